@@ -1,0 +1,44 @@
+// fitrun: the fit dispatch, the fit button's command and the view-state table.
+#pragma once
+
+#include <string>
+
+#include "assay/platform.h"
+#include "assay/workspace.h"
+
+namespace quorvel {
+
+inline constexpr const char* GenericFitError = "回归计算时出现运算错误, 可能您的数据不适合此回归模型. ";
+
+// ModelNumber of ComboBox1's item i (0..9).
+int ModelForItem(int Item);
+
+// The fit button's mouse press (any button) in state 0: the three fit settings from the modifier keys.
+void FitButtonPressed(Workspace& W, bool Ctrl, bool Alt, bool Shift);
+
+// Fits W's standards with W.CurrentModel: the spline, the logit-log line, or the catalogue with
+// ModelOptions built from the inputs, 4000 iterations, tolerance 0.001, bounds +-1E6. A failed catalogue
+// fit shows the "Info" message and gives false. Arithmetic faults leave as ArithmeticFault.
+bool RunFit(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages);
+
+// Button1Click: in state 1 back to the sheet, in states 2..4 back to the curve; in state 0 reads the
+// sheet, fits and draws (the generic message on any error, ViewState then as it was when it arose).
+// The caller applies the new view state afterwards.
+void FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture);
+
+// What ApplyViewState sets for a state.
+struct ViewControls {
+  bool GridVisible, ImageVisible, MemoVisible, CalculatorVisible;
+  bool PanelInputsEnabled;  // ComboBox1..3, CheckBox1..3, Edit2..4
+  bool Button2Visible, Button2Enabled, Button3Visible, Button3Enabled;
+  bool Button7Default;
+  bool Button8Visible, Button8Enabled;
+  bool Button9Visible, Button10Enabled;
+  std::string Button1Caption;
+  bool ChangesCalculatorCaptions;  // states 2 and 3 only
+  std::string Label4Caption;       // when ChangesCalculatorCaptions
+  std::string Column0Caption, Column1Caption;
+};
+ViewControls ViewControlsFor(int ViewState, int CurrentModel);
+
+}  // namespace quorvel

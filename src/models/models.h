@@ -1,0 +1,50 @@
+// Models: the model catalogue. Holds the active model and forwards every model operation to its module,
+// so that callers never name a model module. Model numbers: 0 straight line, 2 polynomial, 5 increasing
+// exponential, 10 Hill, 11 logistic, 13 four-parameter and 14 five-parameter logistic.
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "models/curvemodel.h"
+#include "models/review.h"
+#include "numeric/matrices.h"
+
+namespace quorvel {
+
+class ModelCatalogue {
+ public:
+  ModelCatalogue();
+  ~ModelCatalogue();
+  ModelCatalogue(const ModelCatalogue&) = delete;
+  ModelCatalogue& operator=(const ModelCatalogue&) = delete;
+
+  // The fit-button settings and the reviewer the prefits use (no reviewer: review requests change nothing).
+  FitSettings Settings;
+  ParamReviewer* Reviewer = nullptr;
+
+  // Makes Model active and hands Options to its module (models 2, 5 and 11 read them). A number outside
+  // the catalogue makes every operation a no-op (ranges 0..-1, value 0, prefit code -1).
+  void ChooseModel(int Model, const TVector& Options);
+  int ActiveModel() const { return Active; }
+  int ModelParamLow() const;
+  int ModelParamHigh() const;
+  double ModelValue(const TVector& B, double X) const;
+  void ModelGradient(const TVector& B, TVector& D, double X, double Y) const;
+  int ModelPrefit(TVector& X, TVector& Y, int N, TVector& B);
+
+  // The complete fit: the prefit, then (models >= 3, MaxIter > 0, prefit code 0) FitNonlinear over
+  // ModelParamLow..ModelParamHigh within Bmin..Bmax. Returns the first nonzero code met, else 0.
+  // An arithmetic fault in the prefit or the refinement leaves as ArithmeticFault.
+  int FitCurve(TVector& X, TVector& Y, int N, int MaxIter, double Tol, TVector& B, const TVector& Bmin,
+               const TVector& Bmax);
+
+  // The module of a catalogue number, or null.
+  CurveModel* Module(int Model) const;
+
+ private:
+  int Active = 0;
+  std::map<int, std::unique_ptr<CurveModel>> Modules;
+};
+
+}  // namespace quorvel
