@@ -1,0 +1,285 @@
+#include "assay/numtext.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace quorvel {
+
+namespace {
+
+std::string& SeparatorStorage() {
+  static std::string Separator = ".";
+  return Separator;
+}
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// Unsigned big integer of 32-bit limbs, least significant first; just enough for exact decimal expansions.
+class BigUnsigned {
+ public:
+  explicit BigUnsigned(std::uint64_t V) {
+    for (; V != 0; V >>= 32) Limbs.push_back(static_cast<std::uint32_t>(V));
+  }
+
+  void MultiplyBy(std::uint32_t Factor) {
+    std::uint64_t Carry = 0;
+    for (std::uint32_t& L : Limbs) {
+      const std::uint64_t P = std::uint64_t{L} * Factor + Carry;
+      L = static_cast<std::uint32_t>(P);
+      Carry = P >> 32;
+    }
+    if (Carry != 0) Limbs.push_back(static_cast<std::uint32_t>(Carry));
+  }
+
+  void ShiftLeft(int Bits) {
+    if (Limbs.empty()) return;
+    Limbs.insert(Limbs.begin(), static_cast<std::size_t>(Bits / 32), 0);
+    const int Rest = Bits % 32;
+    if (Rest == 0) return;
+    std::uint32_t Carry = 0;
+    for (std::uint32_t& L : Limbs) {
+      const std::uint32_t Out = L >> (32 - Rest);
+      L = (L << Rest) | Carry;
+      Carry = Out;
+    }
+    if (Carry != 0) Limbs.push_back(Carry);
+  }
+
+  // Decimal digits without leading zeros; "" for zero.
+  std::string ToDecimal() const {
+    std::vector<std::uint32_t> Work = Limbs;
+    std::vector<std::uint32_t> Chunks;  // base 1E9, least significant first
+    while (!Work.empty()) {
+      std::uint64_t Rem = 0;
+      for (std::size_t i = Work.size(); i-- > 0;) {
+        const std::uint64_t Cur = (Rem << 32) | Work[i];
+        Work[i] = static_cast<std::uint32_t>(Cur / 1000000000u);
+        Rem = Cur % 1000000000u;
+      }
+      Chunks.push_back(static_cast<std::uint32_t>(Rem));
+      while (!Work.empty() && Work.back() == 0) Work.pop_back();
+    }
+    std::string Digits;
+    for (std::size_t i = Chunks.size(); i-- > 0;) {
+      std::string Chunk = std::to_string(Chunks[i]);
+      if (i + 1 != Chunks.size()) Chunk.insert(0, 9 - Chunk.size(), '0');
+      Digits += Chunk;
+    }
+    return Digits;
+  }
+
+ private:
+  std::vector<std::uint32_t> Limbs;
+};
+
+// The exact value of a finite |V| as Digits * 10^Exp10 (Digits without leading zeros, "" for zero).
+// A double is M * 2^E exactly; for E < 0 that is M * 5^-E * 10^E.
+struct ExactDecimal {
+  std::string Digits;
+  int Exp10 = 0;
+};
+
+ExactDecimal ExpandExactly(double V) {
+  int E = 0;
+  const double Fraction = std::frexp(std::fabs(V), &E);  // |V| = Fraction * 2^E, 0.5 <= Fraction < 1
+  const auto M = static_cast<std::uint64_t>(std::ldexp(Fraction, 53));
+  E -= 53;
+  BigUnsigned N(M);
+  ExactDecimal Result;
+  if (E >= 0) {
+    N.ShiftLeft(E);
+  } else {
+    constexpr std::uint32_t FivePow13 = 1220703125;
+    int Fives = -E;
+    for (; Fives >= 13; Fives -= 13) N.MultiplyBy(FivePow13);
+    for (; Fives > 0; --Fives) N.MultiplyBy(5);
+    Result.Exp10 = E;
+  }
+  Result.Digits = N.ToDecimal();
+  return Result;
+}
+
+// Keeps the first Keep digits (Keep may be <= 0), rounding half away from zero on the exact digits that
+// follow. Returns the kept digits ("" for zero); Carried is set when rounding added a leading digit.
+std::string RoundDigits(const std::string& Digits, long Keep, bool& Carried) {
+  Carried = false;
+  if (Keep >= static_cast<long>(Digits.size())) return Digits;
+  if (Keep < 0) return "";
+  std::string Kept = Digits.substr(0, static_cast<std::size_t>(Keep));
+  if (Digits[static_cast<std::size_t>(Keep)] < '5') return Kept;
+  std::size_t i = Kept.size();
+  while (i > 0 && Kept[i - 1] == '9') Kept[--i] = '0';
+  if (i == 0) {
+    Kept.insert(0, 1, '1');
+    Carried = true;
+  } else {
+    ++Kept[i - 1];
+  }
+  return Kept;
+}
+
+std::size_t CharacterCount(const std::string& Text) {
+  std::size_t Count = 0;
+  for (unsigned char C : Text)
+    if ((C & 0xC0) != 0x80) ++Count;
+  return Count;
+}
+
+std::string PadLeft(std::string Text, int Width) {
+  const std::size_t Count = CharacterCount(Text);
+  if (Width > 0 && Count < static_cast<std::size_t>(Width))
+    Text.insert(0, static_cast<std::size_t>(Width) - Count, ' ');
+  return Text;
+}
+
+bool EndsWith(const std::string& Text, const std::string& Tail) {
+  return Text.size() >= Tail.size() && Text.compare(Text.size() - Tail.size(), Tail.size(), Tail) == 0;
+}
+
+}  // namespace
+
+void SetDecimalSeparator(std::string Separator) {
+  SeparatorStorage() = Separator.empty() ? std::string(".") : std::move(Separator);
+}
+
+const std::string& DecimalSeparator() { return SeparatorStorage(); }
+
+std::string_view TrimControl(std::string_view Text) {
+  while (!Text.empty() && static_cast<unsigned char>(Text.front()) <= 32) Text.remove_prefix(1);
+  while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= 32) Text.remove_suffix(1);
+  return Text;
+}
+
+bool ParseNumber(std::string_view Text, double& Value) {
+  Text = TrimControl(Text);
+  const std::string& Separator = DecimalSeparator();
+  std::size_t Pos = 0;
+  auto TakeDigits = [&] {
+    const std::size_t Start = Pos;
+    while (Pos < Text.size() && IsDigit(Text[Pos])) ++Pos;
+    return Text.substr(Start, Pos - Start);
+  };
+
+  bool Negative = false;
+  if (Pos < Text.size() && (Text[Pos] == '+' || Text[Pos] == '-')) Negative = Text[Pos++] == '-';
+  const std::string_view IntDigits = TakeDigits();
+  std::string_view FracDigits;
+  if (Text.substr(Pos, Separator.size()) == Separator) {
+    Pos += Separator.size();
+    FracDigits = TakeDigits();
+  }
+  if (IntDigits.empty() && FracDigits.empty()) return false;
+  bool NegativeExp = false;
+  std::string_view ExpDigits;
+  if (Pos < Text.size() && (Text[Pos] == 'e' || Text[Pos] == 'E')) {
+    ++Pos;
+    if (Pos < Text.size() && (Text[Pos] == '+' || Text[Pos] == '-')) NegativeExp = Text[Pos++] == '-';
+    ExpDigits = TakeDigits();
+    if (ExpDigits.empty()) return false;
+  }
+  if (Pos != Text.size()) return false;
+
+  // The same number in the one form std::from_chars reads, independent of any locale.
+  std::string Plain;
+  Plain.reserve(Text.size() + 4);
+  if (Negative) Plain += '-';
+  Plain += IntDigits.empty() ? std::string_view("0") : IntDigits;
+  if (!FracDigits.empty()) (Plain += '.') += FracDigits;
+  if (!ExpDigits.empty()) {
+    Plain += NegativeExp ? "e-" : "e";
+    Plain += ExpDigits;
+  }
+  double Parsed = 0;
+  const auto [End, Error] = std::from_chars(Plain.data(), Plain.data() + Plain.size(), Parsed);
+  if (End != Plain.data() + Plain.size()) return false;
+  if (Error == std::errc::result_out_of_range) {
+    // Out of range is an overflow when the number is at least 1, else an underflow, which is silent (0).
+    // Decimal position of the leading significant digit, saturated so that huge exponents cannot wrap.
+    long Lead = 0;
+    const std::size_t FirstInt = IntDigits.find_first_not_of('0');
+    if (FirstInt != std::string_view::npos) {
+      Lead = static_cast<long>(IntDigits.size() - FirstInt);
+    } else {
+      const std::size_t FirstFrac = FracDigits.find_first_not_of('0');
+      if (FirstFrac == std::string_view::npos) return false;  // zero never leaves the range
+      Lead = -static_cast<long>(FirstFrac);
+    }
+    long Exp = 0;
+    for (char C : ExpDigits) Exp = std::min(Exp * 10 + (C - '0'), 1000000000L);
+    Lead += NegativeExp ? -Exp : Exp;
+    if (Lead > 0) return false;
+    Parsed = Negative ? -0.0 : 0.0;
+  } else if (Error != std::errc()) {
+    return false;
+  }
+  Value = Parsed;
+  return true;
+}
+
+std::string FormatFixed(double V, int W, int D) {
+  if (!std::isfinite(V)) return PadLeft("------", W);
+  D = std::max(D, 0);
+  const ExactDecimal Exact = ExpandExactly(V);
+  // |V| * 10^D rounded to an integer: keep the digits down to the units of that product.
+  bool Carried = false;
+  std::string Digits =
+      RoundDigits(Exact.Digits, static_cast<long>(Exact.Digits.size()) + Exact.Exp10 + D, Carried);
+  const bool Zero = Digits.empty();
+  if (Exact.Exp10 + D > 0) Digits.append(static_cast<std::size_t>(Exact.Exp10 + D), '0');
+  if (Digits.size() < static_cast<std::size_t>(D) + 1) Digits.insert(0, D + 1 - Digits.size(), '0');
+  std::string Text = (V < 0 && !Zero) ? "-" : "";
+  Text.append(Digits, 0, Digits.size() - D);
+  if (D > 0) (Text += DecimalSeparator()).append(Digits, Digits.size() - D, std::string::npos);
+  return PadLeft(std::move(Text), W);
+}
+
+std::string FormatCompact(double V) {
+  std::string Text = FormatFixed(V, 0, 6);
+  if (!std::isfinite(V)) return Text;
+  // FormatFixed never writes "-0.000000", so the compact form never reads "-0".
+  while (!Text.empty() && Text.back() == '0') Text.pop_back();
+  if (EndsWith(Text, DecimalSeparator())) Text.resize(Text.size() - DecimalSeparator().size());
+  return Text;
+}
+
+std::string FormatGeneral15(double V) {
+  if (std::isnan(V)) return "NAN";
+  if (std::isinf(V)) return V < 0 ? "-INF" : "INF";
+  if (V == 0) return "0";
+  constexpr int Precision = 15;
+  const ExactDecimal Exact = ExpandExactly(V);
+  // |V| = 0.d1 d2 d3 ... * 10^Exponent, decided after rounding to 15 significant digits.
+  int Exponent = static_cast<int>(Exact.Digits.size()) + Exact.Exp10;
+  bool Carried = false;
+  std::string Digits = RoundDigits(Exact.Digits, Precision, Carried);
+  if (Carried) {
+    ++Exponent;
+    Digits.pop_back();
+  }
+  while (Digits.size() > 1 && Digits.back() == '0') Digits.pop_back();
+
+  std::string Text = V < 0 ? "-" : "";
+  const int Count = static_cast<int>(Digits.size());
+  if (Exponent > Precision || Exponent < -4) {
+    Text += Digits[0];
+    if (Count > 1) (Text += DecimalSeparator()).append(Digits, 1, std::string::npos);
+    (Text += 'E') += std::to_string(Exponent - 1);
+  } else if (Exponent <= 0) {
+    (Text += '0') += DecimalSeparator();
+    Text.append(static_cast<std::size_t>(-Exponent), '0');
+    Text += Digits;
+  } else if (Exponent >= Count) {
+    Text += Digits;
+    Text.append(static_cast<std::size_t>(Exponent - Count), '0');
+  } else {
+    Text.append(Digits, 0, static_cast<std::size_t>(Exponent));
+    (Text += DecimalSeparator()).append(Digits, static_cast<std::size_t>(Exponent), std::string::npos);
+  }
+  return Text;
+}
+
+}  // namespace quorvel
