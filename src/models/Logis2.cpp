@@ -1,0 +1,85 @@
+#include "models/Logis2.h"
+
+#include <cmath>
+
+#include "numeric/fmath.h"
+#include "numeric/fpguard.h"
+
+namespace quorvel {
+
+double Logis2::Value(const TVector& B, double X) const {
+  if (std::fabs(X) < 1e-7) return B[1] > 0 ? B[0] : B[3];
+  const double P = GuardedPower(X / B[2], B[1]);
+  return B[3] + (B[0] - B[3]) / (1 + P);
+}
+
+void Logis2::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
+  if (X < 1e-7) {
+    const bool Rising = B[1] > 0;
+    D[0] = Rising ? 1.0 : 0.0;
+    D[1] = 0;
+    D[2] = 0;
+    D[3] = Rising ? 0.0 : 1.0;
+    return;
+  }
+  const double C = B[2];
+  const double T = X / C;
+  const double P = GuardedPower(T, B[1]);
+  const double Q = 1 / (1 + P);
+  const double R = (B[0] - B[3]) * Q * Q;
+  D[0] = Q;
+  D[1] = -R * P * std::log(T);
+  D[2] = R * X / (C * C) * B[1] * P / T;
+  D[3] = 1 - Q;
+}
+
+int Logis2::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+  LogLogisticEstimates(Context, X, Y, N, B, false);
+  if (Context.Settings.ReviewInitialParams) {
+    EditParams4(Context.Reviewer, "&A 的值   ", "&B 的值   ", "&C 的值   ", "&D 的值   ", B[0], B[1], B[2], B[3]);
+  }
+  return 0;
+}
+
+void LogLogisticEstimates(const PrefitContext& Context, const TVector& X, const TVector& Y, int N, TVector& B,
+                          bool Squared) {
+  const FitSettings& Settings = Context.Settings;
+  const double Ymin = VectorMin(Y, 1, N);
+  const double Ymax = VectorMax(Y, 1, N);
+  const double Range = Ymax - Ymin;
+  double& A = B[0];
+  double& D = B[3];
+  D = Ymin - Range * Settings.LowerAsymptoteMargin;
+  A = Ymax + Range * Settings.UpperAsymptoteMargin;
+  if (Settings.ReviewInitialParams) EditParams2(Context.Reviewer, "&A 的值   ", "&D 的值   ", A, D);
+
+  double Su = 0, Sv = 0, Suv = 0, Suu = 0;
+  int M = 0;
+  double FirstU = 0;
+  bool Spread = false;
+  for (int i = 1; i <= N; ++i) {
+    if (!(X[i] > 0)) continue;
+    const double U = std::log(X[i]);
+    const double Ratio = (A - D) / (Y[i] - D);
+    const double V = std::log(Squared ? Ratio * Ratio - 1 : Ratio - 1);
+    Su += U;
+    Sv += V;
+    Suv += U * V;
+    Suu += U * U;
+    ++M;
+    if (M == 1) {
+      FirstU = U;
+    } else if (U != FirstU) {
+      Spread = true;
+    }
+  }
+  // One dose (or none) leaves the line's denominator zero in exact arithmetic; rounding may leave it a
+  // few units off zero, so the fault is raised here instead of trusting the division.
+  if (!Spread) throw ArithmeticFault();
+  const double Slope = (Su * Sv / M - Suv) / (Su * Su / M - Suu);
+  const double K = (Sv - Slope * Su) / M;
+  B[1] = Slope;
+  B[2] = std::exp(-K / Slope);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,49 @@
+#include "models/Logis3.h"
+
+#include <cmath>
+
+#include "models/Logis2.h"
+#include "numeric/fmath.h"
+
+namespace quorvel {
+
+double Logis3::Value(const TVector& B, double X) const {
+  if (std::fabs(X) < 1e-7) return B[1] > 0 ? B[0] : B[3];
+  const double P = GuardedPower(X / B[2], B[1]);
+  return B[3] + (B[0] - B[3]) / GuardedPower(1 + P, B[4]);
+}
+
+void Logis3::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
+  if (X < 1e-7) {
+    const bool Rising = B[1] > 0;
+    D[0] = Rising ? 1.0 : 0.0;
+    D[1] = 0;
+    D[2] = 0;
+    D[3] = Rising ? 0.0 : 1.0;
+    D[4] = 0;
+    return;
+  }
+  const double N = B[4];
+  const double T = X / B[2];
+  const double P = GuardedPower(T, B[1]);
+  const double Q = 1 / (1 + P);
+  const double R = GuardedPower(Q, N + 1) * (B[0] - B[3]) * N * P;
+  const double Qn = GuardedPower(Q, N);
+  D[0] = Qn;
+  D[1] = -R * std::log(T);
+  D[2] = R * B[1] / B[2];
+  D[3] = 1 - Qn;
+  D[4] = Qn * (B[0] - B[3]) * std::log(Q);
+}
+
+int Logis3::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+  LogLogisticEstimates(Context, X, Y, N, B, true);
+  B[4] = 0.5;
+  if (Context.Settings.ReviewInitialParams) {
+    EditParams5(Context.Reviewer, "&A 的值   ", "&B 的值   ", "&C 的值   ", "&D 的值   ", "&n 的值   ", B[0], B[1],
+                B[2], B[3], B[4]);
+  }
+  return 0;
+}
+
+}  // namespace quorvel

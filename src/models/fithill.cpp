@@ -1,0 +1,61 @@
+#include "models/fithill.h"
+
+#include "models/linearise.h"
+#include "numeric/fmath.h"
+#include "regress/regress.h"
+
+namespace quorvel {
+
+double FitHill::Value(const TVector& B, double X) const {
+  if (X == 0) return B[2] > 0 ? 0.0 : B[0];
+  return B[0] / (GuardedPower(B[1] / X, B[2]) + 1);
+}
+
+void FitHill::Gradient(const TVector& B, TVector& D, double X, double Y) const {
+  if (X == 0) {
+    D[0] = B[2] > 0 ? 0.0 : 1.0;
+    D[1] = 0;
+    D[2] = 0;
+    return;
+  }
+  const double P = GuardedPower(B[1] / X, B[2]);
+  const double Q = 1 / (1 + P);
+  const double R = -Y * Q * P;
+  D[0] = Q;
+  D[1] = R * B[2] / B[1];
+  D[2] = GuardedLn(B[1] / X) * R;
+}
+
+int FitHill::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+  const bool Review = Context.Settings.ReviewInitialParams;
+  const double M = VectorMax(Y, 1, N);
+  double Ymax = M + M * Context.Settings.UpperAsymptoteMargin;
+  if (Review) EditParams1(Context.Reviewer, "&Ymax 的值   ", Ymax);
+
+  TVector U, V, W, C;
+  AllocVector(U, N);
+  AllocVector(V, N);
+  AllocVector(W, N);
+  AllocVector(C, 1);
+  int Count = 0;
+  for (int j = 1; j <= N; ++j) {
+    if (!(X[j] > 0 && Y[j] > 0 && Y[j] < Ymax)) continue;
+    ++Count;
+    U[Count] = GuardedLn(X[j]);
+    V[Count] = GuardedLn(Ymax / Y[j] - 1);
+    const double S = Y[j] * (1 - Y[j] / Ymax);
+    W[Count] = S * S;
+  }
+  int Code = LineWithoutSolution;
+  if (AbscissasSpread(U, W, Count)) Code = FitLineWeighted(U, V, W, Count, C);
+  if (Code == 0) {
+    B[0] = Ymax;
+    B[1] = GuardedExp(-C[0] / C[1]);
+    B[2] = -C[1];
+  }
+
+  if (Review) EditParams3(Context.Reviewer, "&Ymax 的值   ", "&K 的值   ", "&n 的值   ", B[0], B[1], B[2]);
+  return Code;
+}
+
+}  // namespace quorvel

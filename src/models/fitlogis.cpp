@@ -1,0 +1,107 @@
+#include "models/fitlogis.h"
+
+#include "models/linearise.h"
+#include "numeric/fmath.h"
+#include "regress/regress.h"
+
+namespace quorvel {
+
+namespace {
+
+// Selection sort of X[1..N] with Y alongside. Deliberately not stable: which replicate ends last decides
+// the upper asymptote (X = 10, 1, 5, 10, 1 with Y = .9, .1, .5, 1.1, .2 ends with Y = .9 last).
+void SortByDose(TVector& X, TVector& Y, int N) {
+  for (int i = 1; i <= N - 1; ++i) {
+    int Smallest = i;
+    for (int j = i + 1; j <= N; ++j) {
+      if (X[j] < X[Smallest]) Smallest = j;
+    }
+    SwapReals(X[i], X[Smallest]);
+    SwapReals(Y[i], Y[Smallest]);
+  }
+}
+
+}  // namespace
+
+void FitLogis::SetOptions(const TVector& Options) {
+  ConstTerm = Options.size() > 0 && Options[0] == 1.0;
+  GeneralForm = Options.size() > 1 && Options[1] == 1.0;
+}
+
+double FitLogis::Value(const TVector& B, double X) const {
+  const double E = GuardedExp(-B[2] * X + B[3]);
+  double S = 1 + E;
+  if (GeneralForm) S = GuardedPower(S, B[4]);
+  return ConstTerm ? B[0] + (B[1] - B[0]) / S : B[1] / S;
+}
+
+void FitLogis::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
+  const double Dv = (ConstTerm ? B[0] : 0.0) - B[1];
+  const double E = GuardedExp(-B[2] * X + B[3]);
+  const double Q = 1 / (1 + E);
+  const double W = GeneralForm ? GuardedPower(Q, B[4]) : Q;
+  D[0] = 1 - W;
+  D[1] = W;
+  D[3] = Dv * E * Q * W;
+  if (GeneralForm) D[3] = B[4] * D[3];
+  D[2] = -X * D[3];
+  if (GeneralForm) D[4] = GuardedLn(Q) * (-Dv) * W;
+}
+
+int FitLogis::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+  const FitSettings& Settings = Context.Settings;
+  SortByDose(X, Y, N);
+
+  const double R0 = Y[N] - Y[1];
+  B[0] = ConstTerm ? Y[1] - R0 * Settings.LowerAsymptoteMargin : 0.0;
+  B[1] = Y[N] + R0 * Settings.UpperAsymptoteMargin;
+  if (Settings.ReviewInitialParams) {
+    if (ConstTerm) {
+      EditParams2(Context.Reviewer, "&A 的值   ", "&B 的值   ", B[0], B[1]);
+    } else {
+      EditParams1(Context.Reviewer, "&B 的值   ", B[1]);
+    }
+  }
+
+  const double A = B[0];
+  const double Bu = B[1];
+  const double R = Bu - A;
+  TVector U, V, W, C;
+  AllocVector(U, N);
+  AllocVector(V, N);
+  AllocVector(W, N);
+  AllocVector(C, 1);
+  int Count = 0;
+  for (int j = 1; j <= N; ++j) {
+    if (!(X[1] < X[j] && X[j] < X[N])) continue;
+    ++Count;
+    U[Count] = X[j];
+    const double Ratio = R / (Y[j] - A);
+    V[Count] = GeneralForm ? GuardedLn(Ratio * Ratio - 1) : GuardedLn(Ratio - 1);
+    const double S = (Y[j] - A) * (Y[j] - Bu) / R;
+    W[Count] = S * S;
+  }
+  int Code = LineWithoutSolution;
+  if (AbscissasSpread(U, W, Count)) Code = FitLineWeighted(U, V, W, Count, C);
+  if (Code == 0) {
+    B[2] = -C[1];
+    B[3] = C[0];
+  }
+  if (GeneralForm) B[4] = 0.5;
+
+  if (Settings.ReviewInitialParams) {
+    ParamReviewer* Rv = Context.Reviewer;
+    if (!ConstTerm && !GeneralForm) {
+      EditParams3(Rv, "&B 的值   ", "&a 的值   ", "&b 的值   ", B[1], B[2], B[3]);
+    } else if (!ConstTerm) {
+      EditParams4(Rv, "&B 的值   ", "a 的值   ", "&b 的值   ", "&n 的值   ", B[1], B[2], B[3], B[4]);
+    } else if (!GeneralForm) {
+      EditParams4(Rv, "&A 的值   ", "&B 的值   ", "a 的值   ", "b 的值   ", B[0], B[1], B[2], B[3]);
+    } else {
+      EditParams5(Rv, "&A 的值   ", "&B 的值   ", "a 的值   ", "b 的值   ", "&n 的值", B[0], B[1], B[2], B[3], B[4]);
+    }
+  }
+  return Code;
+}
+
+}  // namespace quorvel
