@@ -1,0 +1,101 @@
+#include "numeric/fmath.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+std::uint64_t Bits(double X) {
+  std::uint64_t B;
+  std::memcpy(&B, &X, sizeof B);
+  return B;
+}
+
+TEST(NumericLimits, RealMaxIsFourUnitsInTheLastPlaceBelowTheLargestDouble) {
+  EXPECT_EQ(Bits(DBL_MAX) - Bits(RealMax), 4u);
+  EXPECT_EQ(RealMax, 1.797693134862315E+308);
+}
+
+TEST(NumericLimits, RealEpsilonIsTwoToTheMinus52) { EXPECT_EQ(RealEpsilon, std::ldexp(1.0, -52)); }
+
+struct GuardedCase {
+  const char* Name;
+  double Actual;
+  double Expected;
+};
+
+class GuardedValue : public ::testing::TestWithParam<GuardedCase> {};
+
+// Each expected value is exact: the fallbacks, integral results, or a worked value of the algorithm.
+TEST_P(GuardedValue, MatchesToTheLastBit) { EXPECT_EQ(Bits(GetParam().Actual), Bits(GetParam().Expected)); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fmath, GuardedValue,
+    ::testing::Values(
+        GuardedCase{"ExpAtRealMaxLnIsComputed", GuardedExp(709.782712893384), 1.7976931348622732E+308},
+        GuardedCase{"ExpAboveRealMaxLnIsRealMax", GuardedExp(709.8), RealMax},
+        GuardedCase{"ExpBelowRealMinLnIsZero", GuardedExp(-709), 0.0},
+        GuardedCase{"LnOfZeroIsMinusRealMax", GuardedLn(0), -RealMax},
+        GuardedCase{"LnOfNegativeIsMinusRealMax", GuardedLn(-1), -RealMax},
+        GuardedCase{"Log10OfZeroIsMinusRealMax", GuardedLog10(0), -RealMax},
+        GuardedCase{"Log10OfThousandIsThree", GuardedLog10(1000), 3.0},
+        GuardedCase{"ZeroToTheZeroIsOne", GuardedPower(0, 0), 1.0},
+        GuardedCase{"ZeroToPositiveIsZero", GuardedPower(0, 2.5), 0.0},
+        GuardedCase{"ZeroToNegativeIsRealMax", GuardedPower(0, -1), RealMax},
+        GuardedCase{"NonzeroToTheZeroIsOne", GuardedPower(-7.5, 0), 1.0},
+        GuardedCase{"PowerOneKeepsThirdBitForBit", GuardedPower(1.0 / 3.0, 1), 1.0 / 3.0},
+        GuardedCase{"PowerOneKeepsNegativeBitForBit", GuardedPower(-0.1, 1), -0.1},
+        GuardedCase{"NegativeBaseIntegralExponent", GuardedPower(-2, 3), -8.0},
+        GuardedCase{"NegativeBaseFractionalExponentIsZero", GuardedPower(-8, 1.0 / 3.0), 0.0},
+        GuardedCase{"HugeExponentTakesTheLogarithmicPath", GuardedPower(-2, 1E10), 0.0},
+        GuardedCase{"InvertedUnderflowIsRealMax", GuardedPower(10, 400), RealMax},
+        GuardedCase{"LogarithmicUnderflowIsZero", GuardedPower(2, -1080), 0.0},
+        // One unit in the last place below the correctly rounded square root: exp(0.5 ln 2).
+        GuardedCase{"SquareRootOfTwoThroughTheLogarithm", GuardedPower(2, 0.5), 1.414213562373095},
+        // 10^2 is computed as 1 / (0.1 * 0.1).
+        GuardedCase{"IntegerPowerInvertsASmallBase", GuardedPower(10, 2), 99.99999999999999},
+        GuardedCase{"IntPowerNegativeExponent", GuardedIntPower(2, -3), 0.125},
+        GuardedCase{"IntPowerTinyNegativeInvertsToMinusRealMax", GuardedIntPower(-1E-103, -3), -RealMax},
+        GuardedCase{"HypotThreeFour", GuardedHypot(3, 4), 5.0},
+        GuardedCase{"HypotZero", GuardedHypot(0, 0), 0.0},
+        GuardedCase{"HypotWithoutOverflow", GuardedHypot(1E300, 1E300), 1.4142135623730952E+300}),
+    [](const ::testing::TestParamInfo<GuardedCase>& Info) { return std::string(Info.param.Name); });
+
+TEST(Fmath, SignOfCountsZeroAndNegativeZeroAsPositive) {
+  EXPECT_EQ(SignOf(0.0), 1);
+  EXPECT_EQ(SignOf(-0.0), 1);
+  EXPECT_EQ(SignOf(-1E-300), -1);
+  EXPECT_EQ(SignOf(2.5), 1);
+}
+
+TEST(Fmath, WithSignOfTakesTheSignOfTheSecondArgument) {
+  EXPECT_EQ(WithSignOf(-3, 0.0), 3);
+  EXPECT_EQ(WithSignOf(-3, -0.0), 3);
+  EXPECT_EQ(WithSignOf(3, -2), -3);
+}
+
+TEST(Fmath, MinAndMaxReturnTheSecondArgumentOnATie) {
+  // 0 and -0 compare equal; the sign bit shows which one came back.
+  EXPECT_TRUE(std::signbit(MinReal(0.0, -0.0)));
+  EXPECT_FALSE(std::signbit(MinReal(-0.0, 0.0)));
+  EXPECT_TRUE(std::signbit(MaxReal(0.0, -0.0)));
+  EXPECT_FALSE(std::signbit(MaxReal(-0.0, 0.0)));
+  EXPECT_EQ(MinReal(1, 2), 1);
+  EXPECT_EQ(MaxReal(1, 2), 2);
+  EXPECT_EQ(MinInt(3, -4), -4);
+}
+
+TEST(Fmath, SwapRealsExchanges) {
+  double A = 1, B = 2;
+  SwapReals(A, B);
+  EXPECT_EQ(A, 2);
+  EXPECT_EQ(B, 1);
+}
+
+}  // namespace
+}  // namespace quorvel
