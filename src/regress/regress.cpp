@@ -12,9 +12,13 @@ namespace {
 // B from the five sums of the normal equations; -1 when their determinant is not positive.
 int SolveLine(double Sw, double Sx, double Sy, double Sxx, double Sxy, TVector& B) {
   const double D = Sw * Sxx - Sx * Sx;
-  // Sums of data near 1E154 overflow: a fault, never a line.
+  // Sums of data near 1E154 overflow, and a NaN raises FE_INVALID in the comparison: a fault, never a
+  // line or a code.
   CheckArithmetic();
-  if (!(D > 0)) return -1;
+  if (!(D > 0)) {
+    CheckArithmetic();
+    return -1;
+  }
   const double c00 = Sxx / D;
   const double c01 = -Sx / D;
   const double c11 = Sw / D;
@@ -68,6 +72,8 @@ int FitPolynomial(const TVector& X, const TVector& Y, int N, int Deg, TVector& B
     for (int j = 1; j <= Deg; ++j) A[r][j] = A[r][j - 1] * X[k];
   }
   const int code = SingularValueDecompose(A, 0, N - 1, Deg, S, V);
+  // Powers of data near 1E154 overflow; the decomposition of such a design is no answer.
+  CheckArithmetic();
   if (code != 0) return code;
   // The cutoff grows with the number of points, not with the number of coefficients.
   ZeroSmallSingularValues(S, 0, Deg, N * RealEpsilon);
