@@ -1,0 +1,108 @@
+#include "app/sheetgrid.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace quorvel {
+namespace {
+
+QString Text(const std::string& Utf8) { return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())); }
+
+}  // namespace
+
+int SheetModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : SheetLastRow; }
+
+int SheetModel::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : SheetColCount - 1; }
+
+QVariant SheetModel::data(const QModelIndex& Index, int Role) const {
+  if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::EditRole)) return {};
+  return Text(Grid.Cell(SheetCol(Index), SheetRow(Index)));
+}
+
+QVariant SheetModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
+  if (Role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  if (Role != Qt::DisplayRole) return {};
+  return Orientation == Qt::Horizontal ? Text(Grid.Cell(Section + 1, 0)) : Text(Grid.Cell(0, Section + 1));
+}
+
+Qt::ItemFlags SheetModel::flags(const QModelIndex& Index) const {
+  if (!Index.isValid()) return Qt::NoItemFlags;
+  return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
+}
+
+void SheetModel::CellChanged(int Col, int Row) {
+  const QModelIndex cell = index(Row - 1, Col - 1);
+  emit dataChanged(cell, cell);
+}
+
+void SheetModel::SheetChanged() {
+  emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+  emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
+}
+
+QWidget* SheetDelegate::createEditor(QWidget* Parent, const QStyleOptionViewItem&, const QModelIndex& Index) const {
+  auto* editor = new QLineEdit(Parent);
+  editor->setFrame(false);
+  connect(editor, &QLineEdit::textEdited, editor, [this, editor, cell = QPersistentModelIndex(Index)](const QString& T) {
+    if (EditTextChanged && cell.isValid()) EditTextChanged(cell, *editor, T);
+  });
+  return editor;
+}
+
+void SheetDelegate::setEditorData(QWidget* Editor, const QModelIndex& Index) const {
+  auto* editor = static_cast<QLineEdit*>(Editor);
+  const QString text = Index.data(Qt::EditRole).toString();
+  // Refreshing after each keystroke must not move the cursor.
+  if (editor->text() != text) editor->setText(text);
+  if (EditorOpened) EditorOpened(Index);
+}
+
+// The sheet is written on every change of the editor's text, never when the editor closes.
+void SheetDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const {}
+
+bool SheetDelegate::eventFilter(QObject* Object, QEvent* Event) {
+  if ((Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride) && KeyHook &&
+      KeyHook(static_cast<QKeyEvent&>(*Event))) {
+    Event->accept();
+    return true;
+  }
+  return QStyledItemDelegate::eventFilter(Object, Event);
+}
+
+SheetGrid::SheetGrid(QWidget* Parent) : QTableView(Parent) {
+  setEditTriggers(QAbstractItemView::AllEditTriggers);
+  setSelectionMode(QAbstractItemView::ContiguousSelection);
+  setWordWrap(false);
+  setCornerButtonEnabled(false);
+  setTabKeyNavigation(true);
+  for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Fixed);
+    header->setSectionsClickable(false);
+    header->setHighlightSections(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  }
+  horizontalHeader()->setDefaultSectionSize(100);
+  horizontalHeader()->setFixedHeight(18);
+  verticalHeader()->setDefaultSectionSize(18);
+  verticalHeader()->setFixedWidth(60);
+}
+
+QLineEdit* SheetGrid::Editor() const { return qobject_cast<QLineEdit*>(indexWidget(currentIndex())); }
+
+void SheetGrid::OpenEditor() {
+  if (isVisible() && currentIndex().isValid() && state() != QAbstractItemView::EditingState) edit(currentIndex());
+}
+
+void SheetGrid::focusInEvent(QFocusEvent* Event) {
+  QTableView::focusInEvent(Event);
+  OpenEditor();
+}
+
+void SheetGrid::showEvent(QShowEvent* Event) {
+  QTableView::showEvent(Event);
+  OpenEditor();
+}
+
+}  // namespace quorvel
