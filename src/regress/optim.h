@@ -1,8 +1,9 @@
 // optim: the Marquardt minimizer with its golden-section line search.
 //
 // Not re-entrant in spirit: an objective or curvature routine must not start another minimization.
-// Every objective and curvature call is followed by CheckArithmetic(): a fault ends the minimization
-// with ArithmeticFault (one exception: the evaluation after the final undamped step, see below).
+// Every objective and curvature call, and the end of the minimization, is followed by CheckArithmetic():
+// a fault ends the minimization with ArithmeticFault (one exception: the evaluation after the final
+// undamped step, see below).
 #pragma once
 
 #include <functional>
@@ -51,7 +52,8 @@ int GoldenSectionSearch(const TLineFunc& f, double A, double B, int MaxIter, dou
                         double& Ymin);
 
 // From A and B finds a triple A < B < C (after the final exchange) with f(B) <= f(A), f(B) < f(C).
-// The expansion stops after a large fixed count, or when a trial point or its value is not finite.
+// The expansion by the golden ratio stops when the value stops decreasing (a non-finite value included)
+// or after 1000 steps, so from 0 and 1 an objective without a penalty region cannot run it to an overflow.
 void BracketMinimum(const TLineFunc& f, double& A, double& B, double& C, double& Fa, double& Fb, double& Fc);
 
 // True when |X[i] - X0[i]| < MaxReal(Tol |X0[i]|, Tol) for every i = Lb..Ub.

@@ -1,6 +1,8 @@
 // regress: linear least squares (straight lines, polynomials) and the nonlinear least-squares driver.
 //
-// Data vectors X, Y, W use elements 1..N; element 0 is never read. Result code 0 is success.
+// Data vectors X, Y, W use elements 1..N; element 0 is never read. Result code 0 is success. The linear
+// fits throw ArithmeticFault (B untouched) when their sums or powers overflow or the data are not finite
+// (values near 1E154 and above); the nonlinear fit checks after every objective and curvature call.
 #pragma once
 
 #include <functional>

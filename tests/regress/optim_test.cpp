@@ -181,7 +181,8 @@ TEST_P(MarquardtFinalFault, CountsAsARefusedStepNotAFailure) {
   // Only the final step's evaluation is the first one after a curvature call away from that point.
   BowlRun Bowl;
   Bowl.Shift = [&Bowl](const TVector& P, double Value) {
-    const bool FinalCheck = !Bowl.Curved.empty() && Bowl.Evaluated.size() == Bowl.EvaluationsBeforeCurvature.back() + 1 &&
+    const bool FinalCheck = !Bowl.Curved.empty() &&
+                            Bowl.Evaluated.size() == Bowl.EvaluationsBeforeCurvature.back() + 1 &&
                             P != Bowl.Curved.back();
     return FinalCheck ? GetParam().Value() : Value;
   };
