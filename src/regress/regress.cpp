@@ -57,6 +57,7 @@ int FitLineWeighted(const TVector& X, const TVector& Y, const TVector& W, int N,
 }
 
 int FitPolynomial(const TVector& X, const TVector& Y, int N, int Deg, TVector& B) {
+  if (Deg < 0) return 0;  // no coefficient to write
   // Design matrix of raw powers, row r for point r + 1; each power is the previous one times x.
   TMatrix A, V;
   TVector b, S, Coef;

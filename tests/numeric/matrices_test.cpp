@@ -201,12 +201,25 @@ TEST(SingularValues, TallBlockReconstructs) {
   EXPECT_CLOSE(S[0] * S[0] + S[1] * S[1] + S[2] * S[2], Frobenius, 1E-14);
 }
 
+TEST(SingularValues, RankDeficientBlockReconstructsWithOneZeroValue) {
+  // The third column is the sum of the first two.
+  const TMatrix A0 = Matrix({{1, 2, 3}, {4, 5, 9}, {7, 8, 15}, {-1, 0.5, -0.5}});
+  TMatrix A = A0, V;
+  TVector S;
+  AllocVector(S, 2);
+  AllocMatrix(V, 2, 2);
+  ASSERT_EQ(SingularValueDecompose(A, 0, 3, 2, S, V), 0);
+  ExpectDecomposition(A0, A, S, V, 3, 2);
+  EXPECT_LT(VectorMin(S, 0, 2), 1E-14 * VectorMax(S, 0, 2));
+}
+
 TEST(SingularValues, WideBlockHasOneValueAndTheRestZeroOrNegligible) {
   TMatrix A = Matrix({{1, 2, 3}}), V;
   TVector S;
   AllocVector(S, 2);
   AllocMatrix(V, 2, 2);
   ASSERT_EQ(SingularValueDecompose(A, 0, 0, 2, S, V), 0);
+  ExpectDecomposition(Matrix({{1, 2, 3}}), A, S, V, 0, 2);
   const double Largest = VectorMax(S, 0, 2);
   EXPECT_CLOSE(Largest, std::sqrt(14.0), 1E-15);
   int Small = 0;

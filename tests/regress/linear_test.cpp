@@ -82,6 +82,10 @@ TEST_F(LinearFits, NonFiniteDataIsAnArithmeticFault) {
   ClearArithmeticFlags();
   EXPECT_THROW(FitLine(Data({1, 2, 3}), Data({1, INFINITY, 3}), 3, B), ArithmeticFault);
   EXPECT_EQ(B, (TVector{7, 8}));
+  ClearArithmeticFlags();
+  TVector C{7, 8, 9};
+  EXPECT_THROW(FitPolynomial(Data({1, NAN, 3}), Data({1, 2, 3}), 3, 2, C), ArithmeticFault);
+  EXPECT_EQ(C, (TVector{7, 8, 9}));
 }
 
 TEST_F(LinearFits, QuadraticThroughExactData) {

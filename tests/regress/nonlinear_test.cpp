@@ -128,20 +128,16 @@ TEST_F(Driver, DataOnTheModelAtTheStartIsAPerfectFit) {
   EXPECT_EQ(B, (TVector{1, 2}));
 }
 
-TEST_F(Driver, ParametersOutsideTheFittedRangeReachTheModelUntouched) {
-  // Fitted range 1..1: B[0] is a fixed offset the model reads at the start.
-  std::vector<double> SeenOffsets;
-  const TModelValueFunc Value = [&](const TVector& B, double X) {
-    SeenOffsets.push_back(B[0]);
-    return B[0] + B[1] * X;
-  };
+TEST_F(Driver, ParametersOutsideTheFittedRangeStayAsGiven) {
+  // Fitted range 1..1 of y = B[1] x; B[0] belongs to the caller.
+  const TModelValueFunc Value = [](const TVector& B, double X) { return B[1] * X; };
   const TModelGradientProc Gradient = [](const TVector&, TVector& D, double X, double) { D[1] = X; };
   TVector B{2, 0};
   const TVector Lower{0, -10}, Upper{0, 10};
-  FitNonlinear(Value, Gradient, Data({1, 2}), Data({3, 4}), 2, 1, 1, 4000, 0.001, B, Lower, Upper);
-  ASSERT_FALSE(SeenOffsets.empty());
-  EXPECT_EQ(SeenOffsets.front(), 2);
+  EXPECT_EQ(FitNonlinear(Value, Gradient, Data({1, 2}), Data({3, 5}), 2, 1, 1, 4000, 0.001, B, Lower, Upper),
+            MinimizeOk);
   EXPECT_EQ(B[0], 2);
+  EXPECT_CLOSE(B[1], 13.0 / 5, 1E-6);  // sum x y / sum x^2
 }
 
 TEST_F(Driver, EveryCallStartsAfresh) {

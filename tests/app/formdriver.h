@@ -1,0 +1,154 @@
+// formdriver: helpers that drive the real forms under offscreen Qt the way a user does, and answer the
+// modal boxes they open.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/MainUnit.h"
+#include "app/appearance.h"
+#include "app/sheetgrid.h"
+
+namespace quorvel::testing {
+
+inline void PrepareTestApplication() { PrepareApplication(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+
+inline QString Q(const std::string& Utf8) { return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())); }
+
+// The child control of that name; aborts the test program when there is none.
+template <class T>
+T& Control(const QWidget& Form, const char* Name) {
+  T* control = Form.findChild<T*>(QString::fromLatin1(Name));
+  if (!control) qFatal("no control %s", Name);
+  return *control;
+}
+
+// Records the help requests instead of opening anything.
+struct RecordingOpener final : HelpOpener {
+  QStringList Opened;
+  bool Result = true;
+  bool Open(const QString& Path) override {
+    Opened << Path;
+    return Result;
+  }
+};
+
+struct SeenBox {
+  QString Title, Text;
+  QMessageBox::Icon Icon = QMessageBox::NoIcon;
+  QStringList Buttons;
+  QString DefaultButton;
+};
+
+// While alive, answers every message box that opens: records it, then presses the button whose text is
+// next in Answers, or the default button once they run out.
+class BoxAnswerer {
+ public:
+  explicit BoxAnswerer(QStringList Answers = {}) : Answers(std::move(Answers)) {
+    QObject::connect(&Poll, &QTimer::timeout, [this] { Answer(); });
+    Poll.start(10);
+  }
+  QList<SeenBox> Seen;
+
+ private:
+  void Answer() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box || box == Last || !box->isVisible()) return;
+    Last = box;
+    SeenBox seen{box->windowTitle(), box->text(), box->icon(), {}, {}};
+    QAbstractButton* press = box->defaultButton();
+    const QString wanted = Answers.isEmpty() ? QString() : Answers.takeFirst();
+    for (QAbstractButton* button : box->buttons()) {
+      seen.Buttons << button->text();
+      if (button->text() == wanted) press = button;
+    }
+    if (box->defaultButton()) seen.DefaultButton = box->defaultButton()->text();
+    Seen << seen;
+    if (press) press->click();
+  }
+
+  QStringList Answers;
+  QTimer Poll;
+  QPointer<QMessageBox> Last;
+};
+
+// Runs Action once on the first modal dialog of type Dialog that opens while this object lives.
+template <class Dialog>
+class OnModal {
+ public:
+  explicit OnModal(std::function<void(Dialog&)> Action) : Action(std::move(Action)) {
+    QObject::connect(&Poll, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible() || Done.contains(dialog)) return;
+      Done << dialog;
+      this->Action(*dialog);
+    });
+    Poll.start(10);
+  }
+  int Count() const { return static_cast<int>(Done.size()); }
+
+ private:
+  std::function<void(Dialog&)> Action;
+  QTimer Poll;
+  QList<QPointer<Dialog>> Done;
+};
+
+// The main window, shown and active, with a recording help opener.
+struct ShownForm {
+  RecordingOpener Help;
+  TMainForm Form{Help};
+  ShownForm() {
+    Form.show();
+    if (!QTest::qWaitForWindowActive(&Form)) qFatal("the main window did not become active");
+  }
+  const Workspace& W() const { return Form.Work(); }
+  SheetGrid& Grid() const { return Control<SheetGrid>(Form, "StringGrid1"); }
+  QPushButton& Button(const char* Name) const { return Control<QPushButton>(Form, Name); }
+  QString Cell(int Col, int Row) const { return Q(W().Grid.Cell(Col, Row)); }
+
+  // Makes (Col, Row) the current cell and returns its open editor.
+  QLineEdit* EditCell(int Col, int Row) const {
+    Grid().setCurrentIndex(Grid().model()->index(Row - 1, Col - 1));
+    return Grid().Editor();
+  }
+  // Types Text into the cell's editor, replacing what it held.
+  void TypeCell(int Col, int Row, const QString& Text) const {
+    QLineEdit* editor = EditCell(Col, Row);
+    if (!editor) qFatal("no cell editor at %d, %d", Col, Row);
+    editor->selectAll();
+    if (Text.isEmpty()) {
+      QTest::keyClick(editor, Qt::Key_Delete);
+    } else {
+      QTest::keyClicks(editor, Text);
+    }
+  }
+  // Types the standards into rows 1.. (X, Y).
+  void TypeStandards(const std::vector<std::pair<QString, QString>>& Rows) const {
+    int row = 1;
+    for (const auto& [x, y] : Rows) {
+      TypeCell(1, row, x);
+      TypeCell(2, row, y);
+      ++row;
+    }
+  }
+  void ChooseModel(int Item) const { Control<QComboBox>(Form, "ComboBox1").setCurrentIndex(Item); }
+  void ClickRowNumber(int Row, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Keys = {}) const {
+    QHeaderView& header = *Grid().verticalHeader();
+    Grid().scrollTo(Grid().model()->index(Row - 1, 0));
+    const QPoint at(header.width() / 2, header.sectionViewportPosition(Row - 1) + header.sectionSize(Row - 1) / 2);
+    QTest::mouseClick(header.viewport(), Button, Keys, at);
+  }
+};
+
+}  // namespace quorvel::testing

@@ -1,0 +1,199 @@
+// The picture's canvas over a QImage: where each primitive puts its pixels.
+#include <cfenv>
+
+#include <QtTest>
+
+#include "app/qtplatform.h"
+#include "formdriver.h"
+
+using namespace quorvel;
+
+namespace {
+
+constexpr QRgb WhiteRgb = 0xffffffff;
+constexpr QRgb BlackRgb = 0xff000000;
+constexpr QRgb RedRgb = 0xffff0000;
+
+QFont CanvasFont(int PixelSize) {
+  QFont font(QStringLiteral("Noto Sans CJK SC"));
+  font.setPixelSize(PixelSize);
+  return font;
+}
+
+// Bounding box of the pixels of one colour.
+QRect Extent(const QImage& Image, QRgb Colour) {
+  QRect box;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x)
+      if (Image.pixel(x, y) == Colour) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+int CountOf(const QImage& Image, QRect Area, QRgb Colour) {
+  int n = 0;
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) n += Image.pixel(x, y) == Colour;
+  return n;
+}
+
+void PaintAll(ImageCanvas& Canvas, Rgb Colour) {
+  Canvas.SetPen(PenStyle::Clear, 1, Colour);
+  Canvas.SetBrush(Colour);
+  Canvas.Rectangle(-1, -1, Canvas.Width() + 1, Canvas.Height() + 1);
+}
+
+}  // namespace
+
+class CanvasTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { testing::PrepareTestApplication(); }
+
+  void pictureIsAWhiteRgb32ImageOfTheGivenSize() {
+    ImageCanvas canvas(429, 405, CanvasFont(12));
+    QCOMPARE(canvas.Image().size(), QSize(429, 405));
+    QCOMPARE(canvas.Image().format(), QImage::Format_RGB32);
+    QCOMPARE(Extent(canvas.Image(), WhiteRgb), QRect(0, 0, 429, 405));
+  }
+
+  void rectangleExcludesItsRightAndBottomEdge() {
+    ImageCanvas canvas(20, 20, CanvasFont(12));
+    canvas.SetPen(PenStyle::Solid, 1, Black);
+    canvas.SetBrush(Red);
+    canvas.Rectangle(2, 3, 8, 9);
+    const QImage& image = canvas.Image();
+    QCOMPARE(Extent(image, BlackRgb), QRect(QPoint(2, 3), QPoint(7, 8)));
+    QCOMPARE(Extent(image, RedRgb), QRect(QPoint(3, 4), QPoint(6, 7)));
+    QCOMPARE(CountOf(image, QRect(QPoint(3, 4), QPoint(6, 7)), RedRgb), 16);
+  }
+
+  void rectangleBeyondThePictureLeavesItsOutlineOutside() {
+    ImageCanvas canvas(30, 20, CanvasFont(12));
+    canvas.SetPen(PenStyle::Solid, 1, Black);
+    canvas.SetBrush(Red);
+    canvas.Rectangle(-1, -1, 31, 21);
+    QCOMPARE(CountOf(canvas.Image(), canvas.Image().rect(), RedRgb), 30 * 20);
+  }
+
+  void discOfRadiusSixStaysInsideItsTwelvePixelSquare() {
+    ImageCanvas canvas(40, 40, CanvasFont(12));
+    canvas.SetPen(PenStyle::Solid, 1, Red);
+    canvas.SetBrush(Red);
+    canvas.Ellipse(20 - 6, 20 - 6, 20 + 6, 20 + 6);
+    QCOMPARE(Extent(canvas.Image(), RedRgb), QRect(14, 14, 12, 12));
+    QCOMPARE(canvas.Image().pixel(20, 20), RedRgb);
+    QCOMPARE(canvas.Image().pixel(14, 14), WhiteRgb);  // a disc, not a square
+  }
+
+  void thinLineLeavesOutItsLastPixel_data() {
+    QTest::addColumn<QPoint>("from");
+    QTest::addColumn<QPoint>("to");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("horizontal") << QPoint(2, 5) << QPoint(10, 5) << 8;
+    QTest::newRow("vertical") << QPoint(4, 12) << QPoint(4, 3) << 9;
+    QTest::newRow("diagonal") << QPoint(0, 0) << QPoint(5, 5) << 5;
+    QTest::newRow("one point") << QPoint(7, 7) << QPoint(7, 7) << 0;
+  }
+  void thinLineLeavesOutItsLastPixel() {
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    QFETCH(int, pixels);
+    ImageCanvas canvas(20, 20, CanvasFont(12));
+    canvas.SetPen(PenStyle::Solid, 1, Black);
+    canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+    QCOMPARE(CountOf(canvas.Image(), canvas.Image().rect(), BlackRgb), pixels);
+    QCOMPARE(canvas.Image().pixel(to), WhiteRgb);
+    if (pixels > 0) QCOMPARE(canvas.Image().pixel(from), BlackRgb);
+  }
+
+  void joinedSegmentsDrawEveryPixelButTheLast() {
+    ImageCanvas canvas(20, 20, CanvasFont(12));
+    canvas.SetPen(PenStyle::Solid, 1, Black);
+    canvas.MoveTo(1, 1);
+    canvas.LineTo(6, 1);
+    canvas.LineTo(6, 6);
+    QCOMPARE(CountOf(canvas.Image(), canvas.Image().rect(), BlackRgb), 10);
+    QCOMPARE(canvas.Image().pixel(6, 1), BlackRgb);
+    QCOMPARE(canvas.Image().pixel(6, 6), WhiteRgb);
+  }
+
+  void dottedLineHasGapsAndClearPenDrawsNothing() {
+    ImageCanvas canvas(40, 10, CanvasFont(12));
+    canvas.SetPen(PenStyle::Dot, 1, Black);
+    canvas.MoveTo(0, 2);
+    canvas.LineTo(30, 2);
+    const int dots = CountOf(canvas.Image(), QRect(0, 2, 30, 1), BlackRgb);
+    QVERIFY(dots > 5);
+    QVERIFY(dots < 30);
+    canvas.SetPen(PenStyle::Clear, 1, Black);
+    canvas.MoveTo(0, 6);
+    canvas.LineTo(30, 6);
+    QCOMPARE(CountOf(canvas.Image(), QRect(0, 6, 30, 1), BlackRgb), 0);
+  }
+
+  void farAwayCoordinatesAreHarmless() {
+    ImageCanvas canvas(20, 20, CanvasFont(12));
+    canvas.SetPen(PenStyle::Solid, 2, Red);
+    canvas.SetBrush(Red);
+    canvas.MoveTo(10, 2'000'000'000);
+    canvas.LineTo(10, 10);
+    canvas.Ellipse(-2'000'000'000, 5, -1'999'999'988, 17);
+    QVERIFY(CountOf(canvas.Image(), QRect(0, 0, 20, 20), RedRgb) > 0);  // the re-entering segment
+    QCOMPARE(CountOf(canvas.Image(), QRect(0, 0, 5, 20), RedRgb), 0);
+  }
+
+  void textIsBlackOnAnOpaqueWhiteBox() {
+    ImageCanvas canvas(120, 40, CanvasFont(12));
+    PaintAll(canvas, Red);
+    const std::string text = "X 值 0.5";
+    const int width = canvas.TextWidth(text);
+    QVERIFY(width > 20);
+    canvas.TextOut(10, 8, text);
+    const QImage& image = canvas.Image();
+    const int height = QFontMetrics(CanvasFont(12)).height();
+    QCOMPARE(CountOf(image, QRect(10, 8, width, height), RedRgb), 0);
+    QVERIFY(CountOf(image, QRect(10, 8, width, height), BlackRgb) > 0);
+    QCOMPARE(image.pixel(9, 8), RedRgb);
+    QCOMPARE(image.pixel(10, 7), RedRgb);
+    QCOMPARE(image.pixel(10 + width, 8), RedRgb);
+  }
+
+  void boldTextIsWiderThanNormal() {
+    ImageCanvas canvas(200, 40, CanvasFont(12));
+    const std::string text = "Concentration";
+    const int normal = canvas.TextWidth(text);
+    canvas.SetBold(true);
+    QVERIFY(canvas.TextWidth(text) > normal);
+  }
+
+  void verticalTextReadsUpwardsFromItsCornerInsideTwentyFiveColumns() {
+    ImageCanvas canvas(100, 200, CanvasFont(40));  // taller than the 25-column strip
+    PaintAll(canvas, Red);
+    const std::string title = "Y 值";
+    const int width = canvas.TextWidth(title);
+    canvas.TextOutVertical(1, 150, title);
+    const QImage& image = canvas.Image();
+    const QRect strip(QPoint(1, 150 - width), QPoint(25, 149));
+    QCOMPARE(CountOf(image, strip, RedRgb), 0);
+    QVERIFY(CountOf(image, strip, BlackRgb) > 0);
+    QCOMPARE(CountOf(image, QRect(QPoint(26, 0), QPoint(99, 199)), RedRgb), 74 * 200);
+    QCOMPARE(CountOf(image, QRect(0, 0, 1, 200), RedRgb), 200);
+    QCOMPARE(CountOf(image, QRect(QPoint(1, 150), QPoint(25, 199)), RedRgb), 25 * 50);
+  }
+
+  void drawingKeepsTheCommandsArithmeticFlags() {
+    ImageCanvas canvas(50, 50, CanvasFont(12));
+    std::feclearexcept(FE_ALL_EXCEPT);
+    canvas.TextOutVertical(1, 40, "Y");
+    canvas.LineTo(40, 40);
+    QCOMPARE(std::fetestexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW), 0);
+    std::feraiseexcept(FE_DIVBYZERO);
+    canvas.TextOut(1, 1, "X");
+    QVERIFY(std::fetestexcept(FE_DIVBYZERO));
+    std::feclearexcept(FE_ALL_EXCEPT);
+  }
+};
+
+QTEST_MAIN(CanvasTest)
+#include "tst_canvas.moc"
