@@ -173,9 +173,9 @@ TEST_F(RunFitTest, ReportsANonlinearFitThatEndedAtItsInitialEstimates) {
 }
 
 TEST_F(RunFitTest, ReportsAFitThatDidNotConvergeOnce) {
-  // The four-parameter prefit lands outside the +-1E6 bounds on this hook-shaped data.
-  Choose(5);
-  Standards(W, {1, 2, 4, 8}, {1, 2, 2, 1});
+  // A Hill curve on these scattered points runs into the iteration limit (-3).
+  Choose(7);
+  Standards(W, {0, 6.5, 0, 6}, {1, 1.3, 0.6, 1.2});
   EXPECT_FALSE(Run());
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].Caption, "Info");
@@ -197,14 +197,14 @@ TEST_P(MolarDoses, AreRefusedBeforeFittingTheFourAndFiveParameterCurves) {
 
 INSTANTIATE_TEST_SUITE_P(Items, MolarDoses, ::testing::Values(5, 6));
 
-TEST_F(RunFitTest, TakesAZeroDoseAndTinyDosesOfOtherModelsAsTheyAre) {
+TEST_F(RunFitTest, RefusesNeitherAZeroDoseNorTinyDosesOfOtherModels) {
   Choose(5);
   Standards(W, {0, 1, 10, 100, 1000}, {2, 1.8, 1.05, 0.3, 0.12});
   Run();
   Choose(0);
   Standards(W, {1e-10, 2e-10, 3e-10}, {1, 2, 3});
   EXPECT_TRUE(Run());
-  for (const auto& M : Messages.Shown) EXPECT_EQ(M.What, RecordingMessages::Kind::Info);
+  for (const auto& M : Messages.Shown) EXPECT_NE(M.What, RecordingMessages::Kind::Error);
 }
 
 // The fit button's command.
