@@ -1,0 +1,376 @@
+// The main window: its layout, the left panel's commands, the fit button's press settings, help, the
+// credits box and the close question.
+#include <QtTest>
+
+#include "formdriver.h"
+
+using namespace quorvel;
+using namespace quorvel::testing;
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { PrepareTestApplication(); }
+  void cleanup() { QVERIFY(!QApplication::activeModalWidget()); }
+
+  void windowHasItsCaptionAndFixedClientSize() {
+    ShownForm f;
+    QCOMPARE(f.Form.windowTitle(), QStringLiteral("Quorvel Calc 回归/拟合计算程序 - v 0.1"));
+    QCOMPARE(f.Form.size(), QSize(627, 425));
+    QCOMPARE(f.Form.minimumSize(), f.Form.maximumSize());
+    QVERIFY(!(f.Form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(f.Form.windowFlags() & Qt::WindowMinimizeButtonHint));
+  }
+
+  void controlsSitWhereTheLayoutPutsThem_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("Panel1") << "Panel1" << QRect(2, 8, 188, 409);
+    QTest::newRow("Panel2") << "Panel2" << QRect(190, 8, 433, 409);
+    QTest::newRow("ComboBox1") << "ComboBox1" << QRect(8, 24, 169, 21);
+    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(8, 56, 169, 17);
+    QTest::newRow("CheckBox2") << "CheckBox2" << QRect(8, 80, 129, 17);
+    QTest::newRow("CheckBox3") << "CheckBox3" << QRect(8, 120, 97, 17);
+    QTest::newRow("Edit4") << "Edit4" << QRect(104, 120, 73, 21);
+    QTest::newRow("ComboBox2") << "ComboBox2" << QRect(8, 168, 81, 21);
+    QTest::newRow("ComboBox3") << "ComboBox3" << QRect(96, 168, 81, 21);
+    QTest::newRow("Edit2") << "Edit2" << QRect(24, 197, 65, 21);
+    QTest::newRow("Edit3") << "Edit3" << QRect(112, 197, 65, 21);
+    QTest::newRow("Button1") << "Button1" << QRect(8, 232, 169, 25);
+    QTest::newRow("Button8") << "Button8" << QRect(8, 264, 169, 25);
+    QTest::newRow("Button2") << "Button2" << QRect(8, 296, 81, 25);
+    QTest::newRow("Button3") << "Button3" << QRect(96, 296, 81, 25);
+    QTest::newRow("Button4") << "Button4" << QRect(8, 344, 81, 25);
+    QTest::newRow("Button10") << "Button10" << QRect(96, 344, 81, 25);
+    QTest::newRow("Button6") << "Button6" << QRect(8, 376, 97, 25);
+    QTest::newRow("Button5") << "Button5" << QRect(112, 376, 65, 25);
+    // Panel2's client area starts inside its 2-pixel border.
+    QTest::newRow("StringGrid1") << "StringGrid1" << QRect(10, 10, 290, 393);
+    QTest::newRow("Image1") << "Image1" << QRect(2, 2, 429, 405);
+    QTest::newRow("Memo1") << "Memo1" << QRect(2, 2, 429, 405);
+    QTest::newRow("Edit1") << "Edit1" << QRect(42, 10, 121, 21);
+    QTest::newRow("Button7") << "Button7" << QRect(170, 10, 75, 25);
+    QTest::newRow("Button9") << "Button9" << QRect(322, 10, 75, 25);
+    QTest::newRow("ListView1") << "ListView1" << QRect(10, 42, 417, 361);
+  }
+  void controlsSitWhereTheLayoutPutsThem() {
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    ShownForm f;
+    QCOMPARE(Control<QWidget>(f.Form, name.toLatin1()).geometry(), geometry);
+    if (name == "Panel2") QCOMPARE(Control<QFrame>(f.Form, "Panel2").contentsRect(), QRect(2, 2, 429, 405));
+  }
+
+  void captionsAndListsReadAsDesigned() {
+    ShownForm f;
+    const auto text = [&f](const char* Name) { return Control<QAbstractButton>(f.Form, Name).text(); };
+    QCOMPARE(Control<QLabel>(f.Form, "Label1").text(), QStringLiteral("回归/拟合模型(&M)     "));
+    QCOMPARE(text("CheckBox1"), QStringLiteral("使用Logistic的一般形式(&G)"));
+    QCOMPARE(text("CheckBox2"), QStringLiteral("含有常数项(&T)"));
+    QCOMPARE(text("CheckBox3"), QStringLiteral("扣除本底(&B)"));
+    QCOMPARE(Control<QLineEdit>(f.Form, "Edit4").text(), QStringLiteral("请输入本底"));
+    QCOMPARE(Control<QLabel>(f.Form, "Label2").text(), QStringLiteral("&X数据列     "));
+    QCOMPARE(Control<QLabel>(f.Form, "Label3").text(), QStringLiteral("&Y数据列     "));
+    QCOMPARE(Control<QLabel>(f.Form, "Label5").text(), QStringLiteral("名 "));
+    QCOMPARE(Control<QLineEdit>(f.Form, "Edit2").text(), QStringLiteral("X 值"));
+    QCOMPARE(Control<QLineEdit>(f.Form, "Edit3").text(), QStringLiteral("Y 值"));
+    QCOMPARE(text("Button1"), QStringLiteral("回归/拟合(&R)"));
+    QCOMPARE(text("Button8"), QStringLiteral("回归方程(&R)"));
+    QCOMPARE(text("Button2"), QStringLiteral("由Y计算X"));
+    QCOMPARE(text("Button3"), QStringLiteral("由X计算Y"));
+    QCOMPARE(text("Button4"), QStringLiteral("复制(&C)"));
+    QCOMPARE(text("Button10"), QStringLiteral("粘贴(&P)"));
+    QCOMPARE(text("Button6"), QStringLiteral("退出(&Q)"));
+    QCOMPARE(text("Button5"), QStringLiteral("帮助(&H)..."));
+    QCOMPARE(text("Button7"), QStringLiteral("计算(&L)"));
+    QCOMPARE(text("Button9"), QStringLiteral("清除(&Z)"));
+    QVERIFY(!Control<QCheckBox>(f.Form, "CheckBox1").isChecked());
+    QVERIFY(Control<QCheckBox>(f.Form, "CheckBox2").isChecked());
+    QVERIFY(!Control<QCheckBox>(f.Form, "CheckBox3").isChecked());
+
+    const QStringList models{"直线回归", "二次曲线回归", "三次曲线回归", "Logit-log直线回归", "Logistic曲线拟合1",
+                             "Logistic曲线拟合2 (四参数)", "Logistic曲线拟合3 (五参数)", "Hill 曲线拟合", "指数曲线拟合",
+                             "三次样条插值"};
+    const QStringList transforms{"不转换", "对数(2为底)", "对数(10为底)", "平方", "平方根", "指数", "倒数"};
+    const auto items = [](const QComboBox& Box) {
+      QStringList all;
+      for (int i = 0; i < Box.count(); ++i) all << Box.itemText(i);
+      return all;
+    };
+    QCOMPARE(items(Control<QComboBox>(f.Form, "ComboBox1")), models);
+    QCOMPARE(items(Control<QComboBox>(f.Form, "ComboBox2")), transforms);
+    QCOMPARE(items(Control<QComboBox>(f.Form, "ComboBox3")), transforms);
+    for (const char* box : {"ComboBox1", "ComboBox2", "ComboBox3"}) QCOMPARE(Control<QComboBox>(f.Form, box).currentIndex(), 0);
+    QCOMPARE(Control<QComboBox>(f.Form, "ComboBox1").maxVisibleItems(), 10);
+  }
+
+  void labelsMoveTheFocusToTheirLists() {
+    ShownForm f;
+    QCOMPARE(Control<QLabel>(f.Form, "Label1").buddy(), &Control<QComboBox>(f.Form, "ComboBox1"));
+    QCOMPARE(Control<QLabel>(f.Form, "Label2").buddy(), &Control<QComboBox>(f.Form, "ComboBox2"));
+    QCOMPARE(Control<QLabel>(f.Form, "Label3").buddy(), &Control<QComboBox>(f.Form, "ComboBox3"));
+    QTest::keyClick(&f.Form, Qt::Key_Y, Qt::AltModifier);
+    QTRY_VERIFY(Control<QComboBox>(f.Form, "ComboBox3").hasFocus());
+  }
+
+  void tabOrderOfTheLeftPanel() {
+    ShownForm f;
+    const QStringList order{"ComboBox1", "CheckBox1", "CheckBox2", "CheckBox3", "Edit4", "ComboBox2",
+                            "ComboBox3", "Edit2",     "Edit3",     "Button1",   "Button8", "Button2",
+                            "Button3",   "Button4",   "Button10",  "Button6",   "Button5"};
+    QStringList chain;
+    QWidget* w = &Control<QWidget>(f.Form, "ComboBox1");
+    do {
+      if (order.contains(w->objectName()) && !chain.contains(w->objectName())) chain << w->objectName();
+      w = w->nextInFocusChain();
+    } while (w != &Control<QWidget>(f.Form, "ComboBox1"));
+    QCOMPARE(chain, order);
+  }
+
+  void sheetHasTheFocusAtStart() {
+    ShownForm f;
+    QVERIFY(f.Grid().isVisible());
+    QVERIFY(f.Grid().Editor());
+    QVERIFY(f.Grid().Editor()->hasFocus());
+    QCOMPARE(f.Grid().currentIndex().row(), 0);
+    QCOMPARE(f.Grid().currentIndex().column(), 0);
+  }
+
+  void modelListSetsTheModelAndShowsItsOptions_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<bool>("generalForm");
+    QTest::addColumn<bool>("constTerm");
+    QTest::newRow("直线回归") << 0 << 0 << false << false;
+    QTest::newRow("二次曲线回归") << 1 << 2 << false << false;
+    QTest::newRow("三次曲线回归") << 2 << 2 << false << false;
+    QTest::newRow("Logit-log直线回归") << 3 << 101 << false << false;
+    QTest::newRow("Logistic曲线拟合1") << 4 << 11 << true << true;
+    QTest::newRow("四参数") << 5 << 13 << false << false;
+    QTest::newRow("五参数") << 6 << 14 << false << false;
+    QTest::newRow("Hill") << 7 << 10 << false << false;
+    QTest::newRow("指数曲线拟合") << 8 << 5 << false << true;
+    QTest::newRow("三次样条插值") << 9 << 100 << false << false;
+  }
+  void modelListSetsTheModelAndShowsItsOptions() {
+    QFETCH(int, item);
+    QFETCH(int, model);
+    QFETCH(bool, generalForm);
+    QFETCH(bool, constTerm);
+    ShownForm f;
+    QVERIFY(!Control<QCheckBox>(f.Form, "CheckBox1").isVisible());
+    QVERIFY(!Control<QCheckBox>(f.Form, "CheckBox2").isVisible());
+    f.ChooseModel(4);
+    f.ChooseModel(item);
+    QCOMPARE(f.W().CurrentModel, model);
+    QCOMPARE(Control<QCheckBox>(f.Form, "CheckBox1").isVisible(), generalForm);
+    QCOMPARE(Control<QCheckBox>(f.Form, "CheckBox2").isVisible(), constTerm);
+  }
+
+  void pressOnTheFitButtonSetsTheFitSettings_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");
+    QTest::addColumn<double>("upper");
+    QTest::addColumn<double>("lower");
+    QTest::addColumn<bool>("review");
+    using M = Qt::KeyboardModifiers;
+    QTest::newRow("no key") << Qt::LeftButton << M() << 0.05 << 0.05 << false;
+    QTest::newRow("Ctrl") << Qt::LeftButton << M(Qt::ControlModifier) << 1.0 << 0.05 << false;
+    QTest::newRow("Alt") << Qt::LeftButton << M(Qt::AltModifier) << 0.05 << 1.0 << false;
+    QTest::newRow("Shift") << Qt::LeftButton << M(Qt::ShiftModifier) << 0.05 << 0.05 << false;
+    QTest::newRow("Ctrl+Alt") << Qt::LeftButton << M(Qt::ControlModifier | Qt::AltModifier) << 1.0 << 1.0 << false;
+    QTest::newRow("Shift+Alt") << Qt::LeftButton << M(Qt::ShiftModifier | Qt::AltModifier) << 0.05 << 0.05 << true;
+    QTest::newRow("Ctrl+Shift+Alt") << Qt::LeftButton << M(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier)
+                                    << 1.0 << 0.05 << true;
+    QTest::newRow("right button, Ctrl") << Qt::RightButton << M(Qt::ControlModifier) << 1.0 << 0.05 << false;
+    QTest::newRow("right button, Shift+Alt") << Qt::RightButton << M(Qt::ShiftModifier | Qt::AltModifier) << 0.05
+                                             << 0.05 << true;
+    QTest::newRow("middle button, Alt") << Qt::MiddleButton << M(Qt::AltModifier) << 0.05 << 1.0 << false;
+  }
+  void pressOnTheFitButtonSetsTheFitSettings() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QFETCH(double, upper);
+    QFETCH(double, lower);
+    QFETCH(bool, review);
+    ShownForm f;
+    // A sheet too short to fit: a left click reads it, says so, and stays in the sheet.
+    f.TypeStandards({{"1", "0.5"}});
+    BoxAnswerer boxes;
+    QTest::mouseClick(&f.Button("Button1"), button, keys);
+    QCOMPARE(f.W().Settings.UpperAsymptoteMargin, upper);
+    QCOMPARE(f.W().Settings.LowerAsymptoteMargin, lower);
+    QCOMPARE(f.W().Settings.ReviewInitialParams, review);
+    QCOMPARE(f.W().ViewState, 0);
+    QCOMPARE(boxes.Seen.size(), button == Qt::LeftButton ? 1 : 0);
+  }
+
+  void secondPressOfADoubleClickCountsAsAPress() {
+    ShownForm f;
+    QTest::mousePress(&f.Button("Button1"), Qt::RightButton, Qt::ControlModifier);
+    QTest::mouseRelease(&f.Button("Button1"), Qt::RightButton, Qt::ControlModifier);
+    QTest::mouseDClick(&f.Button("Button1"), Qt::RightButton, Qt::AltModifier);
+    QCOMPARE(f.W().Settings.UpperAsymptoteMargin, 0.05);
+    QCOMPARE(f.W().Settings.LowerAsymptoteMargin, 1.0);
+  }
+
+  void fitFromTheKeyboardKeepsTheSettingsOfTheLastPress() {
+    ShownForm f;
+    f.TypeStandards({{"0", "0.1"}, {"1", "0.3"}, {"2", "0.5"}});
+    QTest::mouseClick(&f.Button("Button1"), Qt::RightButton, Qt::ControlModifier);
+    QCOMPARE(f.W().ViewState, 0);
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(f.W().ViewState, 1);
+    QCOMPARE(f.W().Settings.UpperAsymptoteMargin, 1.0);
+    QCOMPARE(f.W().Catalogue.Settings.UpperAsymptoteMargin, 1.0);
+    // Presses while the curve is shown change nothing.
+    QTest::mousePress(&f.Button("Button1"), Qt::RightButton, Qt::AltModifier);
+    QTest::mouseRelease(&f.Button("Button1"), Qt::RightButton, Qt::AltModifier);
+    QCOMPARE(f.W().Settings.UpperAsymptoteMargin, 1.0);
+    QCOMPARE(f.W().Settings.LowerAsymptoteMargin, 0.05);
+  }
+
+  void altRClicksTheFitButtonNotTheReportButton() {
+    ShownForm f;
+    f.TypeStandards({{"0", "0.1"}, {"1", "0.3"}, {"2", "0.5"}});
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(f.W().ViewState, 1);
+    QTest::keyClick(&f.Form, Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(f.W().ViewState, 0);
+    QCOMPARE(f.Button("Button8").text(), QStringLiteral("回归方程(&R)"));
+  }
+
+  void helpOpensTheDocumentBesideTheProgram() {
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
+    const QString path = dir + QStringLiteral("/EIA_Readme.htm");
+    const bool existed = QFileInfo(path).isFile();
+    if (!existed) {
+      QVERIFY(QDir().mkpath(dir));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ShownForm f;
+    BoxAnswerer boxes;
+    f.Button("Button5").click();
+    if (!existed) QFile::remove(path);
+    QCOMPARE(f.Help.Opened, QStringList{path});
+    QVERIFY(boxes.Seen.isEmpty());
+  }
+
+  void helpThatCannotBeOpenedIsSaidInThreeLines_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("document missing") << false;
+    QTest::newRow("opener refuses") << true;
+  }
+  void helpThatCannotBeOpenedIsSaidInThreeLines() {
+    QFETCH(bool, fileThere);
+    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
+    const QString path = dir + QStringLiteral("/EIA_Readme.htm");
+    if (!fileThere && QFileInfo(path).isFile()) QSKIP("a help document lies beside the test program");
+    if (fileThere && !QFileInfo(path).isFile()) {
+      QVERIFY(QDir().mkpath(dir));
+      QFile file(path);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ShownForm f;
+    f.Help.Result = false;
+    BoxAnswerer boxes;
+    f.Button("Button5").click();
+    if (fileThere) QFile::remove(path);
+    QCOMPARE(f.Help.Opened.size(), fileThere ? 1 : 0);
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
+    QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
+    QCOMPARE(boxes.Seen[0].Text, QStringLiteral("打开帮助文件时出现错误. \n"
+                                                "请检查帮助文件是否存在, HTM文件是否有关联的应用程序, 等等.\n"
+                                                "帮助文件应该在该程序文件所在文件夹下的\\Help子文件夹中, "
+                                                "名字为EIA_Readme.htm    "));
+  }
+
+  void closingAnEmptySheetAsksNothing() {
+    ShownForm f;
+    f.TypeCell(1, 3, QStringLiteral("   "));
+    BoxAnswerer boxes;
+    QVERIFY(f.Form.close());
+    QVERIFY(boxes.Seen.isEmpty());
+  }
+
+  void closingWithDataAsksAndClosesOnlyOnYes() {
+    ShownForm f;
+    f.TypeCell(1, 4, QStringLiteral("7"));
+    {
+      BoxAnswerer boxes{{QStringLiteral("否(&N)")}};
+      f.Button("Button6").click();
+      QCOMPARE(boxes.Seen.size(), 1);
+      QCOMPARE(boxes.Seen[0].Title, QStringLiteral("退出"));
+      QCOMPARE(boxes.Seen[0].Text, QStringLiteral("您确定您真的要退出Quorvel计算程序吗?"));
+      QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Information);
+      QCOMPARE(boxes.Seen[0].Buttons, (QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
+      QCOMPARE(boxes.Seen[0].DefaultButton, QStringLiteral("是(&Y)"));
+      QVERIFY(f.Form.isVisible());
+    }
+    BoxAnswerer boxes{{QStringLiteral("是(&Y)")}};
+    QVERIFY(f.Form.close());
+    QCOMPARE(boxes.Seen.size(), 1);
+    QVERIFY(!f.Form.isVisible());
+  }
+
+  void closeQuestionDependsOnTheSheetInEveryView() {
+    ShownForm f;
+    f.TypeStandards({{"0", "0.1"}, {"1", "0.3"}});
+    f.Button("Button1").click();
+    f.Button("Button8").click();
+    QCOMPARE(f.W().ViewState, 4);
+    BoxAnswerer boxes{{QStringLiteral("否(&N)")}};
+    QVERIFY(!f.Form.close());
+    QCOMPARE(boxes.Seen.size(), 1);
+  }
+
+  void creditsNeedCtrlAltShiftOnThePanelsFreeSurface_data() {
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("keys");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("shown");
+    using M = Qt::KeyboardModifiers;
+    const M all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+    QTest::newRow("free surface") << Qt::LeftButton << all << QPoint(100, 110) << true;
+    QTest::newRow("right button") << Qt::RightButton << all << QPoint(100, 110) << true;
+    QTest::newRow("Ctrl+Alt only") << Qt::LeftButton << M(Qt::ControlModifier | Qt::AltModifier) << QPoint(100, 110)
+                                   << false;
+    QTest::newRow("on a label") << Qt::LeftButton << all << QPoint(12, 12) << false;
+  }
+  void creditsNeedCtrlAltShiftOnThePanelsFreeSurface() {
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, keys);
+    QFETCH(QPoint, at);
+    QFETCH(bool, shown);
+    ShownForm f;
+    BoxAnswerer boxes;
+    QWidget& panel = Control<QWidget>(f.Form, "Panel1");
+    QWidget* target = panel.childAt(at) ? panel.childAt(at) : &panel;
+    QTest::mouseClick(target, button, keys, target->mapFrom(&panel, at));
+    QCOMPARE(boxes.Seen.size(), shown ? 1 : 0);
+    if (!shown) return;
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("About"));
+    QCOMPARE(boxes.Seen[0].Icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes.Seen[0].Buttons, QStringList{QStringLiteral("确定")});
+    QVERIFY(!boxes.Seen[0].Text.isEmpty());
+  }
+
+  void doubleClickInTheBackgroundBoxSelectsAllOfIt() {
+    ShownForm f;
+    QLineEdit& edit = Control<QLineEdit>(f.Form, "Edit4");
+    edit.setText(QStringLiteral("0.05 OD 本底"));
+    QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(10, edit.height() / 2));
+    QCOMPARE(edit.selectedText(), QStringLiteral("0.05 OD 本底"));
+  }
+
+  void quitButtonTextHasTheHighlightColour() {
+    ShownForm f;
+    const QPalette palette = f.Button("Button6").palette();
+    QCOMPARE(palette.color(QPalette::ButtonText), palette.color(QPalette::Highlight));
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
