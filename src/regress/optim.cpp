@@ -189,6 +189,7 @@ int MarquardtMinimize(const TObjectiveFunc& Objective, const TCurvatureProc& Cur
           const double Fnew = Objective(X);
           Keep = !ArithmeticFaultRaised() && std::isfinite(Fnew) && Acceptable(Fnew, F);
         } catch (const ArithmeticFault&) {
+          // A fault here refuses the step; it does not fail the fit.
         }
         ClearArithmeticFlags();
         if (!Keep) CopyVectorRange(X, X0, Lb, Ub);
