@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include "app/MainUnit.h"
 #include "app/appearance.h"
 #include "app/sheetgrid.h"
+#include "assay/sheet.h"
 
 namespace quorvel::testing {
 

@@ -1,0 +1,346 @@
+// The standards sheet on the real form: typing, the keys, the exclusion marks, reading it for a fit,
+// and its clipboard text.
+#include <QtTest>
+
+#include "formdriver.h"
+
+using namespace quorvel;
+using namespace quorvel::testing;
+
+namespace {
+
+struct Row {
+  int Number;
+  QString X, Y;
+};
+using Rows = QList<Row>;
+
+void TypeRows(const ShownForm& F, const Rows& Table) {
+  for (const Row& r : Table) {
+    F.TypeCell(1, r.Number, r.X);
+    F.TypeCell(2, r.Number, r.Y);
+  }
+}
+
+// The real sequence of a double-click: press, release, double-click (the second press), release.
+void DoubleClick(QWidget& Target, QPoint At, Qt::MouseButton Button) {
+  const QPointF local(At);
+  const QPointF global(Target.mapToGlobal(At));
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                            QEvent::MouseButtonRelease}) {
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Button);
+    QMouseEvent event(type, local, global, Button, held, Qt::NoModifier);
+    QApplication::sendEvent(&Target, &event);
+  }
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Row)
+
+class SheetTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() { PrepareTestApplication(); }
+  void cleanup() { QVERIFY(!QApplication::activeModalWidget()); }
+
+  void sheetHasItsHeadingsRowNumbersAndSizes() {
+    ShownForm f;
+    const QAbstractItemModel& model = *f.Grid().model();
+    QCOMPARE(model.rowCount(), 127);
+    QCOMPARE(model.columnCount(), 2);
+    QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("X (浓度/剂量)"));
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Y (反应值)"));
+    QCOMPARE(model.headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
+    QCOMPARE(model.headerData(126, Qt::Vertical).toString(), QStringLiteral("127"));
+    QCOMPARE(f.Grid().verticalHeader()->width(), 60);
+    QCOMPARE(f.Grid().columnWidth(0), 100);
+    QCOMPARE(f.Grid().columnWidth(1), 100);
+    QCOMPARE(f.Grid().rowHeight(0), 18);
+    QCOMPARE(f.Grid().horizontalHeader()->height(), 18);
+  }
+
+  void typedTextReachesTheSheetAtOnce() {
+    ShownForm f;
+    QLineEdit* editor = f.EditCell(2, 3);
+    QVERIFY(editor);
+    QTest::keyClicks(editor, "0.25");
+    QCOMPARE(f.Cell(2, 3), QStringLiteral("0.25"));
+    QCOMPARE(f.W().CellTextBeforeEdit, std::string("0.25"));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QCOMPARE(f.Cell(2, 3), QStringLiteral("0.2"));
+  }
+
+  void readingTheSheetSaysTheFirstProblemFromTheTop_data() {
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<QList<int>>("marked");
+    QTest::addColumn<int>("xTransform");
+    QTest::addColumn<int>("yTransform");
+    QTest::addColumn<QString>("background");
+    QTest::addColumn<QString>("message");
+    const QList<int> none;
+    QTest::newRow("row 2 left empty") << Rows{{1, "1", "0.1"}, {3, "3", "0.3"}} << none << 0 << 0 << QString()
+                                      << "错误: 您输入的不是有效的数字格式 (X2)";
+    QTest::newRow("only row 1") << Rows{{1, "1", "0.1"}} << none << 0 << 0 << QString()
+                                << "必须有两对以上数据才能进行回归计算.";
+    QTest::newRow("rows 2 to 5 marked") << Rows{{1, "1", "1"}, {2, "2", "2"}, {3, "3", "3"}, {4, "4", "4"}, {5, "5", "5"}}
+                                        << QList<int>{2, 3, 4, 5} << 0 << 0 << QString()
+                                        << "必须有两对以上数据才能进行回归计算.";
+    QTest::newRow("letters as Y in row 3") << Rows{{1, "1", "1"}, {2, "2", "2"}, {3, "3", "l.5"}} << none << 0 << 0
+                                           << QString() << "错误: 您输入的不是有效的数字格式 (Y3)";
+    QTest::newRow("Y before a later X") << Rows{{1, "1", "1"}, {2, "2", "--2"}, {3, "x", "3"}} << none << 0 << 0
+                                        << QString() << "错误: 您输入的不是有效的数字格式 (Y2)";
+    QTest::newRow("log10 of X = 0 in row 4")
+        << Rows{{1, "1", "1"}, {2, "10", "2"}, {3, "100", "3"}, {4, "0", "4"}} << none << 2 << 0 << QString()
+        << "错误: 不能进行函数转换 (X4)";
+    QTest::newRow("square root below the background")
+        << Rows{{1, "1", "0.5"}, {2, "2", "0.05"}} << none << 0 << 4 << "0.1" << "错误: 不能进行函数转换 (Y2)";
+  }
+  void readingTheSheetSaysTheFirstProblemFromTheTop() {
+    QFETCH(Rows, rows);
+    QFETCH(QList<int>, marked);
+    QFETCH(int, xTransform);
+    QFETCH(int, yTransform);
+    QFETCH(QString, background);
+    QFETCH(QString, message);
+    ShownForm f;
+    TypeRows(f, rows);
+    for (int row : marked) f.ClickRowNumber(row);
+    Control<QComboBox>(f.Form, "ComboBox2").setCurrentIndex(xTransform);
+    Control<QComboBox>(f.Form, "ComboBox3").setCurrentIndex(yTransform);
+    if (!background.isEmpty()) {
+      Control<QCheckBox>(f.Form, "CheckBox3").setChecked(true);
+      Control<QLineEdit>(f.Form, "Edit4").setText(background);
+    }
+    BoxAnswerer boxes;
+    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton);
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Text, message);
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
+    QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
+    QCOMPARE(f.W().ViewState, 0);
+    QCOMPARE(f.Button("Button1").text(), QStringLiteral("回归/拟合(&R)"));
+    QVERIFY(f.Grid().isVisible());
+  }
+
+  void markedRowIsLeftOutOfTheFit() {
+    ShownForm f;
+    TypeRows(f, {{1, "1", "0.1"}, {3, "3", "0.3"}});
+    f.ClickRowNumber(2);
+    BoxAnswerer boxes;
+    f.Button("Button1").click();
+    QVERIFY(boxes.Seen.isEmpty());
+    QCOMPARE(f.W().ViewState, 1);
+    QCOMPARE(f.W().StdCount, 2);
+    QCOMPARE(f.W().StdX[1], 1.0);
+    QCOMPARE(f.W().StdX[2], 3.0);
+  }
+
+  void backgroundPromptLeftAsItIsSubtractsNothing() {
+    ShownForm f;
+    TypeRows(f, {{1, "1", "0.5"}, {2, "2", "0.7"}});
+    Control<QCheckBox>(f.Form, "CheckBox3").setChecked(true);
+    BoxAnswerer boxes;
+    f.Button("Button1").click();
+    QVERIFY(boxes.Seen.isEmpty());
+    QCOMPARE(f.W().StdY[1], 0.5);
+  }
+
+  void mistypedBackgroundIsRefused() {
+    ShownForm f;
+    TypeRows(f, {{1, "1", "0.5"}, {2, "2", "0.7"}});
+    Control<QCheckBox>(f.Form, "CheckBox3").setChecked(true);
+    Control<QLineEdit>(f.Form, "Edit4").setText(QStringLiteral("0.1o"));
+    BoxAnswerer boxes;
+    f.Button("Button1").click();
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
+    QVERIFY(boxes.Seen[0].Text.contains(QStringLiteral("本底")));
+    QCOMPARE(f.W().ViewState, 0);
+  }
+
+  void clickOnARowNumberTogglesItsMark_data() {
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("7") << 7 << "7   ×";
+    QTest::newRow("12") << 12 << "12  ×";
+    QTest::newRow("100") << 100 << "100 ×";
+  }
+  void clickOnARowNumberTogglesItsMark() {
+    QFETCH(int, row);
+    QFETCH(QString, marked);
+    ShownForm f;
+    const QAbstractItemModel& model = *f.Grid().model();
+    f.ClickRowNumber(row);
+    QCOMPARE(model.headerData(row - 1, Qt::Vertical).toString(), marked);
+    QCOMPARE(f.Cell(0, row), marked);
+    f.ClickRowNumber(row, Qt::RightButton, Qt::ControlModifier);
+    QCOMPARE(model.headerData(row - 1, Qt::Vertical).toString(), QString::number(row));
+  }
+
+  void doubleClickOnARowNumberIsTwoPresses() {
+    ShownForm f;
+    QHeaderView& header = *f.Grid().verticalHeader();
+    const QPoint at(30, header.sectionViewportPosition(2) + 9);
+    DoubleClick(*header.viewport(), at, Qt::LeftButton);
+    QCOMPARE(f.Cell(0, 3), QStringLiteral("3"));
+    f.ClickRowNumber(3);
+    DoubleClick(*header.viewport(), at, Qt::RightButton);
+    QCOMPARE(f.Cell(0, 3), QStringLiteral("3   ×"));
+  }
+
+  void enterMovesDownInTheSameColumn() {
+    ShownForm f;
+    QLineEdit* editor = f.EditCell(1, 3);
+    QTest::keyClicks(editor, "5");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(f.Cell(1, 3), QStringLiteral("5"));
+    QCOMPARE(f.Grid().currentIndex(), f.Grid().model()->index(3, 0));
+    QVERIFY(f.Grid().Editor());
+    QVERIFY(f.Grid().Editor()->hasFocus());
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Enter);
+    QCOMPARE(f.Grid().currentIndex().row(), 4);
+    editor = f.EditCell(2, 127);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCOMPARE(f.Grid().currentIndex(), f.Grid().model()->index(126, 1));
+    QCOMPARE(f.Cell(2, 127), QString());
+  }
+
+  void ctrlNInsertsAnEmptyCellInTheCurrentColumnOnly() {
+    ShownForm f;
+    TypeRows(f, {{1, "1", "a"}, {2, "2", "b"}, {3, "3", "c"}, {4, "4", "d"}});
+    QTest::keyClick(f.EditCell(2, 3), Qt::Key_N, Qt::ControlModifier);
+    const QStringList y{f.Cell(2, 1), f.Cell(2, 2), f.Cell(2, 3), f.Cell(2, 4), f.Cell(2, 5)};
+    QCOMPARE(y, (QStringList{"a", "b", "", "c", "d"}));
+    const QStringList x{f.Cell(1, 1), f.Cell(1, 2), f.Cell(1, 3), f.Cell(1, 4), f.Cell(1, 5)};
+    QCOMPARE(x, (QStringList{"1", "2", "3", "4", ""}));
+    QCOMPARE(f.Grid().Editor()->text(), QString());
+  }
+
+  void ctrlNIsRefusedWhenRow127WouldBePushedOut() {
+    ShownForm f;
+    TypeRows(f, {{3, "3", "c"}, {127, "z", "last"}});
+    const Sheet before = f.W().Grid;
+    BoxAnswerer boxes;
+    QTest::keyClick(f.EditCell(2, 3), Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
+    QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
+    QVERIFY(f.W().Grid == before);
+  }
+
+  void ctrlYDeletesTheCurrentCellAndIsNotRedo() {
+    ShownForm f;
+    TypeRows(f, {{1, "1", "a"}, {2, "2", "b"}, {3, "3", "c"}, {127, "", "end"}});
+    QLineEdit* editor = f.EditCell(2, 2);
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Y, Qt::ControlModifier);
+    const QStringList y{f.Cell(2, 1), f.Cell(2, 2), f.Cell(2, 3), f.Cell(2, 126), f.Cell(2, 127)};
+    QCOMPARE(y, (QStringList{"a", "c", "", "end", ""}));
+    QCOMPARE(f.Cell(1, 2), QStringLiteral("2"));
+    QCOMPARE(f.Grid().Editor()->text(), QStringLiteral("c"));
+  }
+
+  void controlCharactersPastedIntoTheEditorAreUndone_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("two lines, nothing typed") << QString() << "2\r\n3" << "7";
+    QTest::newRow("tab after typing") << "1.5" << "2\t3" << "71.5";
+    QTest::newRow("a lone line feed") << "9" << "\n" << "79";
+  }
+  void controlCharactersPastedIntoTheEditorAreUndone() {
+    QFETCH(QString, typed);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    ShownForm f;
+    f.TypeCell(1, 2, QStringLiteral("7"));
+    f.EditCell(1, 3);
+    QLineEdit* editor = f.EditCell(1, 2);
+    QCOMPARE(editor->text(), QStringLiteral("7"));
+    editor->end(false);
+    QTest::keyClicks(editor, typed);
+    QApplication::clipboard()->setText(pasted);
+    QTest::keySequence(editor, QKeySequence::Paste);
+    QCOMPARE(f.Cell(1, 2), kept);
+    QCOMPARE(editor->text(), kept);
+  }
+
+  void clearingKeepsTheMarksAndReturnsToTheFirstCell() {
+    ShownForm f;
+    TypeRows(f, {{1, "1", "0.1"}, {5, "5", "0.5"}});
+    f.ClickRowNumber(5);
+    f.EditCell(2, 5);
+    f.Button("Button9").click();
+    QCOMPARE(LastUsedRow(f.W().Grid), 0);
+    QCOMPARE(f.Cell(0, 5), QStringLiteral("5   ×"));
+    QCOMPARE(f.Grid().currentIndex(), f.Grid().model()->index(0, 0));
+    QVERIFY(f.Grid().Editor());
+    QCOMPARE(f.Grid().Editor()->text(), QString());
+  }
+
+  void copyingTheSheetGivesTabSeparatedLines() {
+    ShownForm f;
+    TypeRows(f, {{1, "1", "0.1"}, {2, "2", "0.2"}, {4, " 4 ", "0,4"}});
+    f.ClickRowNumber(2);
+    f.Button("Button4").click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x\ty\r\n1\t0.1\r\n2\t0.2\r\n\t\r\n 4 \t0,4\r\n"));
+  }
+
+  void copyingAnEmptySheetGivesTheHeadingLineOnly() {
+    ShownForm f;
+    f.Button("Button4").click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x\ty\r\n"));
+  }
+
+  void pastedLinesMoveTheRowsBelowDownWithTheirMarks() {
+    ShownForm f;
+    Rows ten;
+    for (int r = 1; r <= 10; ++r) ten.append({r, QString::number(r), QString::number(r * 0.1)});
+    TypeRows(f, ten);
+    f.ClickRowNumber(6);
+    QApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\td\te\r\nf\r\n"));
+    f.EditCell(1, 5);
+    f.Button("Button10").click();
+    QCOMPARE((QStringList{f.Cell(1, 5), f.Cell(2, 5), f.Cell(1, 6), f.Cell(2, 6), f.Cell(1, 7), f.Cell(2, 7)}),
+             (QStringList{"a", "b", "c", "d", "f", ""}));
+    for (int r = 5; r <= 10; ++r) QCOMPARE(f.Cell(1, r + 3), QString::number(r));
+    QCOMPARE(f.Cell(0, 9), QStringLiteral("9   ×"));
+    QCOMPARE(f.Cell(0, 6), QStringLiteral("6"));
+    QCOMPARE(f.Grid().currentIndex().row(), 4);
+    QCOMPARE(f.Grid().Editor()->text(), QStringLiteral("a"));
+  }
+
+  void pasteThatWouldLoseDataIsRefused() {
+    ShownForm f;
+    TypeRows(f, {{125, "125", "1"}});
+    const Sheet before = f.W().Grid;
+    QStringList lines;
+    for (int i = 0; i < 10; ++i) lines << QStringLiteral("%1\t%2").arg(i).arg(i);
+    QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
+    f.EditCell(1, 120);
+    BoxAnswerer boxes;
+    f.Button("Button10").click();
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
+    QVERIFY(f.W().Grid == before);
+  }
+
+  void sheetCopiedAndPastedBackAtRowOneIsReadWithItsHeading() {
+    ShownForm f;
+    TypeRows(f, {{1, "1", "0.1"}, {2, "2", "0.2"}});
+    f.Button("Button4").click();
+    f.EditCell(1, 1);
+    f.Button("Button10").click();
+    QCOMPARE(f.Cell(1, 1), QStringLiteral("x"));
+    QCOMPARE(f.Cell(1, 4), QStringLiteral("1"));
+    QCOMPARE(f.Cell(1, 5), QStringLiteral("2"));
+    BoxAnswerer boxes;
+    f.Button("Button1").click();
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Text, QStringLiteral("错误: 您输入的不是有效的数字格式 (X1)"));
+  }
+};
+
+QTEST_MAIN(SheetTest)
+#include "tst_sheet.moc"
