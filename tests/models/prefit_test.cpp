@@ -187,6 +187,17 @@ TEST_F(LogisticPrefit, OneInteriorDoseReturnsTheLinesFailureWhateverTheRounding)
   EXPECT_EQ(B[3], 0.0);
 }
 
+// An asymptote typed onto a standard's response divides by zero in the linearisation.
+TEST_F(LogisticPrefit, TypedLowerAsymptoteOnAResponseIsAnArithmeticFault) {
+  Choose(11, 1, 0);
+  Review();
+  Reviewer.Answers.push_back(std::array<double, 5>{0.4, 2.0, 0, 0, 0});
+  X = Standards({0, 1, 10, 100});
+  Y = Standards({0.1, 0.4, 1.2, 1.9});
+  EXPECT_THROW(Fit(), ArithmeticFault);
+  EXPECT_EQ(Reviewer.Calls.size(), 1u);
+}
+
 class SaturatingPrefit : public testing::ModelTest {};
 
 TEST_F(SaturatingPrefit, HillPutsYmaxFivePercentAboveTheLargestResponse) {
