@@ -153,14 +153,13 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture) {
   // outside the frame are drawn with a clear pen, so a segment re-entering it starts at the outside point.
   for (int C = Left; C <= Right; ++C) {
     const double Xc = X.Lo + static_cast<double>(C - Left) / (Right - Left) * (X.Hi - X.Lo);
-    double Py = 0;
-    const bool Ok = RunGuarded([&] {
-      double Yc = 0;
-      if (!EvaluateCurve(W, Yc, Xc)) return false;
-      Py = PixelY(Yc);
-      return std::isfinite(Py);
-    });
-    if (!Ok) break;
+    double Yc = 0;
+    if (!EvaluateCurve(W, Yc, Xc)) break;
+    const double Py = PixelY(Yc);
+    if (!std::isfinite(Py)) {  // beyond the double range: a fault like a failed evaluation
+      ClearArithmeticFlags();
+      break;
+    }
     const int P = ToPixel(Py);
     Picture.SetPen(P < Top || P > Bottom ? PenStyle::Clear : PenStyle::Solid, 2, Red);
     if (C == Left) {
