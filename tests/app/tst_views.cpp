@@ -1,0 +1,409 @@
+// The views after a fit on the real form: the state table, the picture, the report, the calculator and
+// their clipboard texts, and the nonlinear fits with the initial-parameter dialog.
+#include <cmath>
+#include <functional>
+
+#include <QtTest>
+
+#include "formdriver.h"
+
+using namespace quorvel;
+using namespace quorvel::testing;
+
+namespace {
+
+using Standards = std::vector<std::pair<QString, QString>>;
+
+// Standards on the curve f at the doses given, responses written with 15 significant digits.
+Standards OnCurve(std::initializer_list<double> Doses, const std::function<double(double)>& F) {
+  Standards rows;
+  for (double x : Doses) rows.emplace_back(QString::number(x, 'g', 15), QString::number(F(x), 'g', 15));
+  return rows;
+}
+
+double Line(double X) { return 0.1 + 0.2 * X; }
+double FourParameter(double X) { return 0.1 + (2.0 - 0.1) / (1 + X / 10); }  // A 2, B 1, C 10, D 0.1
+
+int RedPixels(const QImage& Picture, QRect Area) {
+  int n = 0;
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) n += Picture.pixel(x, y) == qRgb(255, 0, 0);
+  return n;
+}
+
+int DarkPixels(const QImage& Picture, QRect Area) {
+  int n = 0;
+  for (int y = Area.top(); y <= Area.bottom(); ++y)
+    for (int x = Area.left(); x <= Area.right(); ++x) n += qGray(Picture.pixel(x, y)) < 100;
+  return n;
+}
+
+bool Close(double Actual, double Expected, double Rel) { return std::fabs(Actual - Expected) <= Rel * std::fabs(Expected); }
+
+QLineEdit& DialogEdit(QWidget& Dialog, int J) { return Control<QLineEdit>(Dialog, QStringLiteral("Edit%1").arg(J).toLatin1()); }
+QString DialogLabel(QWidget& Dialog, int J) { return Control<QLabel>(Dialog, QStringLiteral("Label%1").arg(J).toLatin1()).text(); }
+
+struct StateRow {
+  bool Grid, Image, Memo, Calculator, Inputs;
+  bool B2Visible, B2Enabled, B3Visible, B3Enabled, B7Default, B8Visible, B8Enabled, B9Visible, B10Enabled;
+  QString Caption;
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(StateRow)
+
+class ViewsTest : public QObject {
+  Q_OBJECT
+
+  // A shown form with the straight line 0.1 + 0.2 x fitted from five typed standards.
+  static void FitLine(ShownForm& F) {
+    F.TypeStandards(OnCurve({0, 1, 2, 3, 4}, Line));
+    F.Button("Button1").click();
+    QCOMPARE(F.W().ViewState, 1);
+  }
+  static void GoTo(ShownForm& F, int State) {
+    if (State == 0) return;
+    FitLine(F);
+    if (State == 2) F.Button("Button2").click();
+    if (State == 3) F.Button("Button3").click();
+    if (State == 4) F.Button("Button8").click();
+  }
+
+ private slots:
+  void initTestCase() { PrepareTestApplication(); }
+  void cleanup() { QVERIFY(!QApplication::activeModalWidget()); }
+
+  void eachViewStateShowsItsControls_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<StateRow>("expected");
+    QTest::newRow("0 sheet") << 0
+                             << StateRow{true, false, false, false, true, false, true, false, true, false, false, true,
+                                         true, true, "回归/拟合(&R)"};
+    QTest::newRow("1 curve") << 1
+                             << StateRow{false, true, false, false, false, true, true, true, true, false, true, true,
+                                         false, false, "数据输入(&R)"};
+    QTest::newRow("2 X from Y") << 2
+                                << StateRow{false, false, false, true, false, true, false, true, true, true, true, true,
+                                            true, true, "曲线(&R)"};
+    QTest::newRow("3 Y from X") << 3
+                                << StateRow{false, false, false, true, false, true, true, true, false, true, true, true,
+                                            true, true, "曲线(&R)"};
+    QTest::newRow("4 report") << 4
+                              << StateRow{false, false, true, false, false, true, true, true, true, false, true, false,
+                                          false, false, "曲线(&R)"};
+  }
+  void eachViewStateShowsItsControls() {
+    QFETCH(int, state);
+    QFETCH(StateRow, expected);
+    ShownForm f;
+    GoTo(f, state);
+    QCOMPARE(f.W().ViewState, state);
+    const auto shown = [&f](const char* Name) { return Control<QWidget>(f.Form, Name).isVisible(); };
+    const auto enabled = [&f](const char* Name) { return Control<QWidget>(f.Form, Name).isEnabled(); };
+    QCOMPARE(shown("StringGrid1"), expected.Grid);
+    QCOMPARE(shown("Image1"), expected.Image);
+    QCOMPARE(shown("Memo1"), expected.Memo);
+    for (const char* name : {"Label4", "Edit1", "Button7", "ListView1"}) QCOMPARE(shown(name), expected.Calculator);
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "CheckBox1", "CheckBox2", "CheckBox3", "Edit2",
+                             "Edit3", "Edit4"})
+      QCOMPARE(enabled(name), expected.Inputs);
+    QCOMPARE(shown("Button2"), expected.B2Visible);
+    QCOMPARE(enabled("Button2"), expected.B2Enabled);
+    QCOMPARE(shown("Button3"), expected.B3Visible);
+    QCOMPARE(enabled("Button3"), expected.B3Enabled);
+    QCOMPARE(f.Button("Button7").isDefault(), expected.B7Default);
+    QCOMPARE(shown("Button8"), expected.B8Visible);
+    QCOMPARE(enabled("Button8"), expected.B8Enabled);
+    QCOMPARE(shown("Button9"), expected.B9Visible);
+    QCOMPARE(enabled("Button10"), expected.B10Enabled);
+    QCOMPARE(f.Button("Button1").text(), expected.Caption);
+    if (state == 2 || state == 3) {
+      const QTreeWidgetItem& header = *Control<QTreeWidget>(f.Form, "ListView1").headerItem();
+      const QString in = state == 2 ? "Y值" : "X值";
+      const QString out = state == 2 ? "X值" : "Y值";
+      QCOMPARE(Control<QLabel>(f.Form, "Label4").text(), in + "  ");
+      QCOMPARE(header.text(0), in);
+      QCOMPARE(header.text(1), out);
+      QVERIFY(Control<QLineEdit>(f.Form, "Edit1").hasFocus());
+    }
+  }
+
+  void buttonsMoveBetweenTheViews() {
+    ShownForm f;
+    FitLine(f);
+    const QList<QPair<const char*, int>> path{{"Button2", 2}, {"Button3", 3}, {"Button8", 4}, {"Button2", 2},
+                                              {"Button8", 4}, {"Button3", 3}, {"Button1", 1}, {"Button8", 4},
+                                              {"Button1", 1}, {"Button3", 3}, {"Button2", 2}, {"Button1", 1},
+                                              {"Button1", 0}};
+    for (const auto& [button, state] : path) {
+      f.Button(button).click();
+      QCOMPARE(f.W().ViewState, state);
+    }
+    QVERIFY(f.Grid().Editor());
+    QVERIFY(f.Grid().Editor()->hasFocus());
+  }
+
+  void splineHasNoReportInAnyView() {
+    ShownForm f;
+    f.ChooseModel(9);
+    f.TypeStandards({{"1", "0.2"}, {"2", "0.5"}, {"4", "0.7"}});
+    f.Button("Button1").click();
+    for (const char* button : {"Button1", "Button2", "Button3"}) {
+      if (QString(button) == "Button1") {
+        QCOMPARE(f.W().ViewState, 1);
+      } else {
+        f.Button(button).click();
+      }
+      QVERIFY(f.Button("Button8").isVisible());
+      QVERIFY(!f.Button("Button8").isEnabled());
+    }
+  }
+
+  void linesAndPolynomialsFitAndDrawTheirCurve_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<Standards>("standards");
+    QTest::addColumn<QList<double>>("coefficients");
+    QTest::newRow("直线回归") << 0 << OnCurve({0, 1, 2, 3, 4}, Line) << QList<double>{0.1, 0.2};
+    QTest::newRow("二次曲线回归") << 1 << OnCurve({0, 1, 2, 3, 4, 5}, [](double x) { return 1 + 2 * x + 0.5 * x * x; })
+                            << QList<double>{1, 2, 0.5};
+    QTest::newRow("三次曲线回归") << 2
+                            << OnCurve({0, 1, 2, 3, 4, 5, 6},
+                                       [](double x) { return 1 - x + 0.5 * x * x + 0.1 * x * x * x; })
+                            << QList<double>{1, -1, 0.5, 0.1};
+  }
+  void linesAndPolynomialsFitAndDrawTheirCurve() {
+    QFETCH(int, item);
+    QFETCH(Standards, standards);
+    QFETCH(QList<double>, coefficients);
+    ShownForm f;
+    f.ChooseModel(item);
+    f.TypeStandards(standards);
+    BoxAnswerer boxes;
+    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton);
+    QVERIFY(boxes.Seen.isEmpty());
+    QCOMPARE(f.W().ViewState, 1);
+    QCOMPARE(static_cast<int>(f.W().FitParams.size()), coefficients.size());
+    for (int k = 0; k < coefficients.size(); ++k)
+      QVERIFY2(std::fabs(f.W().FitParams[k] - coefficients[k]) < 1E-9, qPrintable(QString::number(k)));
+
+    const QImage& picture = f.Form.Picture();
+    QCOMPARE(picture.size(), QSize(429, 405));
+    // Discs and curve inside the frame, titles along the bottom and up the left edge.
+    QVERIFY(RedPixels(picture, QRect(30, 20, 380, 353)) > 600);
+    QVERIFY(DarkPixels(picture, QRect(QPoint(30, 387), QPoint(409, 404))) > 10);
+    QVERIFY(DarkPixels(picture, QRect(QPoint(1, 20), QPoint(25, 372))) > 10);
+    QCOMPARE(Control<QLabel>(f.Form, "Image1").pixmap().toImage().convertToFormat(QImage::Format_RGB32), picture);
+  }
+
+  void fitReportCopiedIsExactlyTheReportText() {
+    ShownForm f;
+    FitLine(f);
+    f.Button("Button8").click();
+    f.Button("Button4").click();
+    const QString copied = QApplication::clipboard()->text();
+    const QString doubleLine = QString(66, '=') + "\r\n";
+    const QString dashLine = QString(66, '-') + "\r\n";
+    QVERIFY(copied.startsWith("直线回归\r\n\r\n" + doubleLine + "方程: y = a + b*x\r\n" + dashLine +
+                              "a    =        0.10000\r\nb    =        0.20000\r\nr^2  =        1.00000\r\n" +
+                              doubleLine + "\r\n\r\n\r\n" + doubleLine));
+    QVERIFY(copied.contains("      4.0000      0.9000                        0.9000      0.0000\r\n"));
+    QVERIFY(copied.endsWith(doubleLine + "数据个数  5\r\n残差平方和  0.00000\r\n"));
+    QCOMPARE(copied.count("\n"), copied.count("\r\n"));
+    QCOMPARE(copied, Control<QPlainTextEdit>(f.Form, "Memo1").toPlainText().replace("\n", "\r\n"));
+
+    // The user's edits are copied too.
+    QPlainTextEdit& memo = Control<QPlainTextEdit>(f.Form, "Memo1");
+    memo.moveCursor(QTextCursor::Start);
+    QTest::keyClicks(&memo, "Plate 7");
+    QTest::keyClick(&memo, Qt::Key_Return);
+    f.Button("Button4").click();
+    QCOMPARE(QApplication::clipboard()->text(), "Plate 7\r\n" + copied);
+  }
+
+  void calculatorConvertsKeepsAndCopiesItsEntries() {
+    ShownForm f;
+    FitLine(f);
+    f.Button("Button2").click();
+    QLineEdit& input = Control<QLineEdit>(f.Form, "Edit1");
+    QTest::keyClicks(&input, "0.5  \t0.7 abc");
+    QTest::keyClick(&input, Qt::Key_Return);
+    QCOMPARE(input.text(), QString());
+    QVERIFY(input.hasFocus());
+    f.Button("Button4").click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Y值\tX值\r\n0.5\t2\r\n0.7\t3\r\nabc\t------\r\n"));
+
+    f.Button("Button3").click();
+    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 0);
+    QTest::keyClicks(&input, "2");
+    f.Button("Button7").click();
+    f.Button("Button4").click();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("X值\tY值\r\n2\t0.5\r\n"));
+
+    f.Button("Button2").click();  // entries replayed
+    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 3);
+    f.Button("Button9").click();
+    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 0);
+    QVERIFY(f.W().XFromYEntries.empty());
+    f.Button("Button3").click();
+    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 1);
+  }
+
+  void enterComputesUnlessAnotherButtonHasTheFocus() {
+    ShownForm f;
+    FitLine(f);
+    f.Button("Button2").click();
+    QLineEdit& input = Control<QLineEdit>(f.Form, "Edit1");
+    QTest::keyClicks(&input, "0.3");
+    QTest::keyClick(&input, Qt::Key_Return);
+    QTreeWidget& list = Control<QTreeWidget>(f.Form, "ListView1");
+    QCOMPARE(list.topLevelItemCount(), 1);
+    QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("1"));
+    input.setText(QStringLiteral("0.5"));
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_Return);
+    QCOMPARE(list.topLevelItemCount(), 2);
+    QCOMPARE(list.topLevelItem(1)->text(1), QStringLiteral("2"));
+    f.Button("Button9").setFocus();
+    QTest::keyClick(&f.Button("Button9"), Qt::Key_Return);
+    QCOMPARE(list.topLevelItemCount(), 0);
+  }
+
+  void pastedColumnAddsOneRowAndEntryPerNumber() {
+    ShownForm f;
+    FitLine(f);
+    f.Button("Button2").click();
+    QStringList lines;
+    for (int i = 1; i <= 12; ++i) lines << QString::number(0.1 * i);
+    QApplication::clipboard()->setText(lines.join("\r\n") + "\r\n");
+    Control<QLineEdit>(f.Form, "Edit1").setText(QStringLiteral("kept"));
+    f.Button("Button10").click();
+    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 12);
+    QCOMPARE(f.W().XFromYEntries.size(), std::size_t{12});
+    QCOMPARE(Control<QLineEdit>(f.Form, "Edit1").text(), QStringLiteral("kept"));
+    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItem(4)->text(1), QStringLiteral("2"));
+  }
+
+  void pictureCopiedInTheCurveViewIsTheDrawnImage() {
+    ShownForm f;
+    FitLine(f);
+    f.Button("Button4").click();
+    const QImage copied = QApplication::clipboard()->image();
+    QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), f.Form.Picture());
+  }
+
+  void everyOtherModelFitsFromTypedStandardsToADrawnCurve_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<Standards>("standards");
+    QTest::newRow("Logit-log直线回归") << 3 << Standards{{"0", "2.0"}, {"0", "2.2"}, {"1", "1.6"}, {"10", "1.0"},
+                                                      {"100", "0.4"}};
+    QTest::newRow("Logistic曲线拟合1")
+        << 4 << OnCurve({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, [](double x) { return 0.1 + 1.9 / (1 + std::exp(5 - x)); });
+    QTest::newRow("Logistic曲线拟合2 (四参数)") << 5 << OnCurve({1, 2, 5, 10, 20, 50, 100}, FourParameter);
+    QTest::newRow("Logistic曲线拟合3 (五参数)")
+        << 6 << OnCurve({1, 2, 5, 10, 20, 50, 100}, [](double x) { return 0.1 + 1.9 / std::pow(1 + x / 10, 0.7); });
+    QTest::newRow("Hill 曲线拟合") << 7 << OnCurve({1, 2, 5, 10, 20, 50}, [](double x) {
+      return 2 * std::pow(x, 1.5) / (std::pow(5, 1.5) + std::pow(x, 1.5));
+    });
+    QTest::newRow("指数曲线拟合") << 8 << OnCurve({0, 1, 2, 4, 6, 8, 10}, [](double x) {
+      return 0.1 + 2 * (1 - std::exp(-0.3 * x));
+    });
+    QTest::newRow("三次样条插值") << 9 << Standards{{"0", "0.05"}, {"1", "0.3"}, {"2", "0.8"}, {"4", "1.2"}};
+  }
+  void everyOtherModelFitsFromTypedStandardsToADrawnCurve() {
+    QFETCH(int, item);
+    QFETCH(Standards, standards);
+    ShownForm f;
+    f.ChooseModel(item);
+    f.TypeStandards(standards);
+    BoxAnswerer boxes;
+    f.Button("Button1").click();
+    QCOMPARE(boxes.Seen.size(), 0);
+    QCOMPARE(f.W().ViewState, 1);
+    QVERIFY(RedPixels(f.Form.Picture(), QRect(30, 20, 380, 353)) > 400);
+  }
+
+  void shiftAltFitShowsBothDialogsOfTheFourParameterCurve() {
+    ShownForm f;
+    f.ChooseModel(5);
+    f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50, 100}, FourParameter));
+    const double ymax = FourParameter(1);
+    const double ymin = FourParameter(100);
+    QStringList labels;
+    double b = 0, c = 0;
+    OnModal<TParamForm> dialogs([&](TParamForm& Dialog) {
+      for (int j = 1; j <= 5; ++j)
+        if (DialogEdit(Dialog, j).isEnabled()) labels << DialogLabel(Dialog, j);
+      if (!DialogEdit(Dialog, 3).isEnabled()) {
+        // The asymptotes lie 5 % of the response range beyond the responses; the exact ones are typed.
+        QVERIFY(Close(DialogEdit(Dialog, 1).text().toDouble(), ymax + 0.05 * (ymax - ymin), 1E-12));
+        QVERIFY(Close(DialogEdit(Dialog, 2).text().toDouble(), ymin - 0.05 * (ymax - ymin), 1E-12));
+        DialogEdit(Dialog, 1).setText(QStringLiteral("2"));
+        DialogEdit(Dialog, 2).setText(QStringLiteral("0.1"));
+        Control<QPushButton>(Dialog, "Button1").click();
+      } else {
+        QCOMPARE(DialogEdit(Dialog, 1).text(), QStringLiteral("2"));
+        QCOMPARE(DialogEdit(Dialog, 4).text(), QStringLiteral("0.1"));
+        b = DialogEdit(Dialog, 2).text().toDouble();
+        c = DialogEdit(Dialog, 3).text().toDouble();
+        Control<QPushButton>(Dialog, "Button2").click();
+      }
+    });
+    BoxAnswerer boxes;
+    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(dialogs.Count(), 2);
+    QCOMPARE(labels, (QStringList{"&A 的值   ", "&D 的值   ", "&A 的值   ", "&B 的值   ", "&C 的值   ", "&D 的值   "}));
+    QVERIFY2(Close(b, 1, 1E-9) && Close(c, 10, 1E-9), qPrintable(QStringLiteral("B %1 C %2").arg(b).arg(c)));
+    QVERIFY(boxes.Seen.isEmpty());
+    QCOMPARE(f.W().ViewState, 1);
+    const TVector& p = f.W().FitParams;
+    QVERIFY(Close(p[0], 2, 1E-6) && Close(p[1], 1, 1E-6) && Close(p[2], 10, 1E-6) && Close(p[3], 0.1, 1E-5));
+  }
+
+  void asymptotesTypedInsideTheResponsesEndTheFitWithTheGenericMessage() {
+    ShownForm f;
+    f.ChooseModel(5);
+    f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50, 100}, FourParameter));
+    OnModal<TParamForm> dialogs([](TParamForm& Dialog) {
+      DialogEdit(Dialog, 2).setText(QStringLiteral("0.5"));  // above the lowest response
+      Control<QPushButton>(Dialog, "Button1").click();
+    });
+    BoxAnswerer boxes;
+    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(dialogs.Count(), 1);
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Text, QStringLiteral("回归计算时出现运算错误, 可能您的数据不适合此回归模型. "));
+    QCOMPARE(f.W().ViewState, 0);
+  }
+
+  void continueKeepsTheComputedEstimates() {
+    ShownForm f;
+    f.ChooseModel(7);
+    f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50}, [](double x) { return 2 * x / (5 + x); }));
+    QStringList first;
+    OnModal<TParamForm> dialogs([&first](TParamForm& Dialog) {
+      if (first.isEmpty()) first << DialogLabel(Dialog, 1) << DialogEdit(Dialog, 1).text();
+      DialogEdit(Dialog, 1).setText(QStringLiteral("1E6"));
+      Control<QPushButton>(Dialog, "Button2").click();
+    });
+    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    QCOMPARE(dialogs.Count(), 2);
+    QCOMPARE(first[0], QStringLiteral("&Ymax 的值   "));
+    QCOMPARE(f.W().ViewState, 1);
+    const TVector& p = f.W().FitParams;
+    QVERIFY(Close(p[0], 2, 1E-5) && Close(p[1], 5, 1E-5) && Close(p[2], 1, 1E-5));
+  }
+
+  void ordinaryFitShowsNoDialog() {
+    ShownForm f;
+    f.ChooseModel(5);
+    f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50, 100}, FourParameter));
+    OnModal<TParamForm> dialogs([](TParamForm& Dialog) { Dialog.reject(); });
+    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton, Qt::AltModifier);
+    QCOMPARE(dialogs.Count(), 0);
+    QCOMPARE(f.W().ViewState, 1);
+  }
+};
+
+QTEST_MAIN(ViewsTest)
+#include "tst_views.moc"
