@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "assay/curve.h"
 #include "assay/recorders.h"
 #include "numeric/fpguard.h"
 #include "support/expect_close.h"
@@ -237,6 +238,32 @@ TEST_F(FitButtonTest, ReadsFitsAndDrawsTheCurve) {
   EXPECT_TRUE(Messages.Shown.empty());
   EXPECT_EQ(Picture.OfKind(RecordingCanvas::Kind::Ellipse).size(), 3u);
   EXPECT_FALSE(Picture.OfKind(RecordingCanvas::Kind::LineTo).empty());
+}
+
+TEST_F(FitButtonTest, DrawsTheSplineThroughTheStandards) {
+  // A natural cubic spline through points on a line is that line.
+  Choose(9);
+  Type({{"0", "0"}, {"1", "2"}, {"2", "4"}});
+  Click();
+  EXPECT_EQ(W.ViewState, 1);
+  EXPECT_TRUE(Messages.Shown.empty());
+  double Y = 0;
+  ASSERT_TRUE(EvaluateCurve(W, Y, 0.5));
+  EXPECT_CLOSE(Y, 1, 1e-12);
+  EXPECT_EQ(Picture.OfKind(RecordingCanvas::Kind::Ellipse).size(), 3u);
+}
+
+TEST_F(FitButtonTest, DrawsTheLogitLogLineOnTheTransformedStandards) {
+  // OD0 = 2; the other standards give logits ln 3, 0, -ln 3 at log10 doses 0, 1, 2.
+  Choose(3);
+  Type({{"0", "2"}, {"1", "1.5"}, {"10", "1"}, {"100", "0.5"}});
+  Click();
+  EXPECT_EQ(W.ViewState, 1);
+  EXPECT_TRUE(Messages.Shown.empty());
+  EXPECT_EQ(W.StdCount, 3);
+  EXPECT_CLOSE(W.FitParams[0], std::log(3.0), 1e-12);
+  EXPECT_CLOSE(W.FitParams[1], -std::log(3.0), 1e-12);
+  EXPECT_EQ(Picture.OfKind(RecordingCanvas::Kind::Ellipse).size(), 3u);
 }
 
 TEST_F(FitButtonTest, StaysOnTheSheetWhenItIsRefused) {
