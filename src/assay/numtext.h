@@ -17,13 +17,13 @@ const std::string& DecimalSeparator();
 // ideographic space).
 std::string_view TrimControl(std::string_view Text);
 
-// Parses a trimmed number: optional sign, digits with at most one decimal separator (digits on at least
-// one side), optional exponent [eE][sign]digits. Rejects empty text, group separators, hex, inf, nan,
-// trailing characters and values that overflow. On failure Value is left unchanged.
+// Parses Text after TrimControl: optional sign, digits with at most one decimal separator (digits on at
+// least one side), optional exponent [eE][sign]digits. Rejects empty text, group separators, hex, inf, nan,
+// trailing characters and values that overflow (an underflow gives 0). On failure Value is unchanged.
 bool ParseNumber(std::string_view Text, double& Value);
 
-// v with exactly D decimals (half away from zero on the exact binary value), "-" only when v < 0 after
-// rounding is nonzero or v is below 0, padded on the left with blanks to W characters. Plain digits for
+// v with exactly D decimals (half away from zero on the exact binary value), "-" only when the printed
+// value is below 0 (never "-0.0000"), padded on the left with blanks to W characters. Plain digits for
 // any finite magnitude. Not finite: "------" padded to W.
 std::string FormatFixed(double V, int W, int D);
 // Six decimals, trailing zeros and a final separator removed, "-0" becomes "0".

@@ -106,7 +106,8 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture) {
   // Tick labels are measured in the normal font, as every drawing leaves it.
   Picture.SetBold(false);
   int Widest = 0;
-  for (int i = 0; i <= Y.Intervals; ++i) Widest = std::max(Widest, Picture.TextWidth(FormatCompact(i * Y.Step + Y.Lo)));
+  for (int i = 0; i <= Y.Intervals; ++i)
+    Widest = std::max(Widest, Picture.TextWidth(FormatCompact(i * Y.Step + Y.Lo)));
   const int Left = Widest + 20;
   const int Right = Picture.Width() - 20;
   const int Top = 20;
