@@ -240,6 +240,22 @@ TEST_F(FitButtonTest, ReadsFitsAndDrawsTheCurve) {
   EXPECT_FALSE(Picture.OfKind(RecordingCanvas::Kind::LineTo).empty());
 }
 
+TEST_F(FitButtonTest, FitsAndDrawsAFullSheet) {
+  // 127 standards on y = 2 - x / 100 + x^2 / 10000 - x^3 / 10^6, fitted by the cubic.
+  Choose(2);
+  for (int Row = 1; Row <= SheetLastRow; ++Row) {
+    const double X = Row;
+    W.Grid.Cell(1, Row) = std::to_string(Row);
+    W.Grid.Cell(2, Row) = std::to_string(2 - X / 100 + X * X / 10000 - X * X * X / 1e6);
+  }
+  Click();
+  EXPECT_EQ(W.ViewState, 1);
+  EXPECT_TRUE(Messages.Shown.empty());
+  EXPECT_EQ(W.StdCount, 127);
+  EXPECT_NEAR(W.FitParams[3], -1e-6, 1e-8);
+  EXPECT_EQ(Picture.OfKind(RecordingCanvas::Kind::Ellipse).size(), 127u);
+}
+
 TEST_F(FitButtonTest, DrawsTheSplineThroughTheStandards) {
   // A natural cubic spline through points on a line is that line.
   Choose(9);
