@@ -36,16 +36,16 @@ double FitLogis::Value(const TVector& B, double X) const {
 }
 
 void FitLogis::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
-  const double Dv = (ConstTerm ? B[0] : 0.0) - B[1];
+  const double Diff = (ConstTerm ? B[0] : 0.0) - B[1];  // A - B
   const double E = GuardedExp(-B[2] * X + B[3]);
   const double Q = 1 / (1 + E);
   const double W = GeneralForm ? GuardedPower(Q, B[4]) : Q;
   D[0] = 1 - W;
   D[1] = W;
-  D[3] = Dv * E * Q * W;
+  D[3] = Diff * E * Q * W;
   if (GeneralForm) D[3] = B[4] * D[3];
   D[2] = -X * D[3];
-  if (GeneralForm) D[4] = GuardedLn(Q) * (-Dv) * W;
+  if (GeneralForm) D[4] = GuardedLn(Q) * (-Diff) * W;
 }
 
 int FitLogis::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
