@@ -23,11 +23,9 @@ std::vector<std::string>* EntriesOf(Workspace& W) {
   return nullptr;
 }
 
-// A dose found in transformed coordinates, as the user reads it. Guarded by itself, so that one
-// undefined root of a polynomial leaves the others standing.
-std::string RootText(double V, int XTransform) {
-  return RunGuarded([&] { return UndoTransform(V, XTransform); }) ? FormatCompact(V) : NoResult;
-}
+// A dose found in transformed coordinates, as the user reads it; one undefined root of a polynomial
+// leaves the others standing.
+std::string RootText(double V, int XTransform) { return UndoTransform(V, XTransform) ? FormatCompact(V) : NoResult; }
 
 // State 2: the dose for the response Y (background and transforms already applied to Y).
 bool DoseText(const Workspace& W, const PanelInputs& Inputs, double Y, std::string& Result) {

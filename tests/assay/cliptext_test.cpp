@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,8 +32,9 @@ TEST(SplitClipboardLines, AtCrLfElseAtLfElseAtCr) {
 Sheet FilledSheet(int N) {
   Sheet Grid;
   for (int Row = 1; Row <= N; ++Row) {
-    Grid.Cell(1, Row) = "x" + std::to_string(Row);
-    Grid.Cell(2, Row) = "y" + std::to_string(Row);
+    const std::string Number = std::to_string(Row);
+    Grid.Cell(1, Row) = 'x' + Number;
+    Grid.Cell(2, Row) = 'y' + Number;
   }
   return Grid;
 }
@@ -146,6 +148,7 @@ struct RefusalCase {
   int FilledRows;
   int Row;
   int PastedLines;
+  friend void PrintTo(const RefusalCase& C, std::ostream* Os) { *Os << C.Name; }
 };
 
 class PasteIntoSheetRefuses : public ::testing::TestWithParam<RefusalCase> {};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 
 #include "assay/curve.h"
@@ -74,6 +75,7 @@ struct CubicCase {
   double A, B, C, D;
   int Count;
   double X1, X2, X3;
+  friend void PrintTo(const CubicCase& C, std::ostream* Os) { *Os << C.Name; }
 };
 
 class SolveCubicRoots : public ::testing::TestWithParam<CubicCase> {};

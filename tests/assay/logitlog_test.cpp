@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +68,7 @@ struct FailureCase {
   const char* Name;
   std::vector<std::pair<double, double>> Standards;
   const char* Message;  // shown before the fault, or null
+  friend void PrintTo(const FailureCase& C, std::ostream* Os) { *Os << C.Name; }
 };
 
 class FitLogitLogFails : public ::testing::TestWithParam<FailureCase> {};

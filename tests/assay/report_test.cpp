@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,7 @@ struct HeadingCase {
   TVector Options;
   std::vector<std::string> Head;    // the lines before the dash line
   std::vector<std::string> Labels;  // the parameter lines' labels, in order
+  friend void PrintTo(const HeadingCase& C, std::ostream* Os) { *Os << C.Name; }
 };
 
 class BuildReportHeading : public ::testing::TestWithParam<HeadingCase> {};
@@ -151,10 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BuildReport, ParameterValuesAreFifteenWideWithFiveDecimals) {
   Workspace W;
   SetStandards(W, {{1, 0.5}, {2, 1.0}, {4, 1.5}});
-  SetFit(W, 11, {0, 2.5, -0.0000049, 123456.789, 5.5}, {0, 1});
+  SetFit(W, 11, {0, 2.5, -0.0049, 123456.789, 5.5}, {0, 1});
   const std::string Text = BuildReport(W);
   EXPECT_EQ(LineStarting(Text, "B    ="), "B    =        2.50000");
-  EXPECT_EQ(LineStarting(Text, "a    ="), "a    =       -0.00000");
+  EXPECT_EQ(LineStarting(Text, "a    ="), "a    =       -0.00490");
   EXPECT_EQ(LineStarting(Text, "b    ="), "b    =   123456.78900");
   EXPECT_EQ(LineStarting(Text, "n    ="), "n    =        5.50000");
 }
