@@ -323,6 +323,32 @@ class ViewsTest : public QObject {
     QVERIFY(RedPixels(f.Form.Picture(), QRect(30, 20, 380, 353)) > 400);
   }
 
+  void failedFitIsSaidAndTheCurveShownAnyway() {
+    ShownForm f;
+    f.ChooseModel(4);  // a logistic through two doses only: its prefit cannot place the curve
+    f.TypeStandards({{"0", "0.1"}, {"0", "0.12"}, {"100", "1.9"}, {"100", "2.0"}});
+    BoxAnswerer boxes;
+    f.Button("Button1").click();
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("Info"));
+    QCOMPARE(boxes.Seen[0].Text, QStringLiteral("程序计算时没有敛到预定的范围"));
+    QCOMPARE(boxes.Seen[0].Icon, QMessageBox::NoIcon);
+    QCOMPARE(f.W().ViewState, 1);
+    QVERIFY(Control<QLabel>(f.Form, "Image1").isVisible());
+  }
+
+  void molarDosesAreRefusedBeforeTheFourParameterFit() {
+    ShownForm f;
+    f.ChooseModel(5);
+    f.TypeStandards({{"1E-10", "1.9"}, {"1E-9", "1.5"}, {"1E-8", "0.8"}, {"1E-7", "0.2"}});
+    BoxAnswerer boxes;
+    f.Button("Button1").click();
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
+    QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
+    QCOMPARE(f.W().ViewState, 0);
+  }
+
   void shiftAltFitShowsBothDialogsOfTheFourParameterCurve() {
     ShownForm f;
     f.ChooseModel(5);
