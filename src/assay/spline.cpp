@@ -1,7 +1,6 @@
 #include "assay/spline.h"
 
 #include <cmath>
-#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -86,6 +85,8 @@ TMatrix SplineSystem(const std::vector<TSplineNode>& Nodes) {
   return Q;
 }
 
+double CubicValue(const TSplineCoeffs& C, double X) { return C.C3 * X * X * X + C.C2 * X * X + C.C1 * X + C.C0; }
+
 // Gauss-Jordan elimination of Q (L rows, right-hand side in column L) with partial pivoting: the solution
 // ends in column L. Without the row exchanges a dose of 0 puts a zero on the first pivot.
 void SolveInPlace(TMatrix& Q, int L) {
@@ -127,12 +128,6 @@ bool BuildSpline(Workspace& W) {
   W.SplineCoeffs = std::move(Coeffs);
   return true;
 }
-
-namespace {
-
-double CubicValue(const TSplineCoeffs& C, double X) { return C.C3 * X * X * X + C.C2 * X * X + C.C1 * X + C.C0; }
-
-}  // namespace
 
 double SplineValue(const Workspace& W, double X) {
   const int M = static_cast<int>(W.SplineNodes.size());
