@@ -111,7 +111,8 @@ Equation EquationOf(const Workspace& W) {
               {{{"a    =", 0}, {"b    =", 1}, {"c    =", 2}, {"d    =", 3}}}};
     case 5: {
       const bool Constant = Option(0) == 1;
-      return {Titled("指数曲线拟合", std::string("方程: y = ") + (Constant ? "Ymin + " : "") + "A [1 - e^(-k*x)]\r\n"),
+      const std::string Formula = std::string("方程: y = ") + (Constant ? "Ymin + " : "") + "A [1 - e^(-k*x)]\r\n";
+      return {Titled("指数曲线拟合", Formula),
               {{{Constant ? "Ymin =" : "", 0}, {"A    =", 1}, {"k    =", 2}}}};
     }
     case 10:

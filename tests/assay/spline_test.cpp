@@ -130,7 +130,8 @@ TEST(BuildSpline, DoseZeroAmongTheStandardsStillGivesTheSpline) {
   SetStandards(Symmetric, {{-1, 1}, {0, 0}, {1, 1}});
   ASSERT_TRUE(BuildSpline(Symmetric));
   // Natural spline through (-1, 1), (0, 0), (1, 1): y = 1.5 x^2 - 0.5 |x|^3.
-  for (double X : {-1.0, -0.5, 0.0, 0.25, 1.0}) EXPECT_NEAR(SplineValue(Symmetric, X), 1.5 * X * X - 0.5 * std::pow(std::fabs(X), 3), 1e-12);
+  for (double X : {-1.0, -0.5, 0.0, 0.25, 1.0})
+    EXPECT_NEAR(SplineValue(Symmetric, X), 1.5 * X * X - 0.5 * std::pow(std::fabs(X), 3), 1e-12);
 }
 
 TEST(BuildSpline, FewerThanTwoNodesIsAnArithmeticFault) {
