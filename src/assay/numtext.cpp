@@ -228,10 +228,10 @@ std::string FormatFixed(double V, int W, int D) {
   bool Carried = false;
   std::string Digits =
       RoundDigits(Exact.Digits, static_cast<long>(Exact.Digits.size()) + Exact.Exp10 + D, Carried);
-  const bool Zero = Digits.empty();
   if (Exact.Exp10 + D > 0) Digits.append(static_cast<std::size_t>(Exact.Exp10 + D), '0');
   if (Digits.size() < static_cast<std::size_t>(D) + 1) Digits.insert(0, D + 1 - Digits.size(), '0');
-  std::string Text = (V < 0 && !Zero) ? "-" : "";
+  // The sign follows the value, not the printed digits: -0.00001 reads "-0.0000" (-0.0 is not below 0).
+  std::string Text = V < 0 ? "-" : "";
   Text.append(Digits, 0, Digits.size() - D);
   if (D > 0) (Text += DecimalSeparator()).append(Digits, Digits.size() - D, std::string::npos);
   return PadLeft(std::move(Text), W);
@@ -240,9 +240,9 @@ std::string FormatFixed(double V, int W, int D) {
 std::string FormatCompact(double V) {
   std::string Text = FormatFixed(V, 0, 6);
   if (!std::isfinite(V)) return Text;
-  // FormatFixed never writes "-0.000000", so the compact form never reads "-0".
   while (!Text.empty() && Text.back() == '0') Text.pop_back();
   if (EndsWith(Text, DecimalSeparator())) Text.resize(Text.size() - DecimalSeparator().size());
+  if (Text == "-0") Text = "0";
   return Text;
 }
 

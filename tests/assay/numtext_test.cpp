@@ -108,9 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         FixedCase{-2.5, 0, 0, "-3"}, FixedCase{0.49999999999999994, 0, 0, "0"},
         // Carries through every digit.
         FixedCase{9.9999, 0, 2, "10.00"}, FixedCase{-0.999, 0, 2, "-1.00"},
-        // No sign on a printed zero.
-        FixedCase{-0.0, 0, 4, "0.0000"}, FixedCase{-0.00001, 0, 4, "0.0000"},
-        FixedCase{-0.00004999, 0, 4, "0.0000"},
+        // The sign follows the value: negative zero has none, a tiny negative value keeps it.
+        FixedCase{-0.0, 0, 4, "0.0000"}, FixedCase{-0.00001, 0, 4, "-0.0000"},
+        FixedCase{-0.00004999, 0, 4, "-0.0000"},
         FixedCase{-0.00005, 0, 4, "-0.0001"}, FixedCase{0.0, 0, 0, "0"}, FixedCase{5e-324, 0, 4, "0.0000"},
         // Padding counts characters.
         FixedCase{3.14159, 10, 3, "     3.142"}, FixedCase{-12.5, 6, 1, " -12.5"}, FixedCase{123.25, 3, 2, "123.25"},
