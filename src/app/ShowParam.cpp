@@ -7,10 +7,7 @@
 
 namespace quorvel {
 
-TParamForm::TParamForm(QWidget* Owner)
-    : QDialog(Owner),
-      Labels{nullptr, nullptr, nullptr, nullptr, nullptr},
-      Edits{nullptr, nullptr, nullptr, nullptr, nullptr} {
+TParamForm::TParamForm(QWidget* Owner) : QDialog(Owner) {
   ui.setupUi(this);
   setFixedSize(size());
   Labels = {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5};

@@ -30,8 +30,8 @@ class TParamForm final : public QDialog {
   bool FormCloseQuery();
 
   Ui::TParamForm ui;
-  std::array<QLabel*, 5> Labels;
-  std::array<QLineEdit*, 5> Edits;
+  std::array<QLabel*, 5> Labels{};
+  std::array<QLineEdit*, 5> Edits{};
   int DialogParamCount = 1;
   std::array<double, 5> Values{};
 };
