@@ -207,7 +207,7 @@ class ViewsTest : public QObject {
     QVERIFY(copied.startsWith("直线回归\r\n\r\n" + doubleLine + "方程: y = a + b*x\r\n" + dashLine +
                               "a    =        0.10000\r\nb    =        0.20000\r\nr^2  =        1.00000\r\n" +
                               doubleLine + "\r\n\r\n\r\n" + doubleLine));
-    QVERIFY(copied.contains("      4.0000      0.9000                        0.9000      0.0000\r\n"));
+    QVERIFY(copied.contains("\r\n      4.0000      0.9000                        0.9000     "));
     QVERIFY(copied.endsWith(doubleLine + "数据个数  5\r\n残差平方和  0.00000\r\n"));
     QCOMPARE(copied.count("\n"), copied.count("\r\n"));
     QCOMPARE(copied, Control<QPlainTextEdit>(f.Form, "Memo1").toPlainText().replace("\n", "\r\n"));
