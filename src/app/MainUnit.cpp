@@ -214,12 +214,11 @@ void TMainForm::Button1MouseDown(Qt::KeyboardModifiers Modifiers) {
 }
 
 void TMainForm::Button1Click() {
-  const int before = W.ViewState;
-  FitButtonClicked(W, ReadPanel(), Messages, Canvas);
+  const bool Rebuild = FitButtonClicked(W, ReadPanel(), Messages, Canvas);
   ui.Image1->setPixmap(QPixmap::fromImage(Canvas.Image()));
+  if (!Rebuild) return;  // a refused sheet: the view stays as it is, and so does the focus
   ApplyViewState();
-  // A rejected sheet (or a failed fit) leaves the focus where it was.
-  if (W.ViewState == 0 && before != 0) ui.StringGrid1->setFocus();
+  if (W.ViewState == 0) ui.StringGrid1->setFocus();
 }
 
 void TMainForm::Button2Click() {

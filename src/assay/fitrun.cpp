@@ -88,16 +88,16 @@ bool RunFit(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages) {
   return true;
 }
 
-void FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture) {
+bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture) {
   if (W.ViewState != 0) {
     W.ViewState = W.ViewState == 1 ? 0 : 1;
-    return;
+    return true;
   }
   ArithmeticScope Scope;
   try {
-    if (!ReadSheet(W, Inputs, Messages)) return;
-    // Refused before anything is fitted: back to the sheet, as for the sheet's own refusals.
-    if (RefusesTinyDoses(W, Messages)) return;
+    if (!ReadSheet(W, Inputs, Messages)) return false;
+    // Refused before anything is fitted: as for the sheet's own refusals.
+    if (RefusesTinyDoses(W, Messages)) return false;
     RunFit(W, Inputs, Messages);
     CheckArithmetic();
     W.ViewState = 1;
@@ -107,6 +107,7 @@ void FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Mess
     ClearArithmeticFlags();
     Messages.ShowError(GenericFitError);
   }
+  return true;
 }
 
 ViewControls ViewControlsFor(int ViewState, int CurrentModel) {

@@ -23,8 +23,9 @@ bool RunFit(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages);
 
 // Button1Click: in state 1 back to the sheet, in states 2..4 back to the curve; in state 0 reads the
 // sheet, fits and draws (the generic message on any error, ViewState then as it was when it arose).
-// The caller applies the new view state afterwards.
-void FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture);
+// Returns false when the sheet (or its doses) was refused: the view is then neither rebuilt nor focused.
+// Otherwise the caller applies the new view state, and gives the sheet the focus when it is state 0.
+bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture);
 
 // What ApplyViewState sets for a state.
 struct ViewControls {

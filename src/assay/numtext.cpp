@@ -242,7 +242,7 @@ std::string FormatCompact(double V) {
   if (!std::isfinite(V)) return Text;
   while (!Text.empty() && Text.back() == '0') Text.pop_back();
   if (EndsWith(Text, DecimalSeparator())) Text.resize(Text.size() - DecimalSeparator().size());
-  if (Text == "-0") Text = "0";
+  if (Text == "-0") Text.erase(0, 1);
   return Text;
 }
 

@@ -2,6 +2,7 @@
 // and its clipboard text.
 #include <QtTest>
 
+#include "assay/fitrun.h"
 #include "formdriver.h"
 
 using namespace quorvel;
@@ -121,6 +122,33 @@ class SheetTest : public QObject {
     QCOMPARE(f.W().ViewState, 0);
     QCOMPARE(f.Button("Button1").text(), QStringLiteral("回归/拟合(&R)"));
     QVERIFY(f.Grid().isVisible());
+  }
+
+  void failedFitGivesTheSheetTheFocusButARefusedSheetLeavesItWhereItWas() {
+    ShownForm f;
+    f.ChooseModel(2);  // the cubic's powers of 1E150 overflow inside the fit
+    f.TypeStandards({{"1E150", "1"}, {"2E150", "2"}, {"3E150", "3"}, {"4E150", "5"}});
+    QLineEdit& background = Control<QLineEdit>(f.Form, "Edit4");
+    background.setFocus();
+    {
+      BoxAnswerer boxes;
+      f.Button("Button1").click();
+      QCOMPARE(boxes.Seen.size(), 1);
+      QCOMPARE(boxes.Seen[0].Text, QString::fromUtf8(GenericFitError));
+    }
+    QCOMPARE(f.W().ViewState, 0);
+    QTRY_VERIFY(f.Form.focusWidget() == &f.Grid() || f.Grid().isAncestorOf(f.Form.focusWidget()));
+
+    f.TypeCell(1, 3, "");
+    f.TypeCell(1, 4, "");
+    f.TypeCell(2, 4, "");
+    background.setFocus();
+    {
+      BoxAnswerer boxes;
+      f.Button("Button1").click();
+      QCOMPARE(boxes.Seen.size(), 1);  // row 3 has no X: the sheet is refused
+    }
+    QCOMPARE(f.Form.focusWidget(), &background);
   }
 
   void markedRowIsLeftOutOfTheFit() {

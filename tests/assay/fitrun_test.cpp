@@ -211,7 +211,7 @@ TEST_F(RunFitTest, RefusesNeitherAZeroDoseNorTinyDosesOfOtherModels) {
 // The fit button's command.
 class FitButtonTest : public RunFitTest {
  protected:
-  void Click() { FitButtonClicked(W, Inputs, Messages, Picture); }
+  bool Click() { return FitButtonClicked(W, Inputs, Messages, Picture); }
   void Type(const std::vector<std::pair<std::string, std::string>>& Rows) {
     for (std::size_t i = 0; i < Rows.size(); ++i) {
       W.Grid.Cell(1, static_cast<int>(i) + 1) = Rows[i].first;
@@ -284,7 +284,7 @@ TEST_F(FitButtonTest, DrawsTheLogitLogLineOnTheTransformedStandards) {
 
 TEST_F(FitButtonTest, StaysOnTheSheetWhenItIsRefused) {
   Type({{"0", "1"}});
-  Click();
+  EXPECT_FALSE(Click());  // neither the view nor the focus is rebuilt
   EXPECT_EQ(W.ViewState, 0);
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].Text, "必须有两对以上数据才能进行回归计算.");
@@ -294,7 +294,7 @@ TEST_F(FitButtonTest, StaysOnTheSheetWhenItIsRefused) {
 TEST_F(FitButtonTest, StaysOnTheSheetWhenMolarDosesAreRefused) {
   Choose(5);
   Type({{"1E-10", "2"}, {"1E-9", "1.5"}, {"1E-8", "0.5"}, {"1E-7", "0.2"}});
-  Click();
+  EXPECT_FALSE(Click());
   EXPECT_EQ(W.ViewState, 0);
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].What, RecordingMessages::Kind::Error);
@@ -328,7 +328,7 @@ TEST_F(FitButtonTest, ShowsTheGenericMessageAndStaysOnTheSheetWhenTheFitFaults) 
   // The cubic's powers of 1E150 overflow inside the fit.
   Choose(2);
   Type({{"1E150", "1"}, {"2E150", "2"}, {"3E150", "3"}, {"4E150", "5"}});
-  Click();
+  EXPECT_TRUE(Click());  // the view is applied again and the sheet gets the focus
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].Text, GenericFitError);
   EXPECT_EQ(W.ViewState, 0);
