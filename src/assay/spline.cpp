@@ -90,6 +90,7 @@ double CubicValue(const TSplineCoeffs& C, double X) { return C.C3 * X * X * X + 
 // Gauss-Jordan elimination of Q (L rows, right-hand side in column L) with partial pivoting: the solution
 // ends in column L. Without the row exchanges a dose of 0 puts a zero on the first pivot.
 void SolveInPlace(TMatrix& Q, int L) {
+  std::vector<int> Filled;  // the pivot row's non-zero columns
   for (int I = 0; I < L; ++I) {
     int Pivot = I;
     for (int R = I + 1; R < L; ++R)
@@ -98,10 +99,16 @@ void SolveInPlace(TMatrix& Q, int L) {
     const double P = Q[I][I];
     if (P == 0) throw ArithmeticFault();
     for (double& V : Q[I]) V /= P;
+    // The system is banded: most rows have nothing to eliminate, and subtracting a multiple of a zero
+    // changes nothing, so only the pivot row's non-zero columns are visited. Visiting every column made
+    // 127 standards (504 unknowns) cubic in the row count.
+    Filled.clear();
+    for (int C = I; C <= L; ++C)
+      if (Q[I][C] != 0) Filled.push_back(C);
     for (int J = 0; J < L; ++J) {
       const double F = Q[J][I];
-      if (J == I || F == 0) continue;  // the system is sparse: most rows have nothing to eliminate
-      for (int C = 0; C <= L; ++C) Q[J][C] -= Q[I][C] * F;
+      if (J == I || F == 0) continue;
+      for (int C : Filled) Q[J][C] -= Q[I][C] * F;
     }
     CheckArithmetic();
   }
