@@ -469,6 +469,12 @@ class SoakTest : public QObject {
       const Sheet before = W().Grid;
       const int stateBefore = W().ViewState;
       Problems.clear();
+      // The offscreen platform does not always give the activation back when a modal box closes; a user
+      // works in the active window, with its focus.
+      if (QApplication::activeWindow() != &form.Form) {
+        form.Form.activateWindow();
+        if (!QTest::qWaitForWindowActive(&form.Form)) QFAIL("the main window does not become active");
+      }
 
       action.Run();
       QCoreApplication::processEvents();
