@@ -8,9 +8,12 @@
 // and a decimal exponent byte e, the number m * 10^(e / 10) for |e| <= 100 and m * 10^(282 + |e| - 101),
 // with e's sign, beyond (numbers that overflow read as 0).
 //
+// At least two standards, as the fit command always has; at most 48 for the nonlinear models, whose 4000
+// iterations over 127 noisy standards take up to 0.4 s natively and some 15 times longer instrumented,
+// beyond the one second an input may take.
+//
 // Invariants: only ArithmeticFault leaves a fit; a fit that returns without a pending fault has finite
-// parameters and a code <= 0; the standards come back as the same pairs (a prefit may only sort them). At least two standards, as
-// the fit command always has.
+// parameters and a code <= 0; the standards come back as the same pairs (a prefit may only sort them).
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -122,8 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Settings.LowerAsymptoteMargin = Data[1] & 2 ? 1.0 : 0.05;
   Settings.ReviewInitialParams = (Data[1] & 4) != 0;
 
-  // The fit command always has at least two standards.
-  const int N = static_cast<int>(std::min<std::size_t>((Size - 2) / 6, 127));
+  const bool Nonlinear = V.Model >= 3 && V.Model < 100;
+  const int N = static_cast<int>(std::min<std::size_t>((Size - 2) / 6, Nonlinear ? 48 : 127));
   if (N < 2) return 0;
   Workspace W;
   AllocVector(W.StdX, N);
