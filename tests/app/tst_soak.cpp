@@ -163,7 +163,9 @@ class ModalAnswerer {
   }
 
   void AnswerDialog(TParamForm& Dialog) {
-    const int attempt = Attempts[&Dialog]++;
+    // Counted on the dialog itself: a later dialog may be allocated where an earlier one was.
+    const int attempt = Dialog.property("soakAttempts").toInt();
+    Dialog.setProperty("soakAttempts", attempt + 1);
     if (attempt == 0) ++Dialogs;
     QPushButton& modify = Control<QPushButton>(Dialog, "Button1");
     QPushButton& keep = Control<QPushButton>(Dialog, "Button2");
@@ -187,7 +189,6 @@ class ModalAnswerer {
   Random& R;
   QTimer Poll;
   QSet<QWidget*> Busy;
-  QHash<QWidget*, int> Attempts;
 };
 
 }  // namespace
