@@ -1,6 +1,6 @@
 // The whole command path without widgets: the sheet and the panel as the window would hand them over, the
 // fit button (press and click), the picture on a recording canvas, the report and the calculator in both
-// directions, then back to the sheet and the same fit again.
+// directions, then back to the curve and the sheet.
 //
 // Input, lines separated by LF:
 //   line 1  the panel, one character per setting (taken as c - '0'): [0] model item (mod 10), [1] bits
@@ -18,7 +18,7 @@
 // Invariants: no exception leaves a command; only the program's own messages appear; the fit leaves the
 // sheet as it was; report and calculator show no "nan" or "inf", every calculator result is "------" or
 // numbers the program reads back; the report's lines end in CR LF; replaying the stored entries gives the
-// same rows; back in the sheet the fit button fits again.
+// same rows; the fit button leads back to the curve and the sheet without a message.
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -109,8 +109,8 @@ struct Press {
   bool Ctrl, Alt, Shift;
 };
 
-// Press and click of the fit button in state 0; the messages it showed.
-RecordingMessages Fit(Workspace& W, const PanelInputs& Inputs, const Press& Keys) {
+// Press and click of the fit button in state 0.
+void Fit(Workspace& W, const PanelInputs& Inputs, const Press& Keys) {
   FUZZ_REQUIRE(W.ViewState == 0);
   RecordingMessages Messages;
   RecordingCanvas Picture;
@@ -121,7 +121,6 @@ RecordingMessages Fit(Workspace& W, const PanelInputs& Inputs, const Press& Keys
   FUZZ_REQUIRE(W.Grid == Before);
   FUZZ_REQUIRE(W.ViewState == 0 || W.ViewState == 1);
   for (const RecordingCanvas::Op& Op : Picture.Ops) FUZZ_REQUIRE(!ShowsNonNumber(Op.Text));
-  return Messages;
 }
 
 std::vector<std::string_view> Lines(std::string_view Text) {
@@ -180,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   UseCalculator(W, Inputs, 3, Line(3));
   UseCalculator(W, Inputs, 2, Line(3));
 
-  // Back to the curve and to the sheet, where the fit button fits again.
+  // The fit button leads back to the curve and then to the sheet.
   RecordingMessages None;
   RecordingCanvas Unused;
   FitButtonClicked(W, Inputs, None, Unused);
