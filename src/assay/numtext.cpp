@@ -154,9 +154,10 @@ std::string_view TrimControl(std::string_view Text) {
   return Text;
 }
 
-bool ParseNumber(std::string_view Text, double& Value) {
+bool ParseNumber(std::string_view Text, double& Value) { return ParseNumber(Text, Value, DecimalSeparator()); }
+
+bool ParseNumber(std::string_view Text, double& Value, std::string_view Separator) {
   Text = TrimControl(Text);
-  const std::string& Separator = DecimalSeparator();
   std::size_t Pos = 0;
   auto TakeDigits = [&] {
     const std::size_t Start = Pos;

@@ -21,6 +21,8 @@ std::string_view TrimControl(std::string_view Text);
 // least one side), optional exponent [eE][sign]digits. Rejects empty text, group separators, hex, inf, nan,
 // trailing characters and values that overflow (an underflow gives 0). On failure Value is unchanged.
 bool ParseNumber(std::string_view Text, double& Value);
+// The same grammar with the given separator: files always write ".", whatever the locale.
+bool ParseNumber(std::string_view Text, double& Value, std::string_view Separator);
 
 // v with exactly D decimals (half away from zero on the exact binary value), "-" only when the printed
 // value is below 0 (never "-0.0000"), padded on the left with blanks to W characters. Plain digits for

@@ -1,0 +1,128 @@
+// stats: how far a fitted standard curve can be trusted. Parameter standard errors and intervals, goodness
+// of fit, recovery of the standards, the quantification range, the precision profile, and the
+// concentration of an unknown with its confidence and prediction intervals.
+//
+// Plain functions of a fitted Workspace (the standards as fitted in StdX/StdY/StdCount, CurrentModel,
+// FitParams, ModelOptions, ZeroDoseMean, the catalogue's active model): the window and the batch tool
+// share them. Everything is computed in the fitted coordinates (background subtracted, transforms applied;
+// for the logit-log line, log10 dose against logit response); doses are mapped back to dose units with
+// the inverse X transform only at the end. A quantity that cannot be computed is NaN with a reason.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assay/workspace.h"
+#include "numeric/matrices.h"
+
+namespace quorvel {
+
+// Weight rules on the responses as fitted: 1, 1/|y|, 1/y^2.
+enum class WeightRule { None, InverseY, InverseY2 };
+// w(y) under the rule; NaN when y is 0 under a rule that divides by it.
+double WeightOf(WeightRule Rule, double Y);
+
+struct StatOptions {
+  double Level = 0.95;        // two-sided confidence level of every interval
+  double InnerRecovery = 20;  // acceptance: |recovery - 100| <= R and CV <= C; inner levels
+  double InnerCv = 20;
+  double EdgeRecovery = 25;   // the lowest and the highest non-zero level
+  double EdgeCv = 25;
+  WeightRule Weights = WeightRule::None;
+};
+
+// Flags of an unknown (a bit set); the fit's own flag is IllConditioned.
+enum StatFlag : unsigned {
+  FlagBelowRange = 1u << 0,
+  FlagAboveRange = 1u << 1,
+  FlagNoRange = 1u << 2,
+  FlagNoResult = 1u << 3,
+  FlagHighCv = 1u << 4,
+  FlagIllConditioned = 1u << 5,
+};
+// "below-range", "above-range", "no-range", "no-result", "high-cv", "ill-conditioned", in that order.
+std::vector<std::string> FlagKeys(unsigned Flags);
+// The same in Chinese: 低于定量下限, 高于定量上限, 无定量范围, 无结果, CV过高, 拟合病态; joined by "、".
+std::string FlagTextChinese(unsigned Flags);
+
+struct ParamStat {
+  std::string Name;     // "B[0]" ... as the report names them
+  double Estimate = 0;
+  double Se = 0;        // NaN when undefined (see CurveStats::ParamReason)
+  double Lo = 0, Hi = 0;  // Estimate -+ t SE
+};
+
+struct LevelStat {
+  double Dose = 0;          // dose units (the inverse X transform of the fitted X)
+  int Wells = 0;
+  double MeanResponse = 0;  // fitted coordinates
+  double Cv = 0;            // 100 sd / mean of the responses; NaN for one well or a zero mean
+  double BackCalculated = 0;  // dose units; NaN when the inversion is undefined
+  double Recovery = 0;        // 100 b / d; NaN for d = 0 or b undefined
+  bool Edge = false;          // the lowest or the highest non-zero level
+  bool Accepted = false;
+  std::string Reason;         // why not accepted or why undefined; empty when accepted
+};
+
+struct ProfilePoint {
+  double Dose = 0;  // dose units
+  double Cv = 0;    // concentration CV (prediction) in percent; NaN when undefined
+};
+
+struct CurveStats {
+  int Model = 0;  // ModelNumber
+  int N = 0;      // standards used in the fit
+  int P = 0;      // fitted parameters (0 for the spline)
+  int Nu = 0;     // n - p
+  double T = 0;   // t(nu, 1 - alpha/2); NaN when nu < 1
+
+  double Rss = 0;           // sum w_i r_i^2
+  double S = 0;             // sqrt(Rss / nu); NaN when nu < 1
+  double RSquared = 0;      // 1 - Rss / sum w_i (y_i - weighted mean)^2
+  double WindowRatio = 0;   // the report's r^2: the ratio of scatters
+  double Condition = 0;     // sigma_max / sigma_min of the scaled Jacobian; NaN for the spline
+  bool IllConditioned = false;
+
+  std::vector<ParamStat> Params;
+  TMatrix Covariance;   // P x P, indices 0..P-1 over ModelParamLow..High; empty when undefined
+  TMatrix Correlation;  // the same shape
+  std::string ParamReason;  // why SE are undefined ("" when given); also the logit-log note
+
+  std::vector<LevelStat> Levels;  // ascending dose
+  bool HasRange = false;
+  double Lloq = 0, Uloq = 0;      // dose units
+  int ProfileReplicates = 1;      // the most common replicate count of the standards
+  std::vector<ProfilePoint> Profile;
+};
+
+// Statistics of W's fit (call after a successful RunFit). Never throws ArithmeticFault: faults inside make
+// the affected quantity undefined. Needs W.StdX/StdY in the order the fit left them or any other order.
+CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptions& Options);
+
+struct RootStat {
+  double Concentration = 0;  // dose units times the dilution; NaN when undefined
+  double CiLo = 0, CiHi = 0;  // confidence interval (curve variance)
+  double PiLo = 0, PiHi = 0;  // prediction interval
+  double Cv = 0;              // concentration CV in percent (prediction)
+  std::string Reason;         // why the intervals are undefined; empty when given
+};
+
+struct UnknownStat {
+  int Wells = 0;
+  double MeanResponse = 0;  // fitted coordinates
+  double Cv = 0;            // NaN for one well
+  std::vector<RootStat> Roots;  // one per root (the polynomials may give several); empty: no result
+  unsigned Flags = 0;
+  std::string Reason;  // why there is no root
+};
+
+// An unknown sample: Responses are its wells after the background and the Y transform, exactly as the
+// calculator applies them. Dilution multiplies every dose.
+UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const CurveStats& Stats,
+                                  const StatOptions& Options, const std::vector<double>& Responses,
+                                  double Dilution = 1);
+
+// t(nu, P): the Student quantile, P in (0, 1), nu >= 1.
+double StudentQuantile(int Nu, double P);
+
+}  // namespace quorvel

@@ -1,0 +1,30 @@
+// statstext: the statistics section that follows the fit report, and the unknowns' table, in the report's
+// fixed-width style (Chinese labels, a Chinese character two cells wide, lines ending in CR LF). The window
+// appends the section to its report; the batch tool writes section and table after each plate's report.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assay/stats.h"
+
+namespace quorvel {
+
+// Parameters with SE and interval, s, nu, R^2, the condition number, the levels with back-calculated dose,
+// recovery, CV and acceptance, LLOQ and ULOQ, and the precision profile. Undefined values read "------" and
+// the section says why in words.
+std::string BuildStatsSection(const CurveStats& Stats, const StatOptions& Options);
+
+struct UnknownRow {
+  std::string Sample;
+  std::vector<std::string> Wells;
+  UnknownStat Stat;
+};
+// One line per unknown (per root): sample, wells, mean response, CV, concentration, both intervals, CV of
+// the concentration and the flags in Chinese.
+std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOptions& Options);
+
+// "low ~ high" of a prediction interval in the calculator's compact number form; "------" when undefined.
+std::string IntervalText(double Lo, double Hi);
+
+}  // namespace quorvel

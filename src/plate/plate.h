@@ -1,0 +1,83 @@
+// plate: plate files, the exchange format of the batch tool and the window. A CSV or TSV text with a header
+// line naming the columns (English or Chinese), one row per well, optional "# key: value" setting lines
+// at the top; or the window's copied sheet (first line "x<TAB>y"). Reading never throws anything but
+// PlateReadError, whatever the bytes.
+#pragma once
+
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+enum class WellKind { Standard, Unknown, Blank, Predict };  // Predict: a dose whose response is wanted
+
+struct PlateWell {
+  int Line = 0;  // 1-based line of the file
+  std::string Plate, Well, Sample;
+  WellKind Kind = WellKind::Unknown;
+  bool HasDose = false, HasResponse = false;
+  double Dose = 0, Response = 0;        // parsed with "." as the decimal separator
+  std::string DoseText, ResponseText;  // the cells as written (trimmed)
+  double Dilution = 1;
+  bool Excluded = false;
+};
+
+struct Plate {
+  std::string Name;  // the plate column's value; the file's stem when there is no such column
+  std::vector<PlateWell> Wells;  // in file order
+};
+
+struct PlateFile {
+  std::string Path;
+  // "# key: value" lines before the header, keys lower-case and trimmed ("model", "x-transform", ...), in
+  // file order; the tool reads them as defaults for that file's plates.
+  std::vector<std::pair<std::string, std::string>> Settings;
+  std::vector<Plate> Plates;  // in order of first appearance
+};
+
+enum class TextEncoding { Auto, Utf8, Gb18030 };
+
+// A problem with the input: where it is and what it is.
+class PlateReadError : public std::runtime_error {
+ public:
+  PlateReadError(std::string File, int Line, int Column, std::string Message);
+  const std::string File;
+  const int Line;    // 1-based; 0 when the whole file is meant
+  const int Column;  // 1-based character column; 0 when the whole line is meant
+  const std::string Message;
+  // "file:line:column: message" (parts that are 0 left out).
+  std::string Text() const;
+};
+
+// Bytes to UTF-8: a leading UTF-8 BOM dropped; Auto takes valid UTF-8 as it is and anything else as
+// GB18030 (through iconv). Throws PlateReadError (line 0) when the bytes are not valid in the encoding.
+std::string DecodeText(std::string_view Bytes, TextEncoding Encoding, const std::string& File);
+
+// Parses a whole plate file. Name is used in messages and as the plate name when there is no plate column.
+PlateFile ReadPlateText(std::string_view Bytes, const std::string& Name, TextEncoding Encoding = TextEncoding::Auto);
+// Reads the file at Path (PlateReadError when it cannot be read).
+PlateFile ReadPlateFile(const std::string& Path, TextEncoding Encoding = TextEncoding::Auto);
+
+// The plate format as written: UTF-8 with BOM, CR LF, "# key: value" settings first, then the header
+// "plate,well,kind,sample,dose,response,dilution,exclude" and one row per well (cells quoted where needed,
+// numbers as their texts).
+std::string WritePlateText(const std::vector<std::pair<std::string, std::string>>& Settings,
+                           const std::vector<Plate>& Plates);
+
+// Writes Bytes to a temporary file beside Path and renames it over Path, so that no half-written file is
+// ever left. Throws std::runtime_error with the reason on failure (the temporary file removed).
+void WriteFileAtomically(const std::string& Path, std::string_view Bytes);
+
+// Settings shared by the tool's options and the plate files' "# key: value" lines.
+// Model names (the window's list, items 0..9): line quadratic cubic logit-log logistic 4pl 5pl hill exp spline,
+// or the item number. -1 when unknown.
+int ModelItemByName(std::string_view Name);
+const char* ModelItemName(int Item);
+// Transform names (codes 0..6): none log2 log10 square sqrt exp reciprocal, or the code. -1 when unknown.
+int TransformByName(std::string_view Name);
+const char* TransformName(int Code);
+
+}  // namespace quorvel
