@@ -128,6 +128,9 @@ bool SolveQuadratic(double A, double B, double C, double& X1, double& X2, int& C
   }
   if (D < 0) return false;
   const double S = std::sqrt(D);
+  // Two roots, however close: the relative test above already took a near-zero D as the double root, so
+  // the absolute rule (one root when sqrt(D) < 1E-8) is left out: it took distinct roots of a curve with
+  // small coefficients for one.
   Count = 2;
   X1 = (S - B) / 2 / C;
   X2 = (-B - S) / 2 / C;
