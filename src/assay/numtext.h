@@ -24,9 +24,9 @@ bool ParseNumber(std::string_view Text, double& Value);
 // The same grammar with the given separator: files always write ".", whatever the locale.
 bool ParseNumber(std::string_view Text, double& Value, std::string_view Separator);
 
-// v with exactly D decimals (half away from zero on the exact binary value), "-" only when the printed
-// value is below 0 (never "-0.0000"), padded on the left with blanks to W characters. Plain digits for
-// any finite magnitude. Not finite: "------" padded to W.
+// v with exactly D decimals (half away from zero on the exact binary value), "-" exactly when v is below 0,
+// also when it rounds to zero (-0.00001 reads "-0.0000"; -0.0 has no sign), padded on the left with blanks
+// to W characters. Plain digits for any finite magnitude. Not finite: "------" padded to W.
 std::string FormatFixed(double V, int W, int D);
 // Six decimals, trailing zeros and a final separator removed, "-0" becomes "0".
 std::string FormatCompact(double V);
