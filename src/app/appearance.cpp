@@ -7,6 +7,7 @@
 #include <QStyleFactory>
 
 #include "assay/numtext.h"
+#include "canvas/imagecanvas.h"
 
 namespace quorvel {
 
@@ -17,11 +18,8 @@ void PrepareApplication(QApplication& App) {
   App.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   App.setPalette(App.style()->standardPalette());
 
-  // Without an explicit Simplified Chinese font, Chinese text under LANG=C.UTF-8 comes from the Japanese
-  // variant of the CJK family.
-  QFont font(QStringLiteral("Noto Sans CJK SC"));
-  font.setPixelSize(12);
-  QApplication::setFont(font);
+  // The controls share the picture's font, so the window's picture is the one the batch tool draws.
+  QApplication::setFont(PictureFont());
 }
 
 QFont SheetFont() {

@@ -8,7 +8,8 @@ class QApplication;
 namespace quorvel {
 
 // Application name and title, the locale's decimal separator for every number text, Fusion style with
-// its fixed palette, and "Noto Sans CJK SC" at 12 pixels as the font of all controls.
+// its fixed palette, and the picture's font (canvas/imagecanvas.h: "Noto Sans CJK SC" at 12 pixels) as the
+// font of all controls.
 void PrepareApplication(QApplication& App);
 
 // The fixed-pitch font of the sheet and the report at 12 pixels: SimSun, NSimSun, "Noto Sans Mono CJK SC"

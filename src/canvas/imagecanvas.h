@@ -1,0 +1,67 @@
+// imagecanvas: the picture's canvas over a QImage, the font the picture is drawn in, and the guard that keeps
+// Qt's arithmetic out of the running command's IEEE flags. Needs a QGuiApplication (see picture.h).
+#pragma once
+
+#include <cfenv>
+#include <string>
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+
+#include "assay/platform.h"
+
+namespace quorvel {
+
+// Keeps the IEEE flags of the running command as they were while Qt code runs (painting, a nested event
+// loop): Qt's own arithmetic must neither raise a fault in the command nor hide one.
+class KeepFloatFlags {
+ public:
+  KeepFloatFlags() { std::fegetexceptflag(&Saved, FE_ALL_EXCEPT); }
+  ~KeepFloatFlags() { std::fesetexceptflag(&Saved, FE_ALL_EXCEPT); }
+  KeepFloatFlags(const KeepFloatFlags&) = delete;
+  KeepFloatFlags& operator=(const KeepFloatFlags&) = delete;
+
+ private:
+  std::fexcept_t Saved;
+};
+
+// "Noto Sans CJK SC" at 12 pixels: the window's font (its controls and its picture). Without an explicit
+// Simplified Chinese family, Chinese text under LANG=C.UTF-8 comes from the Japanese variant of the CJK
+// family.
+QFont PictureFont();
+
+// The canvas over an RGB32 image, without antialiasing of shapes. Pen, brush and font settings persist
+// between drawings. Text is black on an opaque white box; a line of width 1 leaves out its last pixel
+// (wider lines have round ends). One canvas is used by one thread at a time; separate canvases may be
+// drawn on concurrently.
+class ImageCanvas final : public Canvas {
+ public:
+  ImageCanvas(int Width, int Height, const QFont& Font);
+  const QImage& Image() const { return Picture; }
+
+  int Width() const override { return Picture.width(); }
+  int Height() const override { return Picture.height(); }
+  void SetPen(PenStyle Style, int PenWidth, Rgb Colour) override;
+  void SetBrush(Rgb Colour) override;
+  void SetBold(bool Bold) override;
+  void Rectangle(int X1, int Y1, int X2, int Y2) override;
+  void Ellipse(int X1, int Y1, int X2, int Y2) override;
+  void MoveTo(int X, int Y) override;
+  void LineTo(int X, int Y) override;
+  void TextOut(int X, int Y, const std::string& Text) override;
+  int TextWidth(const std::string& Text) override;
+  void TextOutVertical(int X, int Y, const std::string& Text) override;
+
+ private:
+  QImage Picture;
+  PenStyle Style = PenStyle::Solid;
+  int PenWidth = 1;
+  QColor PenColour = Qt::black;
+  QColor BrushColour = Qt::white;
+  QFont Font;
+  QPoint Position;
+};
+
+}  // namespace quorvel
