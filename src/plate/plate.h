@@ -52,8 +52,9 @@ class PlateReadError : public std::runtime_error {
   std::string Text() const;
 };
 
-// Bytes to UTF-8: a leading UTF-8 BOM dropped; Auto takes valid UTF-8 as it is and anything else as
-// GB18030 (through iconv). Throws PlateReadError (line 0) when the bytes are not valid in the encoding.
+// Bytes to UTF-8: a leading BOM dropped; Auto takes valid UTF-8 as it is and anything else as GB18030
+// (through iconv), except that a file starting with the UTF-8 BOM is always UTF-8. Throws PlateReadError
+// at the line and character column of the first byte that is not valid in the encoding.
 std::string DecodeText(std::string_view Bytes, TextEncoding Encoding, const std::string& File);
 
 // Parses a whole plate file. Name is used in messages and as the plate name when there is no plate column.
@@ -63,7 +64,8 @@ PlateFile ReadPlateFile(const std::string& Path, TextEncoding Encoding = TextEnc
 
 // The plate format as written: UTF-8 with BOM, CR LF, "# key: value" settings first, then the header
 // "plate,well,kind,sample,dose,response,dilution,exclude" and one row per well (cells quoted where needed,
-// numbers as their texts).
+// numbers as their texts). Setting keys and values are written as given: a key holding blanks or ':', or
+// a key or value holding a line break, does not read back.
 std::string WritePlateText(const std::vector<std::pair<std::string, std::string>>& Settings,
                            const std::vector<Plate>& Plates);
 
@@ -73,7 +75,8 @@ void WriteFileAtomically(const std::string& Path, std::string_view Bytes);
 
 // Settings shared by the tool's options and the plate files' "# key: value" lines.
 // Model names (the window's list, items 0..9): line quadratic cubic logit-log logistic 4pl 5pl hill exp spline,
-// or the item number. -1 when unknown.
+// or the item number; any case, blanks around ignored. -1 when unknown. The Name functions give "" for a
+// number out of range.
 int ModelItemByName(std::string_view Name);
 const char* ModelItemName(int Item);
 // Transform names (codes 0..6): none log2 log10 square sqrt exp reciprocal, or the code. -1 when unknown.

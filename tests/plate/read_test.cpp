@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plate/plate.h"
+
+namespace quorvel {
+namespace {
+
+PlateFile Read(const std::string& Text, const std::string& Name = "dir/run.csv") { return ReadPlateText(Text, Name); }
+
+struct DoseResponse {
+  double Dose, Response;
+};
+std::vector<DoseResponse> Pairs(const Plate& P) {
+  std::vector<DoseResponse> Out;
+  for (const PlateWell& W : P.Wells) Out.push_back({W.Dose, W.Response});
+  return Out;
+}
+std::vector<int> Lines(const Plate& P) {
+  std::vector<int> Out;
+  for (const PlateWell& W : P.Wells) Out.push_back(W.Line);
+  return Out;
+}
+
+// The same two standards in every delimiter and line end the reader accepts.
+class SameTwoStandards : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SameTwoStandards, ReadAlike) {
+  const PlateFile F = Read(GetParam());
+  ASSERT_EQ(F.Plates.size(), 1u);
+  EXPECT_EQ(F.Plates[0].Name, "run");
+  const std::vector<DoseResponse> P = Pairs(F.Plates[0]);
+  ASSERT_EQ(P.size(), 2u);
+  EXPECT_EQ(P[0].Dose, 0.5);
+  EXPECT_EQ(P[0].Response, 1.25);
+  EXPECT_EQ(P[1].Dose, 2.0);
+  EXPECT_EQ(P[1].Response, 3e-3);
+  for (const PlateWell& W : F.Plates[0].Wells) EXPECT_EQ(W.Kind, WellKind::Standard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, SameTwoStandards,
+    ::testing::Values("dose,response\n0.5,1.25\n2,3e-3\n", "dose\tresponse\n0.5\t1.25\n2\t3e-3\n",
+                      "dose;response\n0.5;1.25\n2;3e-3\n", "dose,response\r\n0.5,1.25\r\n2,3e-3\r\n",
+                      "dose,response\r0.5,1.25\r2,3e-3", "\xEF\xBB\xBF" "dose,response\n0.5,1.25\n2,3e-3\n",
+                      " Dose , RESPONSE \n 0.5 , 1.25 \n\n   \n,,\n2,3e-3\n", "\"dose\",\"response\"\n\"0.5\",1.25\n2,\"3e-3\"\n",
+                      "剂量,反应值\n0.5,1.25\n2,3e-3\n", "浓度;反应值\n0.5;1.25\n2;3e-3\n",
+                      "x\ty\n0.5\t1.25\n2\t3e-3\n", "x\ty\r\n\r\n0.5\t1.25\r\n\t\r\n2\t3e-3\r\n"));
+
+TEST(ReadPlate, LinesCountEveryLineEnd) {
+  // LF, then CR LF, then a lone CR, then a blank line, a padded row and a quoted line break.
+  const PlateFile F = Read("dose,response\n1,1\r\n2,2\r3,3\n\n,\n\"4\n\",4\n5,5\n");
+  ASSERT_EQ(F.Plates.size(), 1u);
+  EXPECT_EQ(Lines(F.Plates[0]), (std::vector<int>{2, 3, 4, 7, 9}));
+}
+
+TEST(ReadPlate, QuotedFieldsKeepDelimitersQuotesLineBreaksAndBlanks) {
+  const PlateFile F = Read(
+      "sample,response,well\n"
+      "\"a,\"\"b\"\"\r\nc\",1,\" A1 \"\n"
+      "  plain  ,2,\"\"\n"
+      "\"x\"y,3,B2\n");
+  ASSERT_EQ(F.Plates.size(), 1u);
+  const std::vector<PlateWell>& W = F.Plates[0].Wells;
+  ASSERT_EQ(W.size(), 3u);
+  EXPECT_EQ(W[0].Sample, "a,\"b\"\r\nc");
+  EXPECT_EQ(W[0].Well, " A1 ");
+  EXPECT_EQ(W[0].Line, 2);
+  EXPECT_EQ(W[1].Sample, "plain");
+  EXPECT_EQ(W[1].Well, "");
+  EXPECT_EQ(W[1].Line, 4);
+  EXPECT_EQ(W[2].Sample, "xy");
+  for (const PlateWell& Well : W) EXPECT_EQ(Well.Kind, WellKind::Unknown);
+}
+
+TEST(ReadPlate, TabFileKeepsCommasAndSemicolonsInCells) {
+  const PlateFile F = Read("sample\tresponse\na,b;c\t2\n");
+  ASSERT_EQ(F.Plates.at(0).Wells.size(), 1u);
+  EXPECT_EQ(F.Plates[0].Wells[0].Sample, "a,b;c");
+}
+
+TEST(ReadPlate, ChineseHeaderAndKinds) {
+  const PlateFile F = Read(
+      "板号,孔位,类型,样品名,浓度,反应值,稀释倍数,排除\n"
+      "P1,A1,标准,,1,0.5,,\n"
+      "P1,A2,样品,甲,,0.7,2,x\n"
+      "P1,A3,空白,,,0.04,,\n"
+      "P1,A4,预测,,3,,,\n");
+  ASSERT_EQ(F.Plates.size(), 1u);
+  EXPECT_EQ(F.Plates[0].Name, "P1");
+  const std::vector<PlateWell>& W = F.Plates[0].Wells;
+  ASSERT_EQ(W.size(), 4u);
+  EXPECT_EQ(W[0].Kind, WellKind::Standard);
+  EXPECT_EQ(W[1].Kind, WellKind::Unknown);
+  EXPECT_EQ(W[2].Kind, WellKind::Blank);
+  EXPECT_EQ(W[3].Kind, WellKind::Predict);
+  EXPECT_EQ(W[1].Well, "A2");
+  EXPECT_EQ(W[1].Sample, "甲");
+  EXPECT_EQ(W[1].Dilution, 2.0);
+  EXPECT_TRUE(W[1].Excluded);
+  EXPECT_FALSE(W[0].Excluded);
+  EXPECT_EQ(W[0].Dilution, 1.0);
+  EXPECT_TRUE(W[3].HasDose);
+  EXPECT_FALSE(W[3].HasResponse);
+  EXPECT_EQ(W[3].Dose, 3.0);
+}
+
+struct KindCase {
+  const char* Cell;
+  const char* Dose;
+  WellKind Kind;
+};
+class KindCells : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(KindCells, NameTheKind) {
+  const KindCase& C = GetParam();
+  const PlateFile F = Read(std::string("kind,dose,response\n") + C.Cell + "," + C.Dose + ",1\n");
+  EXPECT_EQ(F.Plates.at(0).Wells.at(0).Kind, C.Kind) << C.Cell;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, KindCells,
+    ::testing::Values(KindCase{"std", "1", WellKind::Standard}, KindCase{"Standard", "1", WellKind::Standard},
+                      KindCase{"标准", "1", WellKind::Standard}, KindCase{"UNK", "", WellKind::Unknown},
+                      KindCase{"unknown", "5", WellKind::Unknown}, KindCase{"样品", "", WellKind::Unknown},
+                      KindCase{"Blank", "", WellKind::Blank}, KindCase{"空白", "", WellKind::Blank},
+                      KindCase{"PREDICT", "1", WellKind::Predict}, KindCase{"预测", "1", WellKind::Predict},
+                      KindCase{"", "1", WellKind::Standard}, KindCase{" ", "", WellKind::Unknown}));
+
+TEST(ReadPlate, WithoutKindColumnADoseMakesAStandard) {
+  const PlateFile F = Read("dose,response\n1,2\n,3\n");
+  const std::vector<PlateWell>& W = F.Plates.at(0).Wells;
+  ASSERT_EQ(W.size(), 2u);
+  EXPECT_EQ(W[0].Kind, WellKind::Standard);
+  EXPECT_EQ(W[1].Kind, WellKind::Unknown);
+  EXPECT_FALSE(W[1].HasDose);
+}
+
+TEST(ReadPlate, ShortRowsHaveEmptyCells) {
+  const PlateFile F = Read("response,sample,dose\n1\n2,b\n");
+  const std::vector<PlateWell>& W = F.Plates.at(0).Wells;
+  ASSERT_EQ(W.size(), 2u);
+  EXPECT_EQ(W[0].Kind, WellKind::Unknown);
+  EXPECT_EQ(W[0].Sample, "");
+  EXPECT_EQ(W[1].Sample, "b");
+}
+
+TEST(ReadPlate, NumbersKeepTheirTexts) {
+  const PlateFile F = Read("dose,response,dilution\n 1.50 ,+.25e1,0.5\n");
+  const PlateWell& W = F.Plates.at(0).Wells.at(0);
+  EXPECT_EQ(W.DoseText, "1.50");
+  EXPECT_EQ(W.ResponseText, "+.25e1");
+  EXPECT_EQ(W.Dose, 1.5);
+  EXPECT_EQ(W.Response, 2.5);
+  EXPECT_EQ(W.Dilution, 0.5);
+}
+
+TEST(ReadPlate, PlatesInOrderOfFirstAppearanceEmptyNameIsTheStem) {
+  const PlateFile F = Read("plate,response\nB,1\nA,2\n,3\nB,4\n", "data/run.2.csv");
+  EXPECT_EQ(F.Path, "data/run.2.csv");
+  ASSERT_EQ(F.Plates.size(), 3u);
+  EXPECT_EQ(F.Plates[0].Name, "B");
+  EXPECT_EQ(F.Plates[1].Name, "A");
+  EXPECT_EQ(F.Plates[2].Name, "run.2");
+  EXPECT_EQ(Lines(F.Plates[0]), (std::vector<int>{2, 5}));
+  EXPECT_EQ(Lines(F.Plates[1]), (std::vector<int>{3}));
+  EXPECT_EQ(Lines(F.Plates[2]), (std::vector<int>{4}));
+}
+
+TEST(ReadPlate, NoRowsNoPlates) { EXPECT_TRUE(Read("# model: line\nresponse\n\n").Plates.empty()); }
+
+TEST(ReadPlate, SettingsBeforeTheHeader) {
+  const PlateFile F = Read(
+      "# Model : 4PL \n"
+      "# a comment\n"
+      "#X-Transform:log10\n"
+      "# just a note: with a colon\n"
+      "\n"
+      "# weights:,,,\n"
+      "# x-title: Dose, ng/mL,,\n"
+      "# 备注: 中文\n"
+      "#:nothing\n"
+      "sample,response\n"
+      "# model: line,1\n");
+  const std::vector<std::pair<std::string, std::string>> Expected = {
+      {"model", "4PL"}, {"x-transform", "log10"}, {"weights", ""}, {"x-title", "Dose, ng/mL"}, {"备注", "中文"}};
+  EXPECT_EQ(F.Settings, Expected);
+  // After the header a '#' line is a row like any other.
+  ASSERT_EQ(F.Plates.at(0).Wells.size(), 1u);
+  EXPECT_EQ(F.Plates[0].Wells[0].Sample, "# model: line");
+}
+
+struct ErrorCase {
+  const char* Text;
+  int Line, Column;
+  const char* Message;
+};
+class ReadErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ReadErrors, SayWhereAndWhat) {
+  const ErrorCase& C = GetParam();
+  try {
+    Read(C.Text, "in.csv");
+    FAIL() << "accepted: " << C.Text;
+  } catch (const PlateReadError& E) {
+    EXPECT_EQ(E.File, "in.csv");
+    EXPECT_EQ(E.Line, C.Line) << C.Text;
+    EXPECT_EQ(E.Column, C.Column) << C.Text;
+    EXPECT_EQ(E.Message, C.Message) << C.Text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadErrors,
+    ::testing::Values(
+        ErrorCase{"dose,response\n1,abc\n", 2, 3, "not a number: 'abc'"},
+        ErrorCase{"dose;response\n1,5;2\n", 2, 1, "not a number: '1,5'"},
+        ErrorCase{"# model: 4pl\n\ndose,response\r\n1,x\r\n", 4, 3, "not a number: 'x'"},
+        ErrorCase{"dose,response\r1,2\r3,y\r", 3, 3, "not a number: 'y'"},
+        ErrorCase{"样品名,反应值\n甲乙,abc\n", 2, 4, "not a number: 'abc'"},
+        ErrorCase{"sample,response\n\"a\nb\",x\n", 3, 4, "not a number: 'x'"},
+        ErrorCase{"dose,respons\n", 1, 6, "unknown column 'respons'"},
+        ErrorCase{"dose\tfoo\n", 1, 6, "unknown column 'foo'"},
+        ErrorCase{"x\tY\n1\t2\n", 1, 1, "unknown column 'x'"},
+        ErrorCase{"dose;;response\n", 1, 6, "empty column name"},
+        ErrorCase{"dose,dose,response\n", 1, 6, "duplicate column 'dose'"},
+        ErrorCase{"剂量,浓度,反应值\n", 1, 4, "duplicate column 'dose'"},
+        ErrorCase{"response,Sample,样品名\n", 1, 17, "duplicate column 'sample'"},
+        ErrorCase{"dose,plate\n1,a\n", 1, 0, "no response column"},
+        ErrorCase{"# only a comment\n\n", 0, 0, "no header line"},
+        ErrorCase{"", 0, 0, "no header line"},
+        ErrorCase{"kind,dose,response\nfoo,1,2\n", 2, 1, "unknown kind 'foo'"},
+        ErrorCase{"kind,dose,response\nstd,,2\n", 2, 5, "standard without a dose"},
+        ErrorCase{"kind,response\nstd,2\n", 2, 0, "standard without a dose"},
+        ErrorCase{"kind,dose,response\nunk,1\n", 2, 0, "unknown without a response"},
+        ErrorCase{"kind,dose,response\nblank,,\n", 2, 8, "blank without a response"},
+        ErrorCase{"kind,dose,response\npredict,,1\n", 2, 9, "predict without a dose"},
+        ErrorCase{"dose,response\n1, \n", 2, 3, "standard without a response"},
+        ErrorCase{"response,dilution\n1,0\n", 2, 3, "dilution not above 0: '0'"},
+        ErrorCase{"response,dilution\n1,-2\n", 2, 3, "dilution not above 0: '-2'"},
+        ErrorCase{"response,dilution\n1,1e-400\n", 2, 3, "dilution not above 0: '1e-400'"},
+        ErrorCase{"dose,response\n1,2,3\n", 2, 5, "more cells than columns"},
+        ErrorCase{"dose,response\n1,\"2\n\",3\n", 3, 3, "more cells than columns"},
+        ErrorCase{"sample,response\n1,2\n\"abc,1\n", 3, 1, "unterminated quote"},
+        ErrorCase{"x\ty\n1\t\n", 2, 3, "standard without a response"},
+        ErrorCase{"x\ty\n\t2\n", 2, 1, "standard without a dose"},
+        ErrorCase{"x\ty\n1\t2\t3\n", 2, 5, "more cells than columns"},
+        ErrorCase{"x\ty\r\n1\t2\r\n1\tq\r\n", 3, 3, "not a number: 'q'"},
+        ErrorCase{"\xEF\xBB\xBFresponse\n1\xFF\n", 2, 2, "invalid UTF-8"},
+        ErrorCase{"response\n中\xFF\n", 2, 2, "invalid UTF-8 (not GB18030 either)"}));
+
+TEST(ReadPlate, ErrorTextNamesFileLineAndColumn) {
+  const auto TextOf = [](const std::string& Text) {
+    try {
+      Read(Text, "dir/f.csv");
+    } catch (const PlateReadError& E) {
+      EXPECT_STREQ(E.what(), E.Text().c_str());
+      return E.Text();
+    }
+    return std::string("accepted");
+  };
+  EXPECT_EQ(TextOf("dose,response\n1,abc\n"), "dir/f.csv:2:3: not a number: 'abc'");
+  EXPECT_EQ(TextOf("dose\n"), "dir/f.csv:1: no response column");
+  EXPECT_EQ(TextOf(""), "dir/f.csv: no header line");
+  EXPECT_EQ(PlateReadError("", 0, 0, "m").Text(), "m");
+}
+
+TEST(ReadPlate, LongCellsAreShortenedInMessages) {
+  try {
+    Read("response\n" + std::string(100, 'a') + "\n");
+    FAIL();
+  } catch (const PlateReadError& E) {
+    EXPECT_EQ(E.Message, "not a number: '" + std::string(40, 'a') + "...'");
+  }
+}
+
+TEST(ReadPlate, RefusesAFileAbove256MiB) {
+  const std::string Huge((std::size_t{256} << 20) + 1, '\n');
+  try {
+    ReadPlateText(Huge, "big.csv");
+    FAIL();
+  } catch (const PlateReadError& E) {
+    EXPECT_EQ(E.Line, 0);
+    EXPECT_EQ(E.Message, "file larger than 256 MiB");
+  }
+}
+
+}  // namespace
+}  // namespace quorvel
