@@ -29,25 +29,11 @@ std::string RootText(double V, int XTransform) { return UndoTransform(V, XTransf
 
 // State 2: the dose for the response Y (background and transforms already applied to Y).
 bool DoseText(const Workspace& W, const PanelInputs& Inputs, double Y, std::string& Result) {
-  if (W.CurrentModel == LogitLogModel) {
-    const double P = Y / W.ZeroDoseMean;
-    Y = std::log(P / (1 - P));
-  }
-  CheckArithmetic();
-  double X1, X2, X3;
-  int Count = 0;
-  if (!InvertCurve(W, X1, X2, X3, Count, Y)) return false;
-  if (W.CurrentModel == LogitLogModel) {
-    X1 = std::pow(10.0, X1);
-    CheckArithmetic();
-  }
-
-  Result = RootText(X1, Inputs.XTransform);
-  if (W.CurrentModel != 2) return true;
-  // The quadratic shows both numbers unless it found one double root; the cubic shows what it found.
-  const bool Quadratic = W.ModelOptions[0] == 2;
-  if (Quadratic ? Count != 1 : Count > 1) Result += ",  " + RootText(X2, Inputs.XTransform);
-  if (!Quadratic && Count > 2) Result += ",  " + RootText(X3, Inputs.XTransform);
+  CurveDoses Doses;
+  if (!DosesForResponse(W, Y, Doses)) return false;
+  Result = RootText(Doses.Dose[0], Inputs.XTransform);
+  for (int K = 1; K < Doses.Count; ++K)
+    Result += ",  " + RootText(Doses.Dose[static_cast<std::size_t>(K)], Inputs.XTransform);
   return true;
 }
 

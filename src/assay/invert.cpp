@@ -16,6 +16,8 @@ namespace {
 // bisection ends.
 constexpr double Tiny = 1E-8;
 
+constexpr int LogitLogModel = 101;
+
 // A doubling step passes the whole double range within this count, even from the smallest step.
 constexpr int MaxBracketSteps = 2200;
 
@@ -110,6 +112,35 @@ bool InvertUnguarded(const Workspace& W, double& X1, double& X2, double& X3, int
 
 bool InvertCurve(const Workspace& W, double& X1, double& X2, double& X3, int& Count, double Y) {
   return RunGuarded([&] { return InvertUnguarded(W, X1, X2, X3, Count, Y); });
+}
+
+bool DosesOnCurve(const Workspace& W, double CurveY, CurveDoses& Doses) {
+  // InvertCurve starts and ends with cleared flags: a fault raised before it must not be lost.
+  CheckArithmetic();
+  double X1, X2, X3;
+  int Count = 0;
+  if (!InvertCurve(W, X1, X2, X3, Count, CurveY)) return false;
+  Doses.Curve = {X1, X2, X3};
+  Doses.Count = 1;
+  if (W.CurrentModel == 2) {
+    // The quadratic shows both numbers unless it found one double root; the cubic shows what it found.
+    const bool Quadratic = W.ModelOptions[0] == 2;
+    Doses.Count = Quadratic ? (Count == 1 ? 1 : 2) : std::clamp(Count, 1, 3);
+  }
+  Doses.Dose = Doses.Curve;
+  if (W.CurrentModel == LogitLogModel) {
+    Doses.Dose[0] = std::pow(10.0, X1);
+    CheckArithmetic();
+  }
+  return true;
+}
+
+bool DosesForResponse(const Workspace& W, double Y, CurveDoses& Doses) {
+  if (W.CurrentModel == LogitLogModel) {
+    const double P = Y / W.ZeroDoseMean;
+    Y = std::log(P / (1 - P));
+  }
+  return DosesOnCurve(W, Y, Doses);
 }
 
 // The tests are relative to the size of the terms of D, so that rescaling x rescales the roots: with
