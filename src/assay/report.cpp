@@ -152,6 +152,12 @@ Equation EquationOf(const Workspace& W) {
 
 }  // namespace
 
+double ResponseRatio(const Workspace& W) {
+  const double Ratio = ResponseRatio(W, FittedValues(W));
+  ClearArithmeticFlags();
+  return Ratio;
+}
+
 std::string BuildReport(Workspace& W) {
   const std::vector<ReplicateText> Replicates = ReplicateColumns(W);
   const std::vector<double> Fitted = FittedValues(W);

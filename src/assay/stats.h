@@ -31,6 +31,27 @@ struct StatOptions {
   WeightRule Weights = WeightRule::None;
 };
 
+// The reasons a quantity is undefined (CurveStats::ParamReason, LevelStat::Reason, RootStat::Reason,
+// UnknownStat::Reason); statstext words them in Chinese.
+namespace StatReason {
+inline constexpr const char* Spline = "spline: curve uncertainty not modelled";
+inline constexpr const char* FewPoints = "nu < 1";
+inline constexpr const char* IllConditioned = "ill-conditioned";
+inline constexpr const char* NoConvergence = "singular values did not converge";
+inline constexpr const char* ZeroSlope = "zero slope";
+inline constexpr const char* NoRoot = "no root";
+inline constexpr const char* Fault = "arithmetic fault";
+inline constexpr const char* NoWeight = "weight undefined (response 0)";
+inline constexpr const char* NotFitted = "no fitted model";
+inline constexpr const char* NoWells = "no wells";
+inline constexpr const char* LogitLogNote = "logit-log: uncertainty of OD0 not propagated";
+inline constexpr const char* ZeroDose = "zero dose";
+inline constexpr const char* NoBackCalculation = "back-calculated dose undefined";
+inline constexpr const char* Recovery = "recovery outside limits";
+inline constexpr const char* HighCv = "cv above limit";
+inline constexpr const char* NoCv = "cv undefined";
+}  // namespace StatReason
+
 // Flags of an unknown (a bit set); the fit's own flag is IllConditioned.
 enum StatFlag : unsigned {
   FlagBelowRange = 1u << 0,
@@ -47,6 +68,7 @@ std::string FlagTextChinese(unsigned Flags);
 
 struct ParamStat {
   std::string Name;     // "B[0]" ... as the report names them
+  std::string Label;    // the report's letter for it ("a", "ymax", "C")
   double Estimate = 0;
   double Se = 0;        // NaN when undefined (see CurveStats::ParamReason)
   double Lo = 0, Hi = 0;  // Estimate -+ t SE
@@ -55,7 +77,7 @@ struct ParamStat {
 struct LevelStat {
   double Dose = 0;          // dose units (the inverse X transform of the fitted X)
   int Wells = 0;
-  double MeanResponse = 0;  // fitted coordinates
+  double MeanResponse = 0;  // as the calculator takes responses (the logit-log line: OD, not its logit)
   double Cv = 0;            // 100 sd / mean of the responses; NaN for one well or a zero mean
   double BackCalculated = 0;  // dose units; NaN when the inversion is undefined
   double Recovery = 0;        // 100 b / d; NaN for d = 0 or b undefined
@@ -109,7 +131,7 @@ struct RootStat {
 
 struct UnknownStat {
   int Wells = 0;
-  double MeanResponse = 0;  // fitted coordinates
+  double MeanResponse = 0;  // the mean of the Responses as given
   double Cv = 0;            // NaN for one well
   std::vector<RootStat> Roots;  // one per root (the polynomials may give several); empty: no result
   unsigned Flags = 0;

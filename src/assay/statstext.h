@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assay/stats.h"
@@ -23,6 +24,12 @@ struct UnknownRow {
 // One line per unknown (per root): sample, wells, mean response, CV, concentration, both intervals, CV of
 // the concentration and the flags in Chinese.
 std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOptions& Options);
+
+// Cells the text takes in the report's font: an ASCII character one, any other character two.
+int TextCells(std::string_view Text);
+
+// A reason of stats.h (StatReason) in Chinese words; an unknown reason as it is.
+std::string ReasonTextChinese(const std::string& Reason);
 
 // "low ~ high" of a prediction interval in the calculator's compact number form; "------" when undefined.
 std::string IntervalText(double Lo, double Hi);

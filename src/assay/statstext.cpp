@@ -1,0 +1,211 @@
+#include "assay/statstext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assay/numtext.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* LineBreak = "\r\n";
+const std::string DashLine = std::string(66, '-') + LineBreak;
+const std::string DoubleLine = std::string(66, '=') + LineBreak;
+constexpr const char* Undefined = "------";
+
+// Text padded with blanks to Cells cells, on the left (right-aligned) or on the right; never cut.
+std::string PadLeft(const std::string& Text, int Cells) {
+  return std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ') + Text;
+}
+std::string PadRight(const std::string& Text, int Cells) {
+  return Text + std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ');
+}
+
+// "95%" for a level of 0.95.
+std::string LevelText(const StatOptions& Options) { return FormatCompact(Options.Level * 100) + "%"; }
+
+// The last column, after two blanks; nothing when empty, so no line ends in blanks.
+std::string Trailer(const std::string& Note) { return Note.empty() ? "" : "  " + Note; }
+
+// Note gets the reason in words, in brackets, after a blank when it holds flags already.
+void AppendNote(std::string& Note, const std::string& Reason) {
+  if (Reason.empty()) return;
+  if (!Note.empty()) Note += ' ';
+  Note += '(';
+  Note += ReasonTextChinese(Reason);
+  Note += ')';
+}
+
+std::string CompactOrDashes(double V) { return std::isfinite(V) ? FormatCompact(V) : Undefined; }
+
+// A labelled value of the goodness-of-fit block: the label in 24 cells, the number in 15.
+std::string ValueLine(const std::string& Label, const std::string& Value) {
+  return PadRight(Label, 24) + PadLeft(Value, 15) + LineBreak;
+}
+
+std::string WhyLine(const std::string& Reason) { return "说明: " + ReasonTextChinese(Reason) + LineBreak; }
+
+std::string ParameterBlock(const CurveStats& Stats, const StatOptions& Options) {
+  std::string Text = PadRight("参数", 10) + PadLeft("估计值", 14) + PadLeft("标准误", 14) +
+                     PadLeft(LevelText(Options) + "置信区间", 28) + LineBreak + DashLine;
+  for (const ParamStat& P : Stats.Params) {
+    const std::string Name = P.Label.empty() ? P.Name : P.Label;
+    Text += PadRight(Name, 10) + FormatFixed(P.Estimate, 14, 5) + FormatFixed(P.Se, 14, 5) +
+            FormatFixed(P.Lo, 14, 5) + FormatFixed(P.Hi, 14, 5) + LineBreak;
+  }
+  if (!Stats.ParamReason.empty()) Text += WhyLine(Stats.ParamReason);
+  return Text;
+}
+
+std::string GoodnessBlock(const CurveStats& Stats, const StatOptions& Options) {
+  std::string Text;
+  Text += ValueLine("数据个数 n", FormatFixed(Stats.N, 1, 0));
+  Text += ValueLine("参数个数 p", FormatFixed(Stats.P, 1, 0));
+  Text += ValueLine("自由度 n-p", FormatFixed(Stats.Nu, 1, 0));
+  Text += ValueLine("残差平方和", FormatFixed(Stats.Rss, 1, 5));
+  Text += ValueLine("剩余标准差 s", FormatFixed(Stats.S, 1, 5));
+  Text += ValueLine("决定系数 R^2", FormatFixed(Stats.RSquared, 1, 5));
+  Text += ValueLine("r^2 (散布比)", FormatFixed(Stats.WindowRatio, 1, 5));
+  Text += ValueLine("条件数", FormatFixed(Stats.Condition, 1, 1));
+  Text += ValueLine("t (" + LevelText(Options) + ")", FormatFixed(Stats.T, 1, 5));
+  if (Stats.IllConditioned) Text += std::string("拟合病态: 参数不能确定") + LineBreak;
+  return Text;
+}
+
+std::string LevelBlock(const CurveStats& Stats, const StatOptions& Options) {
+  std::string Text = std::string("回收率") + LineBreak + DashLine;
+  Text += PadLeft("浓度", 12) + PadLeft("孔数", 6) + PadLeft("Y-平均值", 12) + PadLeft("CV(%)", 7) +
+          PadLeft("回算浓度", 12) + PadLeft("回收率(%)", 11) + "  判定" + LineBreak;
+  for (const LevelStat& L : Stats.Levels) {
+    std::string Verdict = L.Accepted ? "合格" : "不合格";
+    if (L.Edge) Verdict += "*";
+    if (!L.Reason.empty()) Verdict += " (" + ReasonTextChinese(L.Reason) + ")";
+    Text += FormatFixed(L.Dose, 12, 4) + FormatFixed(L.Wells, 6, 0) + FormatFixed(L.MeanResponse, 12, 4) +
+            (L.Wells >= 2 ? FormatFixed(L.Cv, 7, 2) : std::string(7, ' ')) + FormatFixed(L.BackCalculated, 12, 4) +
+            FormatFixed(L.Recovery, 11, 2) + "  " + Verdict + LineBreak;
+  }
+  Text += "* 最低和最高的非零水平. 合格: |回收率 - 100| <= " + FormatCompact(Options.InnerRecovery) +
+          " 且 CV <= " + FormatCompact(Options.InnerCv) + " (* " + FormatCompact(Options.EdgeRecovery) + ", " +
+          FormatCompact(Options.EdgeCv) + ")" + LineBreak;
+  return Text;
+}
+
+std::string RangeBlock(const CurveStats& Stats) {
+  if (!Stats.HasRange) return std::string("定量范围: 无 (没有合格的水平)") + LineBreak;
+  return ValueLine("定量下限 LLOQ", CompactOrDashes(Stats.Lloq)) +
+         ValueLine("定量上限 ULOQ", CompactOrDashes(Stats.Uloq));
+}
+
+std::string ProfileBlock(const CurveStats& Stats) {
+  std::string Text = "精密度曲线 (预测, 每个样品 " + FormatFixed(Stats.ProfileReplicates, 1, 0) + " 孔)" + LineBreak;
+  Text += DashLine + PadLeft("浓度", 14) + PadLeft("CV(%)", 10) + LineBreak;
+  if (Stats.Profile.empty()) return Text + "说明: 标准品中不足两个正的浓度" + LineBreak;
+  for (const ProfilePoint& P : Stats.Profile)
+    Text += PadLeft(CompactOrDashes(P.Dose), 14) + FormatFixed(P.Cv, 10, 2) + LineBreak;
+  return Text;
+}
+
+// The UTF-8 sequence starting at Text[I] is Length bytes long.
+std::size_t SequenceLength(unsigned char Lead) {
+  if (Lead < 0x80) return 1;
+  if (Lead >= 0xF0) return 4;
+  if (Lead >= 0xE0) return 3;
+  if (Lead >= 0xC0) return 2;
+  return 1;  // a stray continuation byte
+}
+
+}  // namespace
+
+int TextCells(std::string_view Text) {
+  int Cells = 0;
+  for (std::size_t I = 0; I < Text.size();) {
+    const std::size_t Length = SequenceLength(static_cast<unsigned char>(Text[I]));
+    Cells += Length == 1 ? 1 : 2;
+    I += Length;
+  }
+  return Cells;
+}
+
+std::string ReasonTextChinese(const std::string& Reason) {
+  struct Pair {
+    const char* Key;
+    const char* Text;
+  };
+  static constexpr Pair Texts[] = {
+      {StatReason::Spline, "样条曲线: 不估计曲线的不确定度"},
+      {StatReason::FewPoints, "自由度不足 (n - p < 1)"},
+      {StatReason::IllConditioned, "拟合病态, 参数不能确定"},
+      {StatReason::NoConvergence, "奇异值分解没有收敛"},
+      {StatReason::ZeroSlope, "曲线在此处的斜率为 0"},
+      {StatReason::NoRoot, "曲线上没有此反应值"},
+      {StatReason::Fault, "计算时出现运算错误"},
+      {StatReason::NoWeight, "权重无定义 (反应值为 0)"},
+      {StatReason::NotFitted, "没有可用的拟合结果"},
+      {StatReason::NoWells, "没有测定值"},
+      {StatReason::LogitLogNote, "参数在 Logit-log 变换后的坐标中; 未计入 OD0 的不确定度"},
+      {StatReason::ZeroDose, "零浓度"},
+      {StatReason::NoBackCalculation, "回算浓度无定义"},
+      {StatReason::Recovery, "回收率超出范围"},
+      {StatReason::HighCv, "CV超出范围"},
+      {StatReason::NoCv, "CV无定义"},
+  };
+  for (const Pair& P : Texts)
+    if (Reason == P.Key) return P.Text;
+  return Reason;
+}
+
+std::string BuildStatsSection(const CurveStats& Stats, const StatOptions& Options) {
+  std::string Text = std::string("统计分析") + LineBreak + DoubleLine;
+  Text += ParameterBlock(Stats, Options) + DashLine;
+  Text += GoodnessBlock(Stats, Options) + DoubleLine;
+  Text += LevelBlock(Stats, Options) + DashLine;
+  Text += RangeBlock(Stats) + DoubleLine;
+  Text += ProfileBlock(Stats) + DoubleLine;
+  return Text;
+}
+
+std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOptions& Options) {
+  const std::string Level = LevelText(Options);
+  std::string Text = std::string("样品浓度") + LineBreak + DoubleLine;
+  Text += PadRight("样品", 12) + PadRight("孔位", 12) + PadLeft("Y-平均值", 10) + PadLeft("CV(%)", 7) +
+          PadLeft("浓度", 12) + PadLeft(Level + "置信区间", 24) + PadLeft(Level + "预测区间", 24) +
+          PadLeft("CV(%)", 8) + "  标记" + LineBreak + DashLine;
+  for (const UnknownRow& Row : Rows) {
+    const UnknownStat& U = Row.Stat;
+    std::string Wells;
+    for (const std::string& Well : Row.Wells) Wells += (Wells.empty() ? "" : ",") + Well;
+    const std::string Lead = PadRight(Row.Sample, 11) + " " + PadRight(Wells, 11) + " " +
+                             FormatFixed(U.MeanResponse, 10, 4) +
+                             (U.Wells >= 2 ? FormatFixed(U.Cv, 7, 2) : std::string(7, ' '));
+    const std::string Blank(static_cast<std::size_t>(TextCells(Lead)), ' ');
+    std::string Flags = FlagTextChinese(U.Flags);
+    if (U.Roots.empty()) {
+      AppendNote(Flags, U.Reason);
+      Text += Lead + PadLeft(Undefined, 12) + PadLeft(Undefined, 24) + PadLeft(Undefined, 24) +
+              PadLeft(Undefined, 8) + Trailer(Flags) + LineBreak;
+      continue;
+    }
+    for (std::size_t K = 0; K < U.Roots.size(); ++K) {
+      const RootStat& R = U.Roots[K];
+      std::string Note = K == 0 ? Flags : "";
+      AppendNote(Note, R.Reason);
+      Text += (K == 0 ? Lead : Blank) + PadLeft(CompactOrDashes(R.Concentration), 12) +
+              PadLeft(IntervalText(R.CiLo, R.CiHi), 24) + PadLeft(IntervalText(R.PiLo, R.PiHi), 24) +
+              FormatFixed(R.Cv, 8, 2) + Trailer(Note) + LineBreak;
+    }
+  }
+  Text += DoubleLine;
+  return Text;
+}
+
+std::string IntervalText(double Lo, double Hi) {
+  if (!std::isfinite(Lo) || !std::isfinite(Hi)) return Undefined;
+  return FormatCompact(Lo) + " ~ " + FormatCompact(Hi);
+}
+
+}  // namespace quorvel
