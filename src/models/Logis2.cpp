@@ -33,6 +33,32 @@ void Logis2::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) cons
   D[3] = 1 - Q;
 }
 
+namespace {
+
+// GuardedPower's clamping for a power computed as e^E from a logarithm already at hand.
+double ClampedExp(double E) {
+  if (E < RealMinLn) return 0;
+  if (E > RealMaxLn) return RealMax;
+  return std::exp(E);
+}
+
+}  // namespace
+
+double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+  const double C = B[2];
+  const double T = X / C;
+  if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X);
+  const double L = std::log(T);
+  const double P = ClampedExp(B[1] * L);
+  const double Q = 1 / (1 + P);
+  const double R = (B[0] - B[3]) * Q * Q;
+  D[0] = Q;
+  D[1] = -R * P * L;
+  D[2] = R * B[1] * P / C;
+  D[3] = 1 - Q;
+  return B[3] + (B[0] - B[3]) / (1 + P);
+}
+
 int Logis2::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   LogLogisticEstimates(Context, X, Y, N, B, false);
   if (Context.Settings.ReviewInitialParams) {

@@ -36,6 +36,37 @@ void Logis3::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) cons
   D[4] = Qn * (B[0] - B[3]) * std::log(Q);
 }
 
+namespace {
+
+// GuardedPower's clamping for a power computed as e^E from a logarithm already at hand.
+double ClampedExp(double E) {
+  if (E < RealMinLn) return 0;
+  if (E > RealMaxLn) return RealMax;
+  return std::exp(E);
+}
+
+}  // namespace
+
+double Logis3::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+  const double C = B[2];
+  const double T = X / C;
+  if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X);
+  const double N = B[4];
+  const double Span = B[0] - B[3];
+  const double L = std::log(T);
+  const double P = ClampedExp(B[1] * L);
+  const double Ls = std::log(1 + P);  // -ln q
+  const double Sn = ClampedExp(N * Ls);
+  const double Qn = ClampedExp(-N * Ls);
+  const double R = ClampedExp(-(N + 1) * Ls) * Span * N * P;
+  D[0] = Qn;
+  D[1] = -R * L;
+  D[2] = R * B[1] / C;
+  D[3] = 1 - Qn;
+  D[4] = -Qn * Span * Ls;
+  return B[3] + Span / Sn;
+}
+
 int Logis3::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   LogLogisticEstimates(Context, X, Y, N, B, true);
   B[4] = 0.5;

@@ -15,6 +15,9 @@ class Logis3 final : public CurveModel {
   // Writes D[0..4]; Y is not used. Below x = 1E-7 (signed) the zero-dose limit, (1, 0, 0, 0, 0) when
   // B > 0, else (0, 0, 0, 1, 0). ln(x/C) and ln q are plain.
   void Gradient(const TVector& B, TVector& D, double X, double Y) const override;
+  // Two logarithms and two exponentials for value and gradient at a dose >= 1E-7 with x/C > 0;
+  // elsewhere Value and Gradient themselves.
+  double ValueAndGradient(const TVector& B, TVector& D, double X) const override;
   // As Logis2's prefit with the linearisation of the curve for n = 0.5, then n := 0.5. Always 0;
   // the same inputs end with ArithmeticFault.
   int Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) override;

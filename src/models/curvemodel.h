@@ -24,6 +24,14 @@ class CurveModel {
   // dY/dB[j] into D for the fitted range; Y is the model value at X from the driver's cache.
   // Linear models have no gradient (never called for them).
   virtual void Gradient(const TVector& /*B*/, TVector& /*D*/, double /*X*/, double /*Y*/) const {}
+  // The value at X, with the gradient written into D in the same pass: what Value and then Gradient with
+  // that value give, up to rounding where a module shares its intermediate terms. For the engines whose
+  // inner loop needs both at every point.
+  virtual double ValueAndGradient(const TVector& B, TVector& D, double X) const {
+    const double Y = Value(B, X);
+    Gradient(B, D, X, Y);
+    return Y;
+  }
   // Initial estimates (or, for the linear models, the complete fit) into B; the linear engine's code.
   // X and Y are the caller's standards (the logistic prefit sorts them in place).
   virtual int Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) = 0;

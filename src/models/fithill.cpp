@@ -26,6 +26,18 @@ void FitHill::Gradient(const TVector& B, TVector& D, double X, double Y) const {
   D[2] = GuardedLn(B[1] / X) * R;
 }
 
+double FitHill::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+  if (X == 0) return CurveModel::ValueAndGradient(B, D, X);
+  const double P = GuardedPower(B[1] / X, B[2]);
+  const double Y = B[0] / (P + 1);
+  const double Q = 1 / (1 + P);
+  const double R = -Y * Q * P;
+  D[0] = Q;
+  D[1] = R * B[2] / B[1];
+  D[2] = GuardedLn(B[1] / X) * R;
+  return Y;
+}
+
 int FitHill::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const bool Review = Context.Settings.ReviewInitialParams;
   const double M = VectorMax(Y, 1, N);

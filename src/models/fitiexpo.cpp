@@ -21,6 +21,15 @@ void FitIExpo::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) co
   D[2] = B[1] * X * E;
 }
 
+double FitIExpo::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+  const double E = GuardedExp(-B[2] * X);
+  const double Y = B[1] * (1 - E);
+  D[0] = 1;
+  D[1] = 1 - E;
+  D[2] = B[1] * X * E;
+  return ConstTerm ? B[0] + Y : Y;
+}
+
 int FitIExpo::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const bool Review = Context.Settings.ReviewInitialParams;
   if (ConstTerm) B[0] = 0.9 * VectorMin(Y, 1, N);

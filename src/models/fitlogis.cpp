@@ -48,6 +48,24 @@ void FitLogis::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) co
   if (GeneralForm) D[4] = GuardedLn(Q) * (-Diff) * W;
 }
 
+double FitLogis::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+  const double A = ConstTerm ? B[0] : 0.0;
+  const double Diff = A - B[1];
+  const double E = GuardedExp(-B[2] * X + B[3]);
+  double S = 1 + E;
+  if (GeneralForm) S = GuardedPower(S, B[4]);
+  const double Y = ConstTerm ? B[0] + (B[1] - B[0]) / S : B[1] / S;
+  const double Q = 1 / (1 + E);
+  const double W = GeneralForm ? GuardedPower(Q, B[4]) : Q;
+  D[0] = 1 - W;
+  D[1] = W;
+  D[3] = Diff * E * Q * W;
+  if (GeneralForm) D[3] = B[4] * D[3];
+  D[2] = -X * D[3];
+  if (GeneralForm) D[4] = GuardedLn(Q) * (-Diff) * W;
+  return Y;
+}
+
 int FitLogis::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const FitSettings& Settings = Context.Settings;
   SortByDose(X, Y, N);

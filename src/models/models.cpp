@@ -53,6 +53,11 @@ void ModelCatalogue::ModelGradient(const TVector& B, TVector& D, double X, doubl
   if (const CurveModel* M = Module(Active)) M->Gradient(B, D, X, Y);
 }
 
+double ModelCatalogue::ModelValueAndGradient(const TVector& B, TVector& D, double X) const {
+  const CurveModel* M = Module(Active);
+  return M ? M->ValueAndGradient(B, D, X) : 0.0;
+}
+
 int ModelCatalogue::ModelPrefit(TVector& X, TVector& Y, int N, TVector& B) {
   CurveModel* M = Module(Active);
   return M ? M->Prefit(PrefitContext{Settings, Reviewer}, X, Y, N, B) : -1;

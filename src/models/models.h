@@ -31,6 +31,8 @@ class ModelCatalogue {
   int ModelParamHigh() const;
   double ModelValue(const TVector& B, double X) const;
   void ModelGradient(const TVector& B, TVector& D, double X, double Y) const;
+  // The value at X with the gradient into D, computed together (0 and D untouched outside the catalogue).
+  double ModelValueAndGradient(const TVector& B, TVector& D, double X) const;
   int ModelPrefit(TVector& X, TVector& Y, int N, TVector& B);
 
   // The complete fit: the prefit, then (models >= 3, MaxIter > 0, prefit code 0) FitNonlinear over

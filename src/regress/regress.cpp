@@ -1,5 +1,7 @@
 #include "regress/regress.h"
 
+#include <cmath>
+
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 #include "regress/nonlinear.h"
@@ -56,7 +58,11 @@ int FitLineWeighted(const TVector& X, const TVector& Y, const TVector& W, int N,
   return SolveLine(Sw, Sx, Sy, Sxx, Sxy, B);
 }
 
-int FitPolynomial(const TVector& X, const TVector& Y, int N, int Deg, TVector& B) {
+namespace {
+
+// Least squares through the SVD of the design matrix of raw powers; Scale[k] (or 1 when empty) multiplies
+// row k and its response.
+int SolvePolynomial(const TVector& X, const TVector& Y, const TVector& Scale, int N, int Deg, TVector& B) {
   if (Deg < 0) return 0;  // no coefficient to write
   // Design matrix of raw powers, row r for point r + 1; each power is the previous one times x.
   TMatrix A, V;
@@ -71,6 +77,10 @@ int FitPolynomial(const TVector& X, const TVector& Y, int N, int Deg, TVector& B
     b[r] = Y[k];
     A[r][0] = 1;
     for (int j = 1; j <= Deg; ++j) A[r][j] = A[r][j - 1] * X[k];
+    if (!Scale.empty()) {
+      b[r] = Scale[k] * b[r];
+      for (int j = 0; j <= Deg; ++j) A[r][j] = Scale[k] * A[r][j];
+    }
   }
   const int code = SingularValueDecompose(A, 0, N - 1, Deg, S, V);
   // Powers of data near 1E154 overflow; the decomposition of such a design is no answer.
@@ -82,6 +92,19 @@ int FitPolynomial(const TVector& X, const TVector& Y, int N, int Deg, TVector& B
   CheckArithmetic();
   CopyVectorRange(B, Coef, 0, Deg);
   return 0;
+}
+
+}  // namespace
+
+int FitPolynomial(const TVector& X, const TVector& Y, int N, int Deg, TVector& B) {
+  return SolvePolynomial(X, Y, TVector(), N, Deg, B);
+}
+
+int FitPolynomialWeighted(const TVector& X, const TVector& Y, const TVector& W, int N, int Deg, TVector& B) {
+  TVector Scale;
+  AllocVector(Scale, N);
+  for (int k = 1; k <= N; ++k) Scale[k] = std::sqrt(W[k]);
+  return SolvePolynomial(X, Y, Scale, N, Deg, B);
 }
 
 NonlinearProblem::NonlinearProblem(const TModelValueFunc& ModelValue, const TModelGradientProc& ModelGradient,

@@ -28,6 +28,10 @@ int FitLineWeighted(const TVector& X, const TVector& Y, const TVector& W, int N,
 // singular values below N * RealEpsilon times the largest set to zero (minimum-norm solution when rank
 // deficient). Writes B[0..Deg] only. Returns 0, or the SVD's nonzero code (B untouched).
 int FitPolynomial(const TVector& X, const TVector& Y, int N, int Deg, TVector& B);
+// Weighted polynomial: minimizes sum W[k] (Y[k] - p(X[k]))^2 through the SVD of the design matrix and
+// responses with row k scaled by sqrt(W[k]), the same cutoff and codes as FitPolynomial (W all 1 gives
+// FitPolynomial's coefficients). Weights are finite and non-negative.
+int FitPolynomialWeighted(const TVector& X, const TVector& Y, const TVector& W, int N, int Deg, TVector& B);
 
 // Minimizes the sum of squared residuals of the model over B[Lb..Ub] with MarquardtMinimize, from the
 // estimates in B. Parameters outside Bmin..Bmax make the objective BoundPenalty. Returns the minimizer's

@@ -1,0 +1,126 @@
+#include "regress/minpack.h"
+
+#include <cminpack-1/cminpack.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "numeric/fpguard.h"
+
+namespace quorvel {
+
+namespace {
+
+// What lmder's callback needs; every buffer is sized once before the run.
+struct LmderProblem {
+  const TModelValueGradientFunc& Model;
+  const TVector& X;
+  const TVector& Y;
+  std::vector<double> Scale;  // sqrt(w_i) for point i + 1
+  int M;
+  int Lb;
+  int P;
+  TVector B;
+  TVector D;
+  // The Jacobian of the last evaluation (column-major, M x P) and the point it belongs to.
+  std::vector<double> Jacobian;
+  std::vector<double> JacobianAt;
+  bool JacobianValid = false;
+
+  // Residuals and Jacobian at Params; false on a non-finite value or an arithmetic fault.
+  bool Evaluate(const double* Params, double* Fvec) {
+    for (int j = 0; j < P; ++j) B[Lb + j] = Params[j];
+    JacobianValid = false;
+    // Flags left by lmder's own arithmetic (an underflow, say) belong to no evaluation.
+    ClearArithmeticFlags();
+    double* J = Jacobian.data();
+    for (int i = 0; i < M; ++i) {
+      const double s = Scale[i];
+      const double f = Model(B, D, X[i + 1]);
+      const double r = s * (f - Y[i + 1]);
+      if (!std::isfinite(r)) return false;
+      Fvec[i] = r;
+      for (int j = 0; j < P; ++j) {
+        const double g = s * D[Lb + j];
+        if (!std::isfinite(g)) return false;
+        J[i + j * M] = g;
+      }
+    }
+    if (ArithmeticFaultRaised()) return false;
+    std::memcpy(JacobianAt.data(), Params, sizeof(double) * static_cast<std::size_t>(P));
+    JacobianValid = true;
+    return true;
+  }
+};
+
+int Callback(void* Data, int M, int P, const double* Params, double* Fvec, double* Fjac, int Ldfjac, int Iflag) {
+  auto& Problem = *static_cast<LmderProblem*>(Data);
+  if (Iflag == 0) return 0;
+  if (Iflag == 1) return Problem.Evaluate(Params, Fvec) ? 0 : -1;
+  // lmder asks for the Jacobian right after evaluating the same point; fvec must stay as it is.
+  const std::size_t Bytes = sizeof(double) * static_cast<std::size_t>(P);
+  if (!Problem.JacobianValid || std::memcmp(Problem.JacobianAt.data(), Params, Bytes) != 0) {
+    std::vector<double> Scratch(static_cast<std::size_t>(M));  // not reached by lmder's own sequence
+    if (!Problem.Evaluate(Params, Scratch.data())) return -1;
+  }
+  for (int j = 0; j < P; ++j) {
+    std::memcpy(Fjac + static_cast<std::size_t>(j) * static_cast<std::size_t>(Ldfjac),
+                Problem.Jacobian.data() + static_cast<std::size_t>(j) * static_cast<std::size_t>(M),
+                sizeof(double) * static_cast<std::size_t>(M));
+  }
+  return 0;
+}
+
+}  // namespace
+
+LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, const TVector& Y, const TVector& W,
+                      int N, int Lb, int Ub, TVector& B, const LmderSettings& Settings) {
+  CheckArithmetic();
+  LmderOutcome Outcome;
+  const int P = Ub - Lb + 1;
+  if (N < 1 || P < 1) return Outcome;  // info 0: improper input
+
+  LmderProblem Problem{Model, X, Y, {}, N, Lb, P, B, {}, {}, {}};
+  Problem.D.assign(B.size(), 0.0);
+  Problem.Scale.resize(static_cast<std::size_t>(N));
+  for (int i = 0; i < N; ++i) Problem.Scale[i] = W.empty() ? 1.0 : std::sqrt(W[i + 1]);
+  Problem.Jacobian.resize(static_cast<std::size_t>(N) * static_cast<std::size_t>(P));
+  Problem.JacobianAt.resize(static_cast<std::size_t>(P));
+
+  std::vector<double> x(B.begin() + Lb, B.begin() + Ub + 1);
+  std::vector<double> fvec(static_cast<std::size_t>(N)), fjac(static_cast<std::size_t>(N) * P);
+  std::vector<double> diag(static_cast<std::size_t>(P)), qtf(static_cast<std::size_t>(P));
+  std::vector<double> wa1(static_cast<std::size_t>(P)), wa2(static_cast<std::size_t>(P)),
+      wa3(static_cast<std::size_t>(P)), wa4(static_cast<std::size_t>(N));
+  std::vector<int> ipvt(static_cast<std::size_t>(P));
+
+  // mode 1 (lmder's own variable scaling) and step bound factor 100: MINPACK's recommended defaults.
+  const int Info = lmder(Callback, &Problem, N, P, x.data(), fvec.data(), fjac.data(), N, Settings.Ftol,
+                         Settings.Xtol, Settings.Gtol, Settings.MaxEvaluations, diag.data(), 1, 100.0, 0,
+                         &Outcome.Nfev, &Outcome.Njev, ipvt.data(), qtf.data(), wa1.data(), wa2.data(),
+                         wa3.data(), wa4.data());
+  Outcome.Info = Info < 0 ? -1 : Info;
+  if (Outcome.Info == 0) {  // improper input: nothing was evaluated
+    ClearArithmeticFlags();
+    Outcome.Rss = NAN;
+    return Outcome;
+  }
+
+  bool Finite = Outcome.Info >= 0;
+  double Rss = 0;
+  for (int i = 0; Finite && i < N; ++i) Rss += fvec[i] * fvec[i];
+  for (int j = 0; Finite && j < P; ++j) Finite = std::isfinite(x[j]);
+  Finite = Finite && std::isfinite(Rss);
+  ClearArithmeticFlags();
+  if (!Finite) {
+    Outcome.Info = -1;
+    Outcome.Rss = NAN;
+    return Outcome;
+  }
+  Outcome.Rss = Rss;
+  for (int j = 0; j < P; ++j) B[Lb + j] = x[j];
+  return Outcome;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,48 @@
+// minpack: least squares by MINPACK's Levenberg-Marquardt (lmder, through cminpack) with an analytic
+// Jacobian. A second, reference-grade engine beside the window's Marquardt minimizer; it knows no model,
+// only a callback that gives the value and the gradient of one point together.
+//
+// Data vectors X, Y, W use elements 1..N; element 0 is never read. Parameters are B[Lb..Ub].
+#pragma once
+
+#include <functional>
+
+#include "numeric/matrices.h"
+
+namespace quorvel {
+
+// Model value at X for parameters B; writes dy/dB[j] for j = Lb..Ub into D at the same time.
+using TModelValueGradientFunc = std::function<double(const TVector& B, TVector& D, double X)>;
+
+// lmder's tolerances and its limit of function evaluations (nfev).
+struct LmderSettings {
+  double Ftol = 1E-15;
+  double Xtol = 1E-15;
+  double Gtol = 0;
+  int MaxEvaluations = 20000;
+};
+
+// lmder's info (1..4 converged; 0 improper input such as fewer points than parameters; 5 the evaluation
+// limit; 6..8 tolerances too small to improve further; -1 a non-finite value met, the run stopped there),
+// its counts of function and Jacobian evaluations, and the weighted sum of squares at the final point.
+struct LmderOutcome {
+  int Info = 0;
+  int Nfev = 0;
+  int Njev = 0;
+  double Rss = 0;
+};
+
+// True for the infos of a converged run.
+inline bool LmderConverged(int Info) { return Info >= 1 && Info <= 4; }
+
+// Minimizes sum W[i] (Y[i] - f(B, X[i]))^2 over B[Lb..Ub] from the estimates in B (W empty: all 1; else
+// W[1..N], each finite and non-negative). Every evaluation fills both the residuals and the Jacobian rows
+// scaled by sqrt(W[i]); lmder's Jacobian request at the point just evaluated reuses them. No allocation
+// per evaluation. B receives the final point when it and its residuals are finite (also when not
+// converged), else stays as it was. A pending arithmetic fault of the caller throws ArithmeticFault at
+// entry; faults inside the evaluations end the run as a non-finite value (info -1), and the flags are
+// clear on return.
+LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, const TVector& Y, const TVector& W,
+                      int N, int Lb, int Ub, TVector& B, const LmderSettings& Settings = {});
+
+}  // namespace quorvel

@@ -1,0 +1,153 @@
+// The lmder adapter: weights, the stops it reports, and the reuse of each evaluation's gradient.
+#include "regress/minpack.h"
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "numeric/fpguard.h"
+#include "support/expect_close.h"
+
+namespace quorvel {
+namespace {
+
+TVector Data(std::initializer_list<double> Values) {
+  TVector V{12345.0};  // element 0 is never read
+  V.insert(V.end(), Values);
+  return V;
+}
+
+// y = b0 (1 - e^(-b1 x)); counts the points it evaluates.
+struct Rise {
+  int Points = 0;
+  TModelValueGradientFunc Model = [this](const TVector& B, TVector& D, double X) {
+    ++Points;
+    const double E = std::exp(-B[1] * X);
+    D[0] = 1 - E;
+    D[1] = B[0] * X * E;
+    return B[0] * (1 - E);
+  };
+};
+
+const TVector RiseX = Data({1, 2, 3, 5, 7, 10});
+const TVector RiseY = Data({109, 149, 149, 191, 213, 224});
+
+class Lmder : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearArithmeticFlags(); }
+  void TearDown() override { ClearArithmeticFlags(); }
+};
+
+TEST_F(Lmder, RecoversExactCurve) {
+  TVector X = Data({0.5, 1, 2, 4, 8, 16}), Y = Data({});
+  for (int i = 1; i <= 6; ++i) Y.push_back(3 * (1 - std::exp(-0.25 * X[i])));
+  Rise M;
+  TVector B{1, 1};
+  const LmderOutcome Out = LmderFit(M.Model, X, Y, TVector(), 6, 0, 1, B);
+  EXPECT_TRUE(LmderConverged(Out.Info)) << Out.Info;
+  EXPECT_CLOSE(B[0], 3, 1E-12);
+  EXPECT_CLOSE(B[1], 0.25, 1E-12);
+  EXPECT_LT(Out.Rss, 1E-24);
+}
+
+// Each evaluation computes value and gradient of every point once; lmder's Jacobian requests at the point
+// just evaluated cost nothing more.
+TEST_F(Lmder, JacobianRequestsReuseTheEvaluation) {
+  Rise M;
+  TVector B{100, 0.75};
+  const LmderOutcome Out = LmderFit(M.Model, RiseX, RiseY, TVector(), 6, 0, 1, B);
+  ASSERT_TRUE(LmderConverged(Out.Info)) << Out.Info;
+  EXPECT_GT(Out.Njev, 1);
+  EXPECT_EQ(M.Points, 6 * Out.Nfev);
+}
+
+// The weighted optimum satisfies the weighted normal equations sum w_i r_i df_i/db_j = 0, and equals the
+// unweighted fit of the problem with residuals and gradients scaled by sqrt(w_i) (here 1/y_i).
+TEST_F(Lmder, WeightsScaleResidualsAndGradients) {
+  TVector W = Data({});
+  for (int i = 1; i <= 6; ++i) W.push_back(1 / (RiseY[i] * RiseY[i]));
+  Rise M;
+  TVector B{100, 0.75};
+  const LmderOutcome Out = LmderFit(M.Model, RiseX, RiseY, W, 6, 0, 1, B);
+  ASSERT_TRUE(LmderConverged(Out.Info)) << Out.Info;
+  // Each sum against the sum of its terms' magnitudes.
+  double G0 = 0, G1 = 0, Scale0 = 0, Scale1 = 0, Rss = 0;
+  for (int i = 1; i <= 6; ++i) {
+    const double E = std::exp(-B[1] * RiseX[i]);
+    const double R = RiseY[i] - B[0] * (1 - E);
+    G0 += W[i] * R * (1 - E);
+    G1 += W[i] * R * B[0] * RiseX[i] * E;
+    Scale0 += std::fabs(W[i] * R * (1 - E));
+    Scale1 += std::fabs(W[i] * R * B[0] * RiseX[i] * E);
+    Rss += W[i] * R * R;
+  }
+  EXPECT_LT(std::fabs(G0), 1E-7 * Scale0);
+  EXPECT_LT(std::fabs(G1), 1E-7 * Scale1);
+  EXPECT_CLOSE(Out.Rss, Rss, 1E-12);
+
+  // The scaled problem: abscissa i stands for point i, response 1.
+  const TModelValueGradientFunc Scaled = [](const TVector& P, TVector& D, double T) {
+    const int i = static_cast<int>(T);
+    const double E = std::exp(-P[1] * RiseX[i]);
+    D[0] = (1 - E) / RiseY[i];
+    D[1] = P[0] * RiseX[i] * E / RiseY[i];
+    return P[0] * (1 - E) / RiseY[i];
+  };
+  TVector Index = Data({1, 2, 3, 4, 5, 6}), Ones = Data({1, 1, 1, 1, 1, 1});
+  TVector Bs{100, 0.75};
+  ASSERT_TRUE(LmderConverged(LmderFit(Scaled, Index, Ones, TVector(), 6, 0, 1, Bs).Info));
+  // ftol 1E-15 on the sum of squares leaves a flat valley's parameters uncertain near sqrt(1E-15).
+  EXPECT_CLOSE(B[0], Bs[0], 1E-7);
+  EXPECT_CLOSE(B[1], Bs[1], 1E-7);
+}
+
+struct StopCase {
+  const char* Name;
+  TVector Start;
+  int N;
+  int MaxEvaluations;
+  int Info;
+};
+
+class LmderStops : public Lmder, public ::testing::WithParamInterface<StopCase> {};
+
+// Runs that cannot converge say so; B keeps the start when the run had nothing finite to offer.
+TEST_P(LmderStops, ReportsWhyItStopped) {
+  const StopCase& C = GetParam();
+  Rise M;
+  TVector B = C.Start;
+  LmderSettings S;
+  S.MaxEvaluations = C.MaxEvaluations;
+  const LmderOutcome Out = LmderFit(M.Model, RiseX, RiseY, TVector(), C.N, 0, 1, B, S);
+  EXPECT_EQ(Out.Info, C.Info);
+  EXPECT_FALSE(LmderConverged(Out.Info));
+  EXPECT_FALSE(ArithmeticFaultRaised());
+  if (C.Info != 5) {
+    EXPECT_TRUE(std::isnan(Out.Rss));
+    EXPECT_TRUE(B[0] == C.Start[0] || (std::isnan(B[0]) && std::isnan(C.Start[0])));
+    EXPECT_EQ(B[1], C.Start[1]);
+  }
+}
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(Cases, LmderStops,
+                         ::testing::Values(StopCase{"EvaluationLimit", {100, 0.75}, 6, 3, 5},
+                                           StopCase{"NonFiniteStart", {NaN, 0.75}, 6, 20000, -1},
+                                           StopCase{"OverflowingStart", {1, -1000}, 6, 20000, -1},
+                                           StopCase{"FewerPointsThanParameters", {100, 0.75}, 1, 20000, 0}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(Lmder, PendingFaultOfTheCallerIsThrown) {
+  Rise M;
+  TVector B{100, 0.75};
+  volatile double Zero = 0;
+  volatile double Inf = 1 / Zero;
+  (void)Inf;
+  EXPECT_THROW(LmderFit(M.Model, RiseX, RiseY, TVector(), 6, 0, 1, B), ArithmeticFault);
+  EXPECT_EQ(M.Points, 0);
+}
+
+}  // namespace
+}  // namespace quorvel
