@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,33 @@ TEST(ReadPlate, RefusesAFileAbove256MiB) {
     EXPECT_EQ(E.Line, 0);
     EXPECT_EQ(E.Message, "file larger than 256 MiB");
   }
+}
+
+
+TEST(ReadPlate, TheDnaseSample) {
+  const std::string Path = (std::filesystem::path(__FILE__).parent_path() / "../../samples/dnase.csv").string();
+  const PlateFile F = ReadPlateFile(Path);
+  EXPECT_TRUE(F.Settings.empty());
+  ASSERT_EQ(F.Plates.size(), 1u);
+  EXPECT_EQ(F.Plates[0].Name, "DNase-2");
+  int Standards = 0, Blanks = 0, Unknowns = 0;
+  double DoseSum = 0, ResponseSum = 0;
+  for (const PlateWell& W : F.Plates[0].Wells) {
+    Standards += W.Kind == WellKind::Standard;
+    Blanks += W.Kind == WellKind::Blank;
+    Unknowns += W.Kind == WellKind::Unknown;
+    if (W.Kind == WellKind::Standard) DoseSum += W.Dose;
+    if (W.Kind == WellKind::Unknown) ResponseSum += W.Response;
+    EXPECT_EQ(W.Dilution, W.Sample == "S3" ? 2.0 : 1.0) << W.Well;
+  }
+  EXPECT_EQ(Standards, 16);
+  EXPECT_EQ(Blanks, 2);
+  EXPECT_EQ(Unknowns, 8);
+  // Twice the sum of the eight doses, and the sum of the eight unknown responses.
+  EXPECT_NEAR(DoseSum, 49.70703124, 1e-9);
+  EXPECT_NEAR(ResponseSum, 9.87, 1e-9);
+  EXPECT_EQ(F.Plates[0].Wells[0].Well, "A1");
+  EXPECT_EQ(F.Plates[0].Wells[0].DoseText, "0.04882812");
 }
 
 }  // namespace
