@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "assay/curve.h"
@@ -67,6 +68,21 @@ int ToPixel(double V) {
   return static_cast<int>(V);  // truncation toward zero
 }
 
+// M * 10^K correctly rounded.
+double TickValue(int M, int K) {
+  const std::string Text = std::to_string(M) + "e" + std::to_string(K);
+  double V = 0;
+  std::from_chars(Text.data(), Text.data() + Text.size(), V);
+  return V;
+}
+
+// The lines of the frame's X side that the picture needs below the frame for its note.
+constexpr int NoteLineHeight = 15;
+// Below this many pixels per decade the lines at 2 and 5 times a power would run together.
+constexpr double FineGridDecadeWidth = 20;
+// Space kept between neighbouring tick labels.
+constexpr int LabelGap = 6;
+
 }  // namespace
 
 Axis ComputeAxis(double VMin, double VMax) {
@@ -94,13 +110,48 @@ Axis ComputeAxis(double VMin, double VMax) {
   return {S, Lo, Hi, static_cast<int>(Intervals)};
 }
 
-void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture) {
+DecadeRange ComputeDecades(double MinPositive, double Max) {
+  if (!(MinPositive > 0) || !(Max >= MinPositive) || !std::isfinite(Max)) throw ArithmeticFault();
+  const int Lo = DecadeExponent(MinPositive);
+  int Hi = DecadeExponent(Max);
+  if (PowerOfTen(Hi) < Max) ++Hi;
+  if (Hi == Lo) ++Hi;
+  if (Hi > std::numeric_limits<double>::max_exponent10) throw ArithmeticFault();  // 10^Hi is not a double
+  return {Lo, Hi};
+}
+
+std::string DecadeLabel(int M, int K) {
+  if (K >= -6 && K <= 6) return FormatCompact(TickValue(M, K));
+  return std::to_string(M) + "E" + std::to_string(K);
+}
+
+void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture, const PlotOptions& Options) {
   Picture.SetPen(PenStyle::Solid, 1, Black);
   Picture.SetBrush(White);
   Picture.Rectangle(-1, -1, Picture.Width() + 1, Picture.Height() + 1);
 
   if (W.StdCount < 1) throw ArithmeticFault();
-  const Axis X = ComputeAxis(VectorMin(W.StdX, 1, W.StdCount), VectorMax(W.StdX, 1, W.StdCount));
+  // The log axis needs a positive X; without one the picture is the linear one.
+  double MinPositive = HUGE_VAL;
+  bool OnFrame = false;  // a standard at X <= 0, drawn on the left frame of a log axis
+  if (Options.LogX) {
+    for (int i = 1; i <= W.StdCount; ++i) {
+      if (W.StdX[i] > 0) {
+        MinPositive = std::min(MinPositive, W.StdX[i]);
+      } else {
+        OnFrame = true;
+      }
+    }
+  }
+  const bool Log = Options.LogX && MinPositive < HUGE_VAL;
+  OnFrame = OnFrame && Log;
+  Axis X;
+  DecadeRange D;
+  if (Log) {
+    D = ComputeDecades(MinPositive, VectorMax(W.StdX, 1, W.StdCount));
+  } else {
+    X = ComputeAxis(VectorMin(W.StdX, 1, W.StdCount), VectorMax(W.StdX, 1, W.StdCount));
+  }
   const Axis Y = ComputeAxis(VectorMin(W.StdY, 1, W.StdCount), VectorMax(W.StdY, 1, W.StdCount));
 
   // Tick labels are measured in the normal font, as every drawing leaves it.
@@ -111,7 +162,7 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture) {
   const int Left = Widest + 20;
   const int Right = Picture.Width() - 20;
   const int Top = 20;
-  const int Bottom = Picture.Height() - 33;
+  const int Bottom = Picture.Height() - 33 - (OnFrame ? NoteLineHeight : 0);
 
   Picture.SetBold(true);
   const int XTitleWidth = Picture.TextWidth(Inputs.XTitle);
@@ -119,16 +170,53 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture) {
   // The Y title reads from bottom to top in the strip x = 1..25, centred on the frame's height.
   const int YTitleWidth = Picture.TextWidth(Inputs.YTitle);
   Picture.TextOutVertical(1, Bottom - (Bottom - Top - YTitleWidth) / 2 - 1, Inputs.YTitle);
+  if (OnFrame) {
+    Picture.SetBold(false);
+    const std::string Note = Inputs.XTransform == 0 ? "剂量≤0的标准点画在左边框上 (空心圆)"
+                                                    : "X≤0的标准点画在左边框上 (空心圆)";
+    Picture.TextOut((Right - Left - Picture.TextWidth(Note)) / 2 + Left, Bottom + 15 + NoteLineHeight, Note);
+  }
 
   Picture.Rectangle(Left, Top, Right, Bottom);
 
   Picture.SetPen(PenStyle::Dot, 1, Black);
   Picture.SetBold(false);
-  for (int i = 0; i <= X.Intervals; ++i) {
-    const int Px = ToPixel((Right - Left) / (X.Hi - X.Lo) * X.Step * i + Left);
-    Picture.TextOut(Px - 4, Bottom, FormatCompact(i * X.Step + X.Lo));
-    Picture.MoveTo(Px, Top + 1);
-    if (i != 0 && i != X.Intervals) Picture.LineTo(Px, Bottom - 1);
+  const double Decades = D.Hi - D.Lo;
+  // Pixel column of the log position L (log10 of X).
+  auto LogPixelX = [&](double L) { return (L - D.Lo) / Decades * (Right - Left) + Left; };
+  if (Log) {
+    const double DecadeWidth = (Right - Left) / Decades;
+    // Powers are labelled every Stride decades, so that neighbouring labels keep apart.
+    int WidestPower = 0;
+    for (int K = D.Lo; K <= D.Hi; ++K) WidestPower = std::max(WidestPower, Picture.TextWidth(DecadeLabel(1, K)));
+    int Stride = 1;
+    while (Stride < D.Hi - D.Lo && Stride * DecadeWidth < WidestPower + LabelGap) ++Stride;
+    // Within a single decade 2 and 5 are labelled too, when their labels fit between the others.
+    int WidestFine = 0;
+    for (int M : {2, 5}) WidestFine = std::max(WidestFine, Picture.TextWidth(DecadeLabel(M, D.Lo)));
+    const bool LabelFine =
+        D.Hi - D.Lo < 2 && std::log10(2.0) * DecadeWidth >= std::max(WidestPower, WidestFine) + LabelGap;
+    const bool FineGrid = DecadeWidth >= FineGridDecadeWidth;
+    for (int K = D.Lo; K <= D.Hi; ++K) {
+      for (int M : {1, 2, 5}) {
+        if (M != 1 && (K == D.Hi || !FineGrid)) continue;
+        const int Px = ToPixel(LogPixelX(K + std::log10(static_cast<double>(M))));
+        if (M == 1 ? (K - D.Lo) % Stride == 0 : LabelFine) {
+          const std::string Label = DecadeLabel(M, K);
+          // The last label stays inside the picture.
+          Picture.TextOut(std::min(Px - 4, Picture.Width() - Picture.TextWidth(Label)), Bottom, Label);
+        }
+        Picture.MoveTo(Px, Top + 1);
+        if (Px != Left && Px != Right) Picture.LineTo(Px, Bottom - 1);
+      }
+    }
+  } else {
+    for (int i = 0; i <= X.Intervals; ++i) {
+      const int Px = ToPixel((Right - Left) / (X.Hi - X.Lo) * X.Step * i + Left);
+      Picture.TextOut(Px - 4, Bottom, FormatCompact(i * X.Step + X.Lo));
+      Picture.MoveTo(Px, Top + 1);
+      if (i != 0 && i != X.Intervals) Picture.LineTo(Px, Bottom - 1);
+    }
   }
   for (int i = 0; i <= Y.Intervals; ++i) {
     const int Py = ToPixel(Bottom - (Bottom - Top) / (Y.Hi - Y.Lo) * Y.Step * i);
@@ -138,22 +226,37 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture) {
     if (i != 0 && i != Y.Intervals) Picture.LineTo(Right - 1, Py);
   }
 
-  auto PixelX = [&](double V) { return (V - X.Lo) / (X.Hi - X.Lo) * (Right - Left) + Left; };
+  auto PixelX = [&](double V) {
+    if (Log) return V > 0 ? LogPixelX(std::log10(V)) : Left;
+    return (V - X.Lo) / (X.Hi - X.Lo) * (Right - Left) + Left;
+  };
   auto PixelY = [&](double V) { return Bottom - (V - Y.Lo) / (Y.Hi - Y.Lo) * (Bottom - Top); };
 
   Picture.SetPen(PenStyle::Solid, 1, Red);
+  // The hollow discs first, so that none hides a filled one.
+  if (OnFrame) {
+    Picture.SetBrush(White);
+    for (int i = 1; i <= W.StdCount; ++i) {
+      if (W.StdX[i] > 0) continue;
+      const int Py = ToPixel(PixelY(W.StdY[i]));
+      Picture.Ellipse(Left - 6, Py - 6, Left + 6, Py + 6);
+    }
+  }
   Picture.SetBrush(Red);
   for (int i = 1; i <= W.StdCount; ++i) {
+    if (OnFrame && !(W.StdX[i] > 0)) continue;
     const int Px = ToPixel(PixelX(W.StdX[i]));
     const int Py = ToPixel(PixelY(W.StdY[i]));
     Picture.Ellipse(Px - 6, Py - 6, Px + 6, Py + 6);
   }
   CheckArithmetic();
 
-  // One point per pixel column; the curve stops at the first column it cannot compute. Segments ending
-  // outside the frame are drawn with a clear pen, so a segment re-entering it starts at the outside point.
+  // One point per pixel column (evenly spaced in log X on a log axis); the curve stops at the first column
+  // it cannot compute. Segments ending outside the frame are drawn with a clear pen, so a segment
+  // re-entering it starts at the outside point.
   for (int C = Left; C <= Right; ++C) {
-    const double Xc = X.Lo + static_cast<double>(C - Left) / (Right - Left) * (X.Hi - X.Lo);
+    const double Xc = Log ? std::pow(10.0, D.Lo + static_cast<double>(C - Left) / (Right - Left) * Decades)
+                          : X.Lo + static_cast<double>(C - Left) / (Right - Left) * (X.Hi - X.Lo);
     double Yc = 0;
     if (!EvaluateCurve(W, Yc, Xc)) break;
     const double Py = PixelY(Yc);

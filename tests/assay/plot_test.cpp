@@ -308,5 +308,186 @@ TEST_F(DrawCurveTest, DrawsAxesFarFromZeroWithoutLongLoops) {
   EXPECT_EQ(Labels[6].Text, "1000000001");
 }
 
+struct DecadeCase {
+  const char* Name;
+  double MinPositive, Max;
+  int Lo, Hi;
+};
+
+class ComputeDecadesGives : public ::testing::TestWithParam<DecadeCase> {};
+
+TEST_P(ComputeDecadesGives, PowersOfTenAroundTheRange) {
+  const DecadeCase& C = GetParam();
+  const DecadeRange D = ComputeDecades(C.MinPositive, C.Max);
+  EXPECT_EQ(D.Lo, C.Lo);
+  EXPECT_EQ(D.Hi, C.Hi);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, ComputeDecadesGives,
+    ::testing::Values(DecadeCase{"FourDecades", 0.05, 50, -2, 2}, DecadeCase{"OneDecadeBetweenPowers", 1, 10, 0, 1},
+                      DecadeCase{"OneValueOnAPower", 1000, 1000, 3, 4},
+                      DecadeCase{"OneValueBetweenPowers", 0.003, 0.003, -3, -2},
+                      DecadeCase{"JustAroundAPower", 999.9999, 1000.1, 2, 4},
+                      DecadeCase{"ThirteenDecades", 3e-7, 2e5, -7, 6}),
+    [](const ::testing::TestParamInfo<DecadeCase>& Info) { return Info.param.Name; });
+
+TEST(ComputeDecades, FaultsWithoutAPositiveRange) {
+  EXPECT_THROW(ComputeDecades(0, 1), ArithmeticFault);
+  EXPECT_THROW(ComputeDecades(-1, 5), ArithmeticFault);
+  EXPECT_THROW(ComputeDecades(5, 1), ArithmeticFault);
+  EXPECT_THROW(ComputeDecades(1, INFINITY), ArithmeticFault);
+  EXPECT_THROW(ComputeDecades(1, 1.7e308), ArithmeticFault);  // 10^309 is beyond the double range
+  ClearArithmeticFlags();
+}
+
+TEST(DecadeLabel, CompactWithinSixDecimalsElsePowerNotation) {
+  const std::vector<std::pair<std::pair<int, int>, std::string>> Cases{
+      {{1, -2}, "0.01"}, {{2, -1}, "0.2"},      {{5, 0}, "5"},       {{1, 3}, "1000"},  {{5, 6}, "5000000"},
+      {{1, -6}, "0.000001"}, {{5, -7}, "5E-7"}, {{1, 7}, "1E7"},     {{2, -30}, "2E-30"}};
+  for (const auto& [Tick, Label] : Cases) EXPECT_EQ(DecadeLabel(Tick.first, Tick.second), Label) << Label;
+}
+
+// The X tick calls of a picture: from the frame rectangle to the first Y label.
+std::vector<std::string> XTickOps(const RecordingCanvas& Picture, int Left) {
+  std::vector<std::string> Ops;
+  bool InTicks = false;
+  for (const auto& O : Picture.Ops) {
+    if (O.What == Kind::Rectangle && O.X1 == Left) {
+      InTicks = true;
+      continue;
+    }
+    if (!InTicks) continue;
+    if (O.What == Kind::MoveTo && O.X1 == Left + 1) break;  // the first Y grid line
+    Ops.push_back(Describe(O));
+  }
+  if (!Ops.empty()) Ops.pop_back();  // the first Y label, drawn before its grid line
+  return Ops;
+}
+
+TEST_F(DrawCurveTest, LogAxisOverFourDecadesHasGridAtOneTwoFiveAndLabelsAtThePowers) {
+  // X 0.05 .. 50: decades 10^-2 .. 10^2 over 256 pixels, 64 per decade; M 10^K at
+  // trunc(38 + 64 (K + 2 + log10 M)): log10 2 = 0.30103 gives 19.27, log10 5 = 0.69897 gives 44.73.
+  Fitted(W, 0, {0, 0, 0, 0, 0}, {1, 0}, {0.05, 1, 50}, {1, 2, 3});
+  DrawCurve(W, Inputs, Picture, PlotOptions{true});
+  const std::vector<std::string> Expected{
+      Text(Kind::TextOut, 34, 276, "0.01"), Shape(Kind::MoveTo, 38, 21),
+      Shape(Kind::MoveTo, 57, 21), Shape(Kind::LineTo, 57, 275),
+      Shape(Kind::MoveTo, 82, 21), Shape(Kind::LineTo, 82, 275),
+      Text(Kind::TextOut, 98, 276, "0.1"), Shape(Kind::MoveTo, 102, 21), Shape(Kind::LineTo, 102, 275),
+      Shape(Kind::MoveTo, 121, 21), Shape(Kind::LineTo, 121, 275),
+      Shape(Kind::MoveTo, 146, 21), Shape(Kind::LineTo, 146, 275),
+      Text(Kind::TextOut, 162, 276, "1"), Shape(Kind::MoveTo, 166, 21), Shape(Kind::LineTo, 166, 275),
+      Shape(Kind::MoveTo, 185, 21), Shape(Kind::LineTo, 185, 275),
+      Shape(Kind::MoveTo, 210, 21), Shape(Kind::LineTo, 210, 275),
+      Text(Kind::TextOut, 226, 276, "10"), Shape(Kind::MoveTo, 230, 21), Shape(Kind::LineTo, 230, 275),
+      Shape(Kind::MoveTo, 249, 21), Shape(Kind::LineTo, 249, 275),
+      Shape(Kind::MoveTo, 274, 21), Shape(Kind::LineTo, 274, 275),
+      Text(Kind::TextOut, 290, 276, "100"), Shape(Kind::MoveTo, 294, 21)};
+  EXPECT_EQ(XTickOps(Picture, 38), Expected);
+  // Standards at log positions: 0.05 at 38 + 64 * 0.69897 = 82.7, 1 at 166, 50 at 166 + 64 * 1.69897 = 274.7.
+  const auto Discs = Picture.OfKind(Kind::Ellipse);
+  ASSERT_EQ(Discs.size(), 3u);
+  EXPECT_EQ(Discs[0].X1, 82 - 6);
+  EXPECT_EQ(Discs[1].X1, 166 - 6);
+  EXPECT_EQ(Discs[2].X1, 274 - 6);
+}
+
+TEST_F(DrawCurveTest, LogAxisWithinOneDecadeLabelsOneTwoAndFive) {
+  // X 1 .. 10: one decade over 256 pixels; 2 at 38 + 256 * 0.30103 = 115.06, 5 at 38 + 256 * 0.69897 = 216.94.
+  Fitted(W, 0, {0, 0, 0, 0, 0}, {1, 0}, {1, 3, 10}, {1, 2, 3});
+  DrawCurve(W, Inputs, Picture, PlotOptions{true});
+  const std::vector<std::string> Expected{
+      Text(Kind::TextOut, 34, 276, "1"), Shape(Kind::MoveTo, 38, 21),
+      Text(Kind::TextOut, 111, 276, "2"), Shape(Kind::MoveTo, 115, 21), Shape(Kind::LineTo, 115, 275),
+      Text(Kind::TextOut, 212, 276, "5"), Shape(Kind::MoveTo, 216, 21), Shape(Kind::LineTo, 216, 275),
+      Text(Kind::TextOut, 290, 276, "10"), Shape(Kind::MoveTo, 294, 21)};
+  EXPECT_EQ(XTickOps(Picture, 38), Expected);
+}
+
+TEST_F(DrawCurveTest, LogAxisSamplesTheCurveEvenlyInLogDose) {
+  // Four-parameter logistic y = 0.1 + 1.9 / (1 + x) (A 2, B 1, C 1, D 0.1) on X 0.01 .. 100, Y axis 0..2:
+  // column 38 + k samples x = 10^(k / 64 - 2) and draws pixel trunc(276 - 128 y).
+  auto F = [](double X) { return 0.1 + 1.9 / (1 + X); };
+  Fitted(W, 13, {0, 0, 0, 0, 0}, {2, 1, 1, 0.1}, {0.01, 1, 100}, {F(0.01), F(1), F(100)});
+  DrawCurve(W, Inputs, Picture, PlotOptions{true});
+  const std::vector<RecordingCanvas::Op> Curve = CurveOps(Picture);
+  ASSERT_EQ(Curve.size(), 257u);
+  for (std::size_t K = 0; K < Curve.size(); ++K) {
+    EXPECT_EQ(Curve[K].X1, 38 + static_cast<int>(K));
+    if (K > 0) {
+      EXPECT_GE(Curve[K].Y1, Curve[K - 1].Y1) << K;  // a falling curve, drawn downwards
+    }
+  }
+  // Exact pixels 22.41, 27.45, 42.11, 85.05, 141.6, 187.36, 241.09, 246.23, 260.79 (worked in 40 digits).
+  const std::vector<std::pair<int, int>> Pixels{{0, 22},   {32, 27},   {64, 42},   {100, 85}, {128, 141},
+                                                {150, 187}, {192, 241}, {200, 246}, {256, 260}};
+  for (const auto& [K, Py] : Pixels) EXPECT_EQ(Curve[static_cast<std::size_t>(K)].Y1, Py) << K;
+}
+
+TEST_F(DrawCurveTest, LogAxisStopsTheCurveWhereItCannotBeComputed) {
+  // The five-parameter curve of the linear case fails from x = 10 on: on 10^-2 .. 10^2 that is column
+  // 38 + 192, so columns k = 0..191 are drawn.
+  Fitted(W, 14, {0, 0, 0, 0, 0}, {2, 1, -10, 1, 0.5}, {0.01, 1, 100}, {1, 2, 3});
+  DrawCurve(W, Inputs, Picture, PlotOptions{true});
+  EXPECT_EQ(CurveOps(Picture).size(), 192u);
+  EXPECT_FALSE(ArithmeticFaultRaised());
+}
+
+struct ZeroDoseCase {
+  const char* Name;
+  int XTransform;
+  const char* Note;
+};
+
+class LogAxisZeroDoses : public DrawCurveTest, public ::testing::WithParamInterface<ZeroDoseCase> {};
+
+TEST_P(LogAxisZeroDoses, AreHollowDiscsOnTheLeftFrameWithANoteUnderTheXTitle) {
+  // X 0, 0, 1, 10 and Y 2, 2, 1.5, 1: decade 1..10, Y axis 1..2 by 0.2. The note takes a line off the
+  // frame: bottom 309 - 33 - 15 = 261, so y = 2 is at pixel 20, 1.5 at 140.5 and 1 at 261.
+  Inputs.XTransform = GetParam().XTransform;
+  Fitted(W, 0, {0, 0, 0, 0, 0}, {2.5, -0.1}, {0, 0, 1, 10}, {2, 2, 1.5, 1});
+  DrawCurve(W, Inputs, Picture, PlotOptions{true});
+
+  const std::string Note = GetParam().Note;
+  const auto Texts = Picture.OfKind(Kind::TextOut);
+  ASSERT_GE(Texts.size(), 2u);
+  EXPECT_EQ(Describe(Texts[0]), Text(Kind::TextOut, 154, 276, "X 值"));
+  const int NoteWidth = RecordingCanvas::WidthOf(Note);
+  EXPECT_EQ(Describe(Texts[1]), Text(Kind::TextOut, (256 - NoteWidth) / 2 + 38, 291, Note.c_str()));
+  EXPECT_FALSE(Texts[1].Bold);
+  EXPECT_EQ(Describe(Picture.OfKind(Kind::Rectangle)[1]), Shape(Kind::Rectangle, 38, 20, 294, 261));
+
+  const auto Discs = Picture.OfKind(Kind::Ellipse);
+  const std::vector<std::string> Expected{
+      Shape(Kind::Ellipse, 32, 14, 44, 26), Shape(Kind::Ellipse, 32, 14, 44, 26),  // hollow, on the frame
+      Shape(Kind::Ellipse, 32, 134, 44, 146), Shape(Kind::Ellipse, 288, 255, 300, 267)};
+  EXPECT_EQ(Describe(Discs), Expected);
+  for (std::size_t i = 0; i < Discs.size(); ++i) {
+    EXPECT_EQ(Discs[i].Pen, PenStyle::Solid);
+    EXPECT_EQ(Discs[i].PenColour, Red);
+    EXPECT_EQ(Discs[i].Brush, i < 2 ? White : Red) << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Notes, LogAxisZeroDoses,
+                         ::testing::Values(ZeroDoseCase{"Dose", 0, "剂量≤0的标准点画在左边框上 (空心圆)"},
+                                           ZeroDoseCase{"TransformedX", 2, "X≤0的标准点画在左边框上 (空心圆)"}),
+                         [](const ::testing::TestParamInfo<ZeroDoseCase>& Info) { return Info.param.Name; });
+
+TEST_F(DrawCurveTest, LogAxisWithoutAPositiveXDrawsTheLinearPicture) {
+  Fitted(W, 0, {0, 0, 0, 0, 0}, {3, 1}, {-2, -1, 0}, {1, 2, 3});
+  DrawCurve(W, Inputs, Picture);
+  RecordingCanvas Log{314, 309};
+  DrawCurve(W, Inputs, Log, PlotOptions{true});
+  EXPECT_EQ(Describe(Log.Ops), Describe(Picture.Ops));
+  ASSERT_EQ(Log.Ops.size(), Picture.Ops.size());
+  for (std::size_t i = 0; i < Log.Ops.size(); ++i) {
+    EXPECT_TRUE(Log.Ops[i].Pen == Picture.Ops[i].Pen && Log.Ops[i].Brush == Picture.Ops[i].Brush &&
+                Log.Ops[i].Bold == Picture.Ops[i].Bold)
+        << i;
+  }
+}
+
 }  // namespace
 }  // namespace quorvel
