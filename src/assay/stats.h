@@ -28,6 +28,7 @@ struct StatOptions {
   double InnerCv = 20;
   double EdgeRecovery = 25;   // the lowest and the highest non-zero level
   double EdgeCv = 25;
+  // Weighs the residuals and the Jacobian of the fit as it was made; the fit itself stays unweighted.
   WeightRule Weights = WeightRule::None;
 };
 

@@ -368,6 +368,20 @@ TEST(CurveStats, SplineGivesRecoveriesButNoUncertainty) {
   EXPECT_EQ(U.Roots[0].Reason, StatReason::Spline);
 }
 
+TEST(UnknownIntervals, AnOverflowMakesThemUndefinedWithoutAFlagLeft) {
+  // A slope of 1E-300: its square underflows to 0 and the variance divides by it.
+  Workspace W;
+  SetStandards(W, {{1, 1.1E-300}, {2, 1.9E-300}, {3, 3.2E-300}, {4, 3.9E-300}});
+  SetFit(W, 0, {0, 1E-300});
+  const CurveStats S = ComputeCurveStats(W, 0, {});
+  const UnknownStat U = EstimateConcentration(W, 0, S, {}, {2E-300});
+  ASSERT_EQ(U.Roots.size(), 1u);
+  EXPECT_CLOSE(U.Roots[0].Concentration, 2, 1e-15);
+  EXPECT_TRUE(std::isnan(U.Roots[0].PiLo));
+  EXPECT_EQ(U.Roots[0].Reason, StatReason::Fault);
+  EXPECT_FALSE(ArithmeticFaultRaised());
+}
+
 TEST(WeightOf, RulesAndTheirUndefinedZero) {
   EXPECT_EQ(WeightOf(WeightRule::None, 0), 1);
   EXPECT_EQ(WeightOf(WeightRule::InverseY, -4), 0.25);
