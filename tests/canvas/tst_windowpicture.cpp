@@ -1,0 +1,117 @@
+// The library's picture against the window's: the same fitted plate gives the same pixels, and the
+// picture's font does not depend on the window's application font being set.
+#include <QtTest>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/MainUnit.h"
+#include "app/appearance.h"
+#include "app/sheetgrid.h"
+#include "canvas/imagecanvas.h"
+#include "canvas/picture.h"
+
+using namespace quorvel;
+
+namespace {
+
+using Standards = QList<QPair<QString, QString>>;
+
+struct NoHelp final : HelpOpener {
+  bool Open(const QString&) override { return false; }
+};
+
+QImage TextImage() {
+  ImageCanvas Canvas(160, 40, PictureFont());
+  Canvas.TextOut(4, 4, "X 值 0.125");
+  Canvas.SetBold(true);
+  Canvas.TextOut(4, 20, "剂量 (ng/ml)");
+  return Canvas.Image();
+}
+
+// The control of type T whose text satisfies Match (captions are stable where object names are not).
+template <class T, class F>
+T* Find(const QWidget& Form, F Match) {
+  for (T* Control : Form.findChildren<T*>())
+    if (Match(*Control)) return Control;
+  qFatal("control not found");
+  return nullptr;
+}
+
+}  // namespace
+
+class WindowPictureTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    BeforeAppearance = TextImage();
+    PrepareApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  }
+
+  void pictureFontIsTheSameWithOrWithoutTheWindowsAppearance() { QCOMPARE(TextImage(), BeforeAppearance); }
+
+  void windowShowsTheLibrarysPicture_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("xTitle");
+    QTest::addColumn<Standards>("standards");
+    const Standards dnase{{"0.04882812", "0.045"}, {"0.04882812", "0.05"}, {"0.1953125", "0.137"},
+                          {"0.1953125", "0.123"},  {"0.390625", "0.225"},  {"0.390625", "0.207"},
+                          {"0.78125", "0.401"},    {"0.78125", "0.383"},   {"1.5625", "0.672"},
+                          {"1.5625", "0.681"},     {"3.125", "1.116"},     {"3.125", "1.078"},
+                          {"6.25", "1.554"},       {"6.25", "1.526"},      {"12.5", "1.932"},
+                          {"12.5", "1.914"}};
+    QTest::newRow("DNase, four-parameter logistic") << 5 << QStringLiteral("剂量 (ng/ml)") << dnase;
+    QTest::newRow("line") << 0 << QStringLiteral("X 值")
+                          << Standards{{"0", "0.1"}, {"1", "0.3"}, {"2", "0.52"}, {"4", "0.9"}, {"8", "1.7"}};
+  }
+  void windowShowsTheLibrarysPicture() {
+    QFETCH(int, item);
+    QFETCH(QString, xTitle);
+    QFETCH(Standards, standards);
+    NoHelp help;
+    TMainForm form(help);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    Find<QComboBox>(form, [](const QComboBox& c) { return c.count() == 10; })->setCurrentIndex(item);
+    Find<QLineEdit>(form, [](const QLineEdit& e) { return e.text() == QStringLiteral("X 值"); })->setText(xTitle);
+    SheetGrid* grid = form.findChild<SheetGrid*>();
+    QVERIFY(grid);
+    for (int row = 0; row < standards.size(); ++row) {
+      for (int col = 0; col < 2; ++col) {
+        grid->setCurrentIndex(grid->model()->index(row, col));
+        QLineEdit* editor = grid->Editor();
+        QVERIFY(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, col == 0 ? standards[row].first : standards[row].second);
+      }
+    }
+    // A message box would mean the fit failed: close it so the test fails instead of waiting.
+    QTimer closer;
+    bool boxSeen = false;
+    connect(&closer, &QTimer::timeout, [&] {
+      if (QWidget* box = QApplication::activeModalWidget()) {
+        boxSeen = true;
+        box->close();
+      }
+    });
+    closer.start(50);
+    QTest::mouseClick(Find<QPushButton>(form, [](const QPushButton& b) { return b.text() == QStringLiteral("回归/拟合(&R)"); }),
+                      Qt::LeftButton);
+    QVERIFY(!boxSeen);
+    QCOMPARE(form.Work().ViewState, 1);
+
+    PanelInputs inputs;
+    inputs.XTitle = xTitle.toStdString();
+    const QImage picture = DrawPlatePicture(form.Work(), inputs);
+    QCOMPARE(picture, form.Picture());
+    QVERIFY(DrawPlatePicture(form.Work(), inputs, PlotOptions{true}) != form.Picture());
+  }
+
+ private:
+  QImage BeforeAppearance;
+};
+
+QTEST_MAIN(WindowPictureTest)
+#include "tst_windowpicture.moc"
