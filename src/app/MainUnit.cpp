@@ -21,7 +21,7 @@
 namespace quorvel {
 namespace {
 
-// Image1 fills Panel2's client area.
+// The picture fills the view panel's client area.
 constexpr int PictureWidth = 429;
 constexpr int PictureHeight = 405;
 
@@ -60,122 +60,124 @@ void TMainForm::FormCreate() {
 
   Cells = new SheetModel(W.Grid, this);
   CellEditing = new SheetDelegate(this);
-  CellEditing->EditorOpened = [this](const QModelIndex& Cell) { StringGrid1GetEditText(Cell); };
+  CellEditing->EditorOpened = [this](const QModelIndex& Cell) { cellEditorOpened(Cell); };
   CellEditing->EditTextChanged = [this](const QModelIndex& Cell, QLineEdit& Editor, const QString& Text) {
-    StringGrid1SetEditText(Cell, Editor, Text);
+    cellEditTextChanged(Cell, Editor, Text);
   };
-  CellEditing->KeyHook = [this](QKeyEvent& Key) { return StringGrid1KeyPress(Key); };
-  ui.StringGrid1->setFont(SheetFont());
-  ui.StringGrid1->setModel(Cells);
-  ui.StringGrid1->setItemDelegate(CellEditing);
-  ui.StringGrid1->installEventFilter(this);
-  ui.StringGrid1->verticalHeader()->viewport()->installEventFilter(this);
+  CellEditing->KeyHook = [this](QKeyEvent& Key) { return sheetKeyPressed(Key); };
+  ui.sheet->setFont(SheetFont());
+  ui.sheet->setModel(Cells);
+  ui.sheet->setItemDelegate(CellEditing);
+  ui.sheet->installEventFilter(this);
+  ui.sheet->verticalHeader()->viewport()->installEventFilter(this);
 
-  ui.Memo1->setFont(SheetFont());
-  ui.ListView1->setColumnWidth(0, 120);
-  ui.ListView1->setColumnWidth(1, 270);
-  ui.Image1->setPixmap(QPixmap::fromImage(Canvas.Image()));
-  ui.CheckBox1->hide();
-  ui.CheckBox2->hide();
+  ui.reportText->setFont(SheetFont());
+  ui.calculatorList->setColumnWidth(0, 120);
+  ui.calculatorList->setColumnWidth(1, 270);
+  ui.picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
+  ui.generalFormCheck->hide();
+  ui.constTermCheck->hide();
 
-  QPalette quit = ui.Button6->palette();
+  QPalette quit = ui.quitButton->palette();
   quit.setColor(QPalette::ButtonText, quit.color(QPalette::Highlight));
-  ui.Button6->setPalette(quit);
+  ui.quitButton->setPalette(quit);
   // Alt+R belongs to the fit button; a second owner would make Qt ignore it. The caption keeps its R.
-  ui.Button8->setShortcut(QKeySequence());
+  ui.reportButton->setShortcut(QKeySequence());
 
-  ui.Panel1->installEventFilter(this);
-  ui.Button1->installEventFilter(this);
-  ui.Edit4->installEventFilter(this);
+  ui.commandPanel->installEventFilter(this);
+  ui.fitButton->installEventFilter(this);
+  ui.backgroundEdit->installEventFilter(this);
 
-  connect(ui.ComboBox1, &QComboBox::currentIndexChanged, this, &TMainForm::ComboBox1Change);
-  connect(ui.Button1, &QPushButton::clicked, this, &TMainForm::Button1Click);
-  connect(ui.Button2, &QPushButton::clicked, this, &TMainForm::Button2Click);
-  connect(ui.Button3, &QPushButton::clicked, this, &TMainForm::Button3Click);
-  connect(ui.Button4, &QPushButton::clicked, this, &TMainForm::Button4Click);
-  connect(ui.Button5, &QPushButton::clicked, this, &TMainForm::Button5Click);
-  connect(ui.Button6, &QPushButton::clicked, this, &QWidget::close);
-  connect(ui.Button7, &QPushButton::clicked, this, &TMainForm::Button7Click);
-  connect(ui.Button8, &QPushButton::clicked, this, &TMainForm::Button8Click);
-  connect(ui.Button9, &QPushButton::clicked, this, &TMainForm::Button9Click);
-  connect(ui.Button10, &QPushButton::clicked, this, &TMainForm::Button10Click);
+  connect(ui.modelList, &QComboBox::currentIndexChanged, this, &TMainForm::modelListChanged);
+  connect(ui.fitButton, &QPushButton::clicked, this, &TMainForm::fitButtonClicked);
+  connect(ui.xFromYButton, &QPushButton::clicked, this, &TMainForm::xFromYButtonClicked);
+  connect(ui.yFromXButton, &QPushButton::clicked, this, &TMainForm::yFromXButtonClicked);
+  connect(ui.copyButton, &QPushButton::clicked, this, &TMainForm::copyButtonClicked);
+  connect(ui.helpButton, &QPushButton::clicked, this, &TMainForm::helpButtonClicked);
+  connect(ui.quitButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui.calculateButton, &QPushButton::clicked, this, &TMainForm::calculateButtonClicked);
+  connect(ui.reportButton, &QPushButton::clicked, this, &TMainForm::reportButtonClicked);
+  connect(ui.clearButton, &QPushButton::clicked, this, &TMainForm::clearButtonClicked);
+  connect(ui.pasteButton, &QPushButton::clicked, this, &TMainForm::pasteButtonClicked);
 
   ApplyViewState();
-  ui.StringGrid1->setCurrentIndex(Cells->index(0, 0));
-  ui.StringGrid1->setFocus();
+  ui.sheet->setCurrentIndex(Cells->index(0, 0));
+  ui.sheet->setFocus();
 }
 
 PanelInputs TMainForm::ReadPanel() const {
   PanelInputs in;
-  in.ModelItem = ui.ComboBox1->currentIndex();
-  in.GeneralForm = ui.CheckBox1->isChecked();
-  in.ConstTerm = ui.CheckBox2->isChecked();
-  in.SubtractBackground = ui.CheckBox3->isChecked();
-  in.BackgroundText = ui.Edit4->text().toStdString();
-  in.XTransform = ui.ComboBox2->currentIndex();
-  in.YTransform = ui.ComboBox3->currentIndex();
-  in.XTitle = ui.Edit2->text().toStdString();
-  in.YTitle = ui.Edit3->text().toStdString();
+  in.ModelItem = ui.modelList->currentIndex();
+  in.GeneralForm = ui.generalFormCheck->isChecked();
+  in.ConstTerm = ui.constTermCheck->isChecked();
+  in.SubtractBackground = ui.backgroundCheck->isChecked();
+  in.BackgroundText = ui.backgroundEdit->text().toStdString();
+  in.XTransform = ui.xTransformList->currentIndex();
+  in.YTransform = ui.yTransformList->currentIndex();
+  in.XTitle = ui.xTitleEdit->text().toStdString();
+  in.YTitle = ui.yTitleEdit->text().toStdString();
   return in;
 }
 
 void TMainForm::ApplyViewState() {
   const ViewControls v = ViewControlsFor(W.ViewState, W.CurrentModel);
-  ui.StringGrid1->setVisible(v.GridVisible);
-  ui.Image1->setVisible(v.ImageVisible);
-  ui.Memo1->setVisible(v.MemoVisible);
-  for (QWidget* c : std::initializer_list<QWidget*>{ui.Label4, ui.Edit1, ui.Button7, ui.ListView1})
+  ui.sheet->setVisible(v.SheetVisible);
+  ui.picture->setVisible(v.PictureVisible);
+  ui.reportText->setVisible(v.ReportTextVisible);
+  for (QWidget* c : std::initializer_list<QWidget*>{ui.calculatorLabel, ui.calculatorInput, ui.calculateButton,
+                                                    ui.calculatorList})
     c->setVisible(v.CalculatorVisible);
-  for (QWidget* c : std::initializer_list<QWidget*>{ui.ComboBox1, ui.ComboBox2, ui.ComboBox3, ui.CheckBox1,
-                                                    ui.CheckBox2, ui.CheckBox3, ui.Edit2, ui.Edit3, ui.Edit4})
+  for (QWidget* c : std::initializer_list<QWidget*>{ui.modelList, ui.xTransformList, ui.yTransformList,
+                                                    ui.generalFormCheck, ui.constTermCheck, ui.backgroundCheck,
+                                                    ui.xTitleEdit, ui.yTitleEdit, ui.backgroundEdit})
     c->setEnabled(v.PanelInputsEnabled);
-  ui.Button2->setVisible(v.Button2Visible);
-  ui.Button2->setEnabled(v.Button2Enabled);
-  ui.Button3->setVisible(v.Button3Visible);
-  ui.Button3->setEnabled(v.Button3Enabled);
-  ui.Button7->setDefault(v.Button7Default);
-  ui.Button8->setVisible(v.Button8Visible);
-  ui.Button8->setEnabled(v.Button8Enabled);
-  ui.Button9->setVisible(v.Button9Visible);
-  ui.Button10->setEnabled(v.Button10Enabled);
-  ui.Button1->setText(Q(v.Button1Caption));
+  ui.xFromYButton->setVisible(v.XFromYButtonVisible);
+  ui.xFromYButton->setEnabled(v.XFromYButtonEnabled);
+  ui.yFromXButton->setVisible(v.YFromXButtonVisible);
+  ui.yFromXButton->setEnabled(v.YFromXButtonEnabled);
+  ui.calculateButton->setDefault(v.CalculateButtonDefault);
+  ui.reportButton->setVisible(v.ReportButtonVisible);
+  ui.reportButton->setEnabled(v.ReportButtonEnabled);
+  ui.clearButton->setVisible(v.ClearButtonVisible);
+  ui.pasteButton->setEnabled(v.PasteButtonEnabled);
+  ui.fitButton->setText(Q(v.FitButtonCaption));
   if (!v.ChangesCalculatorCaptions) return;
-  ui.Label4->setText(Q(v.Label4Caption));
-  ui.ListView1->setHeaderLabels({Q(v.Column0Caption), Q(v.Column1Caption)});
+  ui.calculatorLabel->setText(Q(v.CalculatorLabelCaption));
+  ui.calculatorList->setHeaderLabels({Q(v.Column0Caption), Q(v.Column1Caption)});
   RebuildCalculator(W, ReadPanel());
   ShowCalcRows();
-  ui.Edit1->clear();
-  ui.Edit1->setFocus();
+  ui.calculatorInput->clear();
+  ui.calculatorInput->setFocus();
 }
 
 void TMainForm::ShowCalcRows() {
-  ui.ListView1->clear();
+  ui.calculatorList->clear();
   QList<QTreeWidgetItem*> rows;
   rows.reserve(static_cast<qsizetype>(W.CalcRows.size()));
   for (const CalcRow& row : W.CalcRows) rows.append(new QTreeWidgetItem({Q(row.Input), Q(row.Result)}));
-  ui.ListView1->addTopLevelItems(rows);
-  ui.ListView1->scrollToBottom();
+  ui.calculatorList->addTopLevelItems(rows);
+  ui.calculatorList->scrollToBottom();
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
   if (IsPress(*Event)) {
     const auto& mouse = static_cast<const QMouseEvent&>(*Event);
-    if (Watched == ui.Button1) {
-      Button1MouseDown(mouse.modifiers());
-    } else if (Watched == ui.Panel1) {
+    if (Watched == ui.fitButton) {
+      fitButtonPressed(mouse.modifiers());
+    } else if (Watched == ui.commandPanel) {
       // Only the panel's free surface: a press on one of its controls reaches here by propagation.
-      if (!ui.Panel1->childAt(mouse.position().toPoint())) Panel1MouseDown(mouse.modifiers());
-    } else if (Watched == ui.StringGrid1->verticalHeader()->viewport()) {
-      const int section = ui.StringGrid1->verticalHeader()->logicalIndexAt(mouse.position().toPoint());
-      if (section >= 0) StringGrid1MouseDown(section + 1);
+      if (!ui.commandPanel->childAt(mouse.position().toPoint())) commandPanelPressed(mouse.modifiers());
+    } else if (Watched == ui.sheet->verticalHeader()->viewport()) {
+      const int section = ui.sheet->verticalHeader()->logicalIndexAt(mouse.position().toPoint());
+      if (section >= 0) rowNumberPressed(section + 1);
       return true;
-    } else if (Watched == ui.Edit4 && Event->type() == QEvent::MouseButtonDblClick) {
-      ui.Edit4->selectAll();  // Edit4DblClick
+    } else if (Watched == ui.backgroundEdit && Event->type() == QEvent::MouseButtonDblClick) {
+      ui.backgroundEdit->selectAll();
       return true;
     }
-  } else if (Watched == ui.StringGrid1 &&
+  } else if (Watched == ui.sheet &&
              (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
-    if (StringGrid1KeyPress(static_cast<QKeyEvent&>(*Event))) {
+    if (sheetKeyPressed(static_cast<QKeyEvent&>(*Event))) {
       Event->accept();
       return true;
     }
@@ -184,10 +186,10 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
 }
 
 void TMainForm::keyPressEvent(QKeyEvent* Event) {
-  // Button7 is the default button of the calculator views; a focused button takes Enter itself.
+  // calculateButton is the default button of the calculator views; a focused button takes Enter itself.
   const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
   if (enter && (W.ViewState == 2 || W.ViewState == 3)) {
-    ui.Button7->click();
+    ui.calculateButton->click();
     return;
   }
   QWidget::keyPressEvent(Event);
@@ -203,35 +205,35 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 
 bool TMainForm::FormCloseQuery() { return LastUsedRow(W.Grid) == 0 || Messages.AskYesNo("退出", QuitQuestion); }
 
-void TMainForm::Panel1MouseDown(Qt::KeyboardModifiers Modifiers) {
+void TMainForm::commandPanelPressed(Qt::KeyboardModifiers Modifiers) {
   if (Modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
     Messages.ShowInfo("About", Credits);
 }
 
-void TMainForm::Button1MouseDown(Qt::KeyboardModifiers Modifiers) {
+void TMainForm::fitButtonPressed(Qt::KeyboardModifiers Modifiers) {
   FitButtonPressed(W, Modifiers.testFlag(Qt::ControlModifier), Modifiers.testFlag(Qt::AltModifier),
                    Modifiers.testFlag(Qt::ShiftModifier));
 }
 
-void TMainForm::Button1Click() {
+void TMainForm::fitButtonClicked() {
   const bool Rebuild = FitButtonClicked(W, ReadPanel(), Messages, Canvas);
-  ui.Image1->setPixmap(QPixmap::fromImage(Canvas.Image()));
+  ui.picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
   if (!Rebuild) return;  // a refused sheet: the view stays as it is, and so does the focus
   ApplyViewState();
-  if (W.ViewState == 0) ui.StringGrid1->setFocus();
+  if (W.ViewState == 0) ui.sheet->setFocus();
 }
 
-void TMainForm::Button2Click() {
+void TMainForm::xFromYButtonClicked() {
   W.ViewState = 2;
   ApplyViewState();
 }
 
-void TMainForm::Button3Click() {
+void TMainForm::yFromXButtonClicked() {
   W.ViewState = 3;
   ApplyViewState();
 }
 
-void TMainForm::Button4Click() {
+void TMainForm::copyButtonClicked() {
   QClipboard& clipboard = *QGuiApplication::clipboard();
   switch (W.ViewState) {
     case 0:
@@ -242,53 +244,53 @@ void TMainForm::Button4Click() {
       break;
     case 2:
     case 3: {
-      const QTreeWidgetItem& header = *ui.ListView1->headerItem();
+      const QTreeWidgetItem& header = *ui.calculatorList->headerItem();
       clipboard.setText(
           Q(CalculatorCopyText(header.text(0).toStdString(), header.text(1).toStdString(), W.CalcRows)));
       break;
     }
     case 4:
-      clipboard.setText(Q(WithCrLf(ui.Memo1->toPlainText().toStdString())));
+      clipboard.setText(Q(WithCrLf(ui.reportText->toPlainText().toStdString())));
       break;
     default:
       break;
   }
 }
 
-void TMainForm::Button5Click() {
+void TMainForm::helpButtonClicked() {
   const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/EIA_Readme.htm");
   // The desktop's opener reports success before it knows whether the file exists.
   if (QFileInfo(path).isFile() && Help.Open(path)) return;
   Messages.ShowError(HelpFailure);
 }
 
-void TMainForm::Button7Click() {
-  CalculateLine(W, ReadPanel(), ui.Edit1->text().toStdString());
+void TMainForm::calculateButtonClicked() {
+  CalculateLine(W, ReadPanel(), ui.calculatorInput->text().toStdString());
   ShowCalcRows();
-  ui.Edit1->clear();
-  ui.Edit1->setFocus();
+  ui.calculatorInput->clear();
+  ui.calculatorInput->setFocus();
 }
 
-void TMainForm::Button8Click() {
-  ui.Memo1->setPlainText(Q(BuildReport(W)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+void TMainForm::reportButtonClicked() {
+  ui.reportText->setPlainText(Q(BuildReport(W)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   W.ViewState = 4;
   ApplyViewState();
 }
 
-void TMainForm::Button9Click() {
+void TMainForm::clearButtonClicked() {
   if (W.ViewState == 0) {
     ClearSheet(W.Grid);
     Cells->SheetChanged();
-    ui.StringGrid1->setCurrentIndex(Cells->index(0, 0));
-    ui.StringGrid1->setFocus();
+    ui.sheet->setCurrentIndex(Cells->index(0, 0));
+    ui.sheet->setFocus();
   } else {
     ClearCalculator(W);
     ShowCalcRows();
-    ui.Edit1->setFocus();
+    ui.calculatorInput->setFocus();
   }
 }
 
-void TMainForm::Button10Click() {
+void TMainForm::pasteButtonClicked() {
   const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
   if (!clip || !clip->hasText()) return;
   const std::string text = clip->text().toStdString();
@@ -301,13 +303,13 @@ void TMainForm::Button10Click() {
   }
 }
 
-void TMainForm::ComboBox1Change(int Item) {
+void TMainForm::modelListChanged(int Item) {
   W.CurrentModel = ModelForItem(Item);
-  ui.CheckBox1->setVisible(Item == 4);
-  ui.CheckBox2->setVisible(Item == 4 || Item == 8);
+  ui.generalFormCheck->setVisible(Item == 4);
+  ui.constTermCheck->setVisible(Item == 4 || Item == 8);
 }
 
-bool TMainForm::StringGrid1KeyPress(QKeyEvent& Key) {
+bool TMainForm::sheetKeyPressed(QKeyEvent& Key) {
   const Qt::KeyboardModifiers mods = Key.modifiers();
   const bool ctrl = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
   const bool enter = (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) && !mods.testFlag(Qt::ControlModifier);
@@ -317,12 +319,12 @@ bool TMainForm::StringGrid1KeyPress(QKeyEvent& Key) {
   // Claimed before any shortcut sees it: Ctrl+Y would otherwise be the line editor's Redo.
   if (Key.type() == QEvent::ShortcutOverride) return true;
 
-  const QModelIndex current = ui.StringGrid1->currentIndex();
+  const QModelIndex current = ui.sheet->currentIndex();
   if (!current.isValid()) return true;
   const int col = SheetModel::SheetCol(current);
   const int row = SheetModel::SheetRow(current);
   if (enter) {
-    if (row < SheetLastRow) ui.StringGrid1->setCurrentIndex(current.siblingAtRow(current.row() + 1));
+    if (row < SheetLastRow) ui.sheet->setCurrentIndex(current.siblingAtRow(current.row() + 1));
   } else if (insert) {
     if (InsertCell(W.Grid, col, row, Messages)) Cells->SheetChanged();
   } else {
@@ -332,16 +334,16 @@ bool TMainForm::StringGrid1KeyPress(QKeyEvent& Key) {
   return true;
 }
 
-void TMainForm::StringGrid1MouseDown(int Row) {
+void TMainForm::rowNumberPressed(int Row) {
   ToggleExclusion(W.Grid, Row);
   Cells->SheetChanged();
 }
 
-void TMainForm::StringGrid1GetEditText(const QModelIndex& Cell) {
+void TMainForm::cellEditorOpened(const QModelIndex& Cell) {
   W.CellTextBeforeEdit = W.Grid.Cell(SheetModel::SheetCol(Cell), SheetModel::SheetRow(Cell));
 }
 
-void TMainForm::StringGrid1SetEditText(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text) {
+void TMainForm::cellEditTextChanged(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text) {
   const int col = SheetModel::SheetCol(Cell);
   const int row = SheetModel::SheetRow(Cell);
   std::string text = Text.toStdString();
@@ -357,7 +359,7 @@ void TMainForm::StringGrid1SetEditText(const QModelIndex& Cell, QLineEdit& Edito
 }
 
 int TMainForm::CurrentSheetRow() const {
-  const QModelIndex current = ui.StringGrid1->currentIndex();
+  const QModelIndex current = ui.sheet->currentIndex();
   return current.isValid() ? SheetModel::SheetRow(current) : 1;
 }
 

@@ -37,25 +37,28 @@ class TMainForm final : public QWidget {
   void ShowCalcRows();
 
   bool FormCloseQuery();
-  void Panel1MouseDown(Qt::KeyboardModifiers Modifiers);
-  void Button1MouseDown(Qt::KeyboardModifiers Modifiers);
-  void Button1Click();
-  void Button2Click();
-  void Button3Click();
-  void Button4Click();
-  void Button5Click();
-  void Button7Click();
-  void Button8Click();
-  void Button9Click();
-  void Button10Click();
-  void ComboBox1Change(int Item);
+  // A press on the left panel's free surface (Ctrl+Alt+Shift: the credits box).
+  void commandPanelPressed(Qt::KeyboardModifiers Modifiers);
+  // The fit button "回归/拟合(&R)": its press (any mouse button) sets the fit settings, its click fits or
+  // toggles the view.
+  void fitButtonPressed(Qt::KeyboardModifiers Modifiers);
+  void fitButtonClicked();
+  void xFromYButtonClicked();     // "由Y计算X"
+  void yFromXButtonClicked();     // "由X计算Y"
+  void copyButtonClicked();       // "复制(&C)"
+  void helpButtonClicked();       // "帮助(&H)..."
+  void calculateButtonClicked();  // "计算(&L)"
+  void reportButtonClicked();     // "回归方程(&R)"
+  void clearButtonClicked();      // "清除(&Z)": the sheet or the calculator
+  void pasteButtonClicked();      // "粘贴(&P)"
+  void modelListChanged(int Item);
 
   // The sheet: keys typed into the grid or its editor (true when consumed), a press on a row number,
   // the editor opened on a cell, the editor's text changed.
-  bool StringGrid1KeyPress(QKeyEvent& Key);
-  void StringGrid1MouseDown(int Row);
-  void StringGrid1GetEditText(const QModelIndex& Cell);
-  void StringGrid1SetEditText(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text);
+  bool sheetKeyPressed(QKeyEvent& Key);
+  void rowNumberPressed(int Row);
+  void cellEditorOpened(const QModelIndex& Cell);
+  void cellEditTextChanged(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text);
   int CurrentSheetRow() const;
 
   Ui::TMainForm ui;

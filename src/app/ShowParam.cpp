@@ -10,10 +10,10 @@ namespace quorvel {
 TParamForm::TParamForm(QWidget* Owner) : QDialog(Owner) {
   ui.setupUi(this);
   setFixedSize(size());
-  Labels = {ui.Label1, ui.Label2, ui.Label3, ui.Label4, ui.Label5};
-  Edits = {ui.Edit1, ui.Edit2, ui.Edit3, ui.Edit4, ui.Edit5};
-  connect(ui.Button1, &QPushButton::clicked, this, &TParamForm::accept);
-  connect(ui.Button2, &QPushButton::clicked, this, &TParamForm::reject);
+  Labels = {ui.paramLabel1, ui.paramLabel2, ui.paramLabel3, ui.paramLabel4, ui.paramLabel5};
+  Edits = {ui.paramEdit1, ui.paramEdit2, ui.paramEdit3, ui.paramEdit4, ui.paramEdit5};
+  connect(ui.modifyButton, &QPushButton::clicked, this, &TParamForm::accept);
+  connect(ui.continueButton, &QPushButton::clicked, this, &TParamForm::reject);
 }
 
 void TParamForm::Setup(int Count, const std::array<std::string, 5>& LabelTexts, const std::array<double, 5>& Initial) {
@@ -25,8 +25,8 @@ void TParamForm::Setup(int Count, const std::array<std::string, 5>& LabelTexts, 
     Edits[j]->setEnabled(true);
   }
   Values = Initial;
-  ui.Edit1->setFocus();
-  ui.Edit1->selectAll();
+  ui.paramEdit1->setFocus();
+  ui.paramEdit1->selectAll();
 }
 
 void TParamForm::accept() {

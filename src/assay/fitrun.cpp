@@ -114,28 +114,28 @@ ViewControls ViewControlsFor(int ViewState, int CurrentModel) {
   const int S = ViewState;
   const bool Calculator = S == 2 || S == 3;
   ViewControls C{};
-  C.GridVisible = S == 0;
-  C.ImageVisible = S == 1;
-  C.MemoVisible = S == 4;
+  C.SheetVisible = S == 0;
+  C.PictureVisible = S == 1;
+  C.ReportTextVisible = S == 4;
   C.CalculatorVisible = Calculator;
   C.PanelInputsEnabled = S == 0;
-  C.Button2Visible = S != 0;
-  C.Button2Enabled = S != 2;
-  C.Button3Visible = S != 0;
-  C.Button3Enabled = S != 3;
-  C.Button7Default = Calculator;
-  C.Button8Visible = S != 0;
-  C.Button8Enabled = S != 4 && CurrentModel != SplineModel;
-  C.Button9Visible = S == 0 || Calculator;
-  C.Button10Enabled = S == 0 || Calculator;
-  C.Button1Caption = S == 0 ? "回归/拟合(&R)" : S == 1 ? "数据输入(&R)" : "曲线(&R)";
+  C.XFromYButtonVisible = S != 0;
+  C.XFromYButtonEnabled = S != 2;
+  C.YFromXButtonVisible = S != 0;
+  C.YFromXButtonEnabled = S != 3;
+  C.CalculateButtonDefault = Calculator;
+  C.ReportButtonVisible = S != 0;
+  C.ReportButtonEnabled = S != 4 && CurrentModel != SplineModel;
+  C.ClearButtonVisible = S == 0 || Calculator;
+  C.PasteButtonEnabled = S == 0 || Calculator;
+  C.FitButtonCaption = S == 0 ? "回归/拟合(&R)" : S == 1 ? "数据输入(&R)" : "曲线(&R)";
   C.ChangesCalculatorCaptions = Calculator;
   if (S == 2) {
-    C.Label4Caption = "Y值  ";
+    C.CalculatorLabelCaption = "Y值  ";
     C.Column0Caption = "Y值";
     C.Column1Caption = "X值";
   } else if (S == 3) {
-    C.Label4Caption = "X值  ";
+    C.CalculatorLabelCaption = "X值  ";
     C.Column0Caption = "X值";
     C.Column1Caption = "Y值";
   }

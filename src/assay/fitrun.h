@@ -10,7 +10,7 @@ namespace quorvel {
 
 inline constexpr const char* GenericFitError = "回归计算时出现运算错误, 可能您的数据不适合此回归模型. ";
 
-// ModelNumber of ComboBox1's item i (0..9).
+// ModelNumber of the model list's item i (0..9).
 int ModelForItem(int Item);
 
 // The fit button's mouse press (any button) in state 0: the three fit settings from the modifier keys.
@@ -21,7 +21,7 @@ void FitButtonPressed(Workspace& W, bool Ctrl, bool Alt, bool Shift);
 // fit shows the "Info" message and gives false. Arithmetic faults leave as ArithmeticFault.
 bool RunFit(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages);
 
-// Button1Click: in state 1 back to the sheet, in states 2..4 back to the curve; in state 0 reads the
+// The fit button's click: in state 1 back to the sheet, in states 2..4 back to the curve; in state 0 reads the
 // sheet, fits and draws (the generic message on any error, ViewState then as it was when it arose).
 // Returns false when the sheet (or its doses) was refused: the view is then neither rebuilt nor focused.
 // Otherwise the caller applies the new view state, and gives the sheet the focus when it is state 0.
@@ -29,15 +29,15 @@ bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Mess
 
 // What ApplyViewState sets for a state.
 struct ViewControls {
-  bool GridVisible, ImageVisible, MemoVisible, CalculatorVisible;
-  bool PanelInputsEnabled;  // ComboBox1..3, CheckBox1..3, Edit2..4
-  bool Button2Visible, Button2Enabled, Button3Visible, Button3Enabled;
-  bool Button7Default;
-  bool Button8Visible, Button8Enabled;
-  bool Button9Visible, Button10Enabled;
-  std::string Button1Caption;
+  bool SheetVisible, PictureVisible, ReportTextVisible, CalculatorVisible;
+  bool PanelInputsEnabled;  // the three lists, the three check boxes, the title and background boxes
+  bool XFromYButtonVisible, XFromYButtonEnabled, YFromXButtonVisible, YFromXButtonEnabled;
+  bool CalculateButtonDefault;
+  bool ReportButtonVisible, ReportButtonEnabled;
+  bool ClearButtonVisible, PasteButtonEnabled;
+  std::string FitButtonCaption;
   bool ChangesCalculatorCaptions;  // states 2 and 3 only
-  std::string Label4Caption;       // when ChangesCalculatorCaptions
+  std::string CalculatorLabelCaption;  // when ChangesCalculatorCaptions
   std::string Column0Caption, Column1Caption;
 };
 ViewControls ViewControlsFor(int ViewState, int CurrentModel);

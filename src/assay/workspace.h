@@ -30,15 +30,15 @@ class Sheet {
 
 // The left panel's controls as a command reads them.
 struct PanelInputs {
-  int ModelItem = 0;                  // ComboBox1 item index 0..9
-  bool GeneralForm = false;           // CheckBox1 "使用Logistic的一般形式(&G)"
-  bool ConstTerm = true;              // CheckBox2 "含有常数项(&T)"
-  bool SubtractBackground = false;    // CheckBox3 "扣除本底(&B)"
-  std::string BackgroundText = "请输入本底";  // Edit4
-  int XTransform = 0;                 // ComboBox2 item index = transform code
-  int YTransform = 0;                 // ComboBox3 item index
-  std::string XTitle = "X 值";        // Edit2
-  std::string YTitle = "Y 值";        // Edit3
+  int ModelItem = 0;                  // model list item index 0..9
+  bool GeneralForm = false;           // check box "使用Logistic的一般形式(&G)"
+  bool ConstTerm = true;              // check box "含有常数项(&T)"
+  bool SubtractBackground = false;    // check box "扣除本底(&B)"
+  std::string BackgroundText = "请输入本底";  // the background box
+  int XTransform = 0;                 // X transform list item index = transform code
+  int YTransform = 0;                 // Y transform list item index
+  std::string XTitle = "X 值";        // the X axis title box
+  std::string YTitle = "Y 值";        // the Y axis title box
 };
 
 struct TSplineNode {
@@ -60,7 +60,7 @@ struct CalcRow {
 
 struct Workspace {
   int ViewState = 0;      // 0 sheet, 1 curve, 2 X from Y, 3 Y from X, 4 report
-  int CurrentModel = 0;   // ModelNumber of ComboBox1's item (written by the model list's change handler)
+  int CurrentModel = 0;   // ModelNumber of the model list's item (written by the model list's change handler)
   FitSettings Settings;   // written by the fit button's mouse press in state 0
 
   Sheet Grid;

@@ -115,7 +115,7 @@ struct ShownForm {
     if (!QTest::qWaitForWindowActive(&Form)) qFatal("the main window did not become active");
   }
   const Workspace& W() const { return Form.Work(); }
-  SheetGrid& Grid() const { return Control<SheetGrid>(Form, "StringGrid1"); }
+  SheetGrid& Grid() const { return Control<SheetGrid>(Form, "sheet"); }
   QPushButton& Button(const char* Name) const { return Control<QPushButton>(Form, Name); }
   QString Cell(int Col, int Row) const { return Q(W().Grid.Cell(Col, Row)); }
 
@@ -144,7 +144,7 @@ struct ShownForm {
       ++row;
     }
   }
-  void ChooseModel(int Item) const { Control<QComboBox>(Form, "ComboBox1").setCurrentIndex(Item); }
+  void ChooseModel(int Item) const { Control<QComboBox>(Form, "modelList").setCurrentIndex(Item); }
   void ClickRowNumber(int Row, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Keys = {}) const {
     QHeaderView& header = *Grid().verticalHeader();
     Grid().scrollTo(Grid().model()->index(Row - 1, 0));

@@ -25,68 +25,68 @@ class MainWindowTest : public QObject {
   void controlsSitWhereTheLayoutPutsThem_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("Panel1") << "Panel1" << QRect(2, 8, 188, 409);
-    QTest::newRow("Panel2") << "Panel2" << QRect(190, 8, 433, 409);
-    QTest::newRow("ComboBox1") << "ComboBox1" << QRect(8, 24, 169, 21);
-    QTest::newRow("CheckBox1") << "CheckBox1" << QRect(8, 56, 169, 17);
-    QTest::newRow("CheckBox2") << "CheckBox2" << QRect(8, 80, 129, 17);
-    QTest::newRow("CheckBox3") << "CheckBox3" << QRect(8, 120, 97, 17);
-    QTest::newRow("Edit4") << "Edit4" << QRect(104, 120, 73, 21);
-    QTest::newRow("ComboBox2") << "ComboBox2" << QRect(8, 168, 81, 21);
-    QTest::newRow("ComboBox3") << "ComboBox3" << QRect(96, 168, 81, 21);
-    QTest::newRow("Edit2") << "Edit2" << QRect(24, 197, 65, 21);
-    QTest::newRow("Edit3") << "Edit3" << QRect(112, 197, 65, 21);
-    QTest::newRow("Button1") << "Button1" << QRect(8, 232, 169, 25);
-    QTest::newRow("Button8") << "Button8" << QRect(8, 264, 169, 25);
-    QTest::newRow("Button2") << "Button2" << QRect(8, 296, 81, 25);
-    QTest::newRow("Button3") << "Button3" << QRect(96, 296, 81, 25);
-    QTest::newRow("Button4") << "Button4" << QRect(8, 344, 81, 25);
-    QTest::newRow("Button10") << "Button10" << QRect(96, 344, 81, 25);
-    QTest::newRow("Button6") << "Button6" << QRect(8, 376, 97, 25);
-    QTest::newRow("Button5") << "Button5" << QRect(112, 376, 65, 25);
-    // Panel2's client area starts inside its 2-pixel border.
-    QTest::newRow("StringGrid1") << "StringGrid1" << QRect(10, 10, 290, 393);
-    QTest::newRow("Image1") << "Image1" << QRect(2, 2, 429, 405);
-    QTest::newRow("Memo1") << "Memo1" << QRect(2, 2, 429, 405);
-    QTest::newRow("Edit1") << "Edit1" << QRect(42, 10, 121, 21);
-    QTest::newRow("Button7") << "Button7" << QRect(170, 10, 75, 25);
-    QTest::newRow("Button9") << "Button9" << QRect(322, 10, 75, 25);
-    QTest::newRow("ListView1") << "ListView1" << QRect(10, 42, 417, 361);
+    QTest::newRow("commandPanel") << "commandPanel" << QRect(2, 8, 188, 409);
+    QTest::newRow("viewPanel") << "viewPanel" << QRect(190, 8, 433, 409);
+    QTest::newRow("modelList") << "modelList" << QRect(8, 24, 169, 21);
+    QTest::newRow("generalFormCheck") << "generalFormCheck" << QRect(8, 56, 169, 17);
+    QTest::newRow("constTermCheck") << "constTermCheck" << QRect(8, 80, 129, 17);
+    QTest::newRow("backgroundCheck") << "backgroundCheck" << QRect(8, 120, 97, 17);
+    QTest::newRow("backgroundEdit") << "backgroundEdit" << QRect(104, 120, 73, 21);
+    QTest::newRow("xTransformList") << "xTransformList" << QRect(8, 168, 81, 21);
+    QTest::newRow("yTransformList") << "yTransformList" << QRect(96, 168, 81, 21);
+    QTest::newRow("xTitleEdit") << "xTitleEdit" << QRect(24, 197, 65, 21);
+    QTest::newRow("yTitleEdit") << "yTitleEdit" << QRect(112, 197, 65, 21);
+    QTest::newRow("fitButton") << "fitButton" << QRect(8, 232, 169, 25);
+    QTest::newRow("reportButton") << "reportButton" << QRect(8, 264, 169, 25);
+    QTest::newRow("xFromYButton") << "xFromYButton" << QRect(8, 296, 81, 25);
+    QTest::newRow("yFromXButton") << "yFromXButton" << QRect(96, 296, 81, 25);
+    QTest::newRow("copyButton") << "copyButton" << QRect(8, 344, 81, 25);
+    QTest::newRow("pasteButton") << "pasteButton" << QRect(96, 344, 81, 25);
+    QTest::newRow("quitButton") << "quitButton" << QRect(8, 376, 97, 25);
+    QTest::newRow("helpButton") << "helpButton" << QRect(112, 376, 65, 25);
+    // viewPanel's client area starts inside its 2-pixel border.
+    QTest::newRow("sheet") << "sheet" << QRect(10, 10, 290, 393);
+    QTest::newRow("picture") << "picture" << QRect(2, 2, 429, 405);
+    QTest::newRow("reportText") << "reportText" << QRect(2, 2, 429, 405);
+    QTest::newRow("calculatorInput") << "calculatorInput" << QRect(42, 10, 121, 21);
+    QTest::newRow("calculateButton") << "calculateButton" << QRect(170, 10, 75, 25);
+    QTest::newRow("clearButton") << "clearButton" << QRect(322, 10, 75, 25);
+    QTest::newRow("calculatorList") << "calculatorList" << QRect(10, 42, 417, 361);
   }
   void controlsSitWhereTheLayoutPutsThem() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     ShownForm f;
     QCOMPARE(Control<QWidget>(f.Form, name.toLatin1()).geometry(), geometry);
-    if (name == "Panel2") QCOMPARE(Control<QFrame>(f.Form, "Panel2").contentsRect(), QRect(2, 2, 429, 405));
+    if (name == "viewPanel") QCOMPARE(Control<QFrame>(f.Form, "viewPanel").contentsRect(), QRect(2, 2, 429, 405));
   }
 
   void captionsAndListsReadAsDesigned() {
     ShownForm f;
     const auto text = [&f](const char* Name) { return Control<QAbstractButton>(f.Form, Name).text(); };
-    QCOMPARE(Control<QLabel>(f.Form, "Label1").text(), QStringLiteral("回归/拟合模型(&M)     "));
-    QCOMPARE(text("CheckBox1"), QStringLiteral("使用Logistic的一般形式(&G)"));
-    QCOMPARE(text("CheckBox2"), QStringLiteral("含有常数项(&T)"));
-    QCOMPARE(text("CheckBox3"), QStringLiteral("扣除本底(&B)"));
-    QCOMPARE(Control<QLineEdit>(f.Form, "Edit4").text(), QStringLiteral("请输入本底"));
-    QCOMPARE(Control<QLabel>(f.Form, "Label2").text(), QStringLiteral("&X数据列     "));
-    QCOMPARE(Control<QLabel>(f.Form, "Label3").text(), QStringLiteral("&Y数据列     "));
-    QCOMPARE(Control<QLabel>(f.Form, "Label5").text(), QStringLiteral("名 "));
-    QCOMPARE(Control<QLineEdit>(f.Form, "Edit2").text(), QStringLiteral("X 值"));
-    QCOMPARE(Control<QLineEdit>(f.Form, "Edit3").text(), QStringLiteral("Y 值"));
-    QCOMPARE(text("Button1"), QStringLiteral("回归/拟合(&R)"));
-    QCOMPARE(text("Button8"), QStringLiteral("回归方程(&R)"));
-    QCOMPARE(text("Button2"), QStringLiteral("由Y计算X"));
-    QCOMPARE(text("Button3"), QStringLiteral("由X计算Y"));
-    QCOMPARE(text("Button4"), QStringLiteral("复制(&C)"));
-    QCOMPARE(text("Button10"), QStringLiteral("粘贴(&P)"));
-    QCOMPARE(text("Button6"), QStringLiteral("退出(&Q)"));
-    QCOMPARE(text("Button5"), QStringLiteral("帮助(&H)..."));
-    QCOMPARE(text("Button7"), QStringLiteral("计算(&L)"));
-    QCOMPARE(text("Button9"), QStringLiteral("清除(&Z)"));
-    QVERIFY(!Control<QCheckBox>(f.Form, "CheckBox1").isChecked());
-    QVERIFY(Control<QCheckBox>(f.Form, "CheckBox2").isChecked());
-    QVERIFY(!Control<QCheckBox>(f.Form, "CheckBox3").isChecked());
+    QCOMPARE(Control<QLabel>(f.Form, "modelLabel").text(), QStringLiteral("回归/拟合模型(&M)     "));
+    QCOMPARE(text("generalFormCheck"), QStringLiteral("使用Logistic的一般形式(&G)"));
+    QCOMPARE(text("constTermCheck"), QStringLiteral("含有常数项(&T)"));
+    QCOMPARE(text("backgroundCheck"), QStringLiteral("扣除本底(&B)"));
+    QCOMPARE(Control<QLineEdit>(f.Form, "backgroundEdit").text(), QStringLiteral("请输入本底"));
+    QCOMPARE(Control<QLabel>(f.Form, "xTransformLabel").text(), QStringLiteral("&X数据列     "));
+    QCOMPARE(Control<QLabel>(f.Form, "yTransformLabel").text(), QStringLiteral("&Y数据列     "));
+    QCOMPARE(Control<QLabel>(f.Form, "xTitleLabel").text(), QStringLiteral("名 "));
+    QCOMPARE(Control<QLineEdit>(f.Form, "xTitleEdit").text(), QStringLiteral("X 值"));
+    QCOMPARE(Control<QLineEdit>(f.Form, "yTitleEdit").text(), QStringLiteral("Y 值"));
+    QCOMPARE(text("fitButton"), QStringLiteral("回归/拟合(&R)"));
+    QCOMPARE(text("reportButton"), QStringLiteral("回归方程(&R)"));
+    QCOMPARE(text("xFromYButton"), QStringLiteral("由Y计算X"));
+    QCOMPARE(text("yFromXButton"), QStringLiteral("由X计算Y"));
+    QCOMPARE(text("copyButton"), QStringLiteral("复制(&C)"));
+    QCOMPARE(text("pasteButton"), QStringLiteral("粘贴(&P)"));
+    QCOMPARE(text("quitButton"), QStringLiteral("退出(&Q)"));
+    QCOMPARE(text("helpButton"), QStringLiteral("帮助(&H)..."));
+    QCOMPARE(text("calculateButton"), QStringLiteral("计算(&L)"));
+    QCOMPARE(text("clearButton"), QStringLiteral("清除(&Z)"));
+    QVERIFY(!Control<QCheckBox>(f.Form, "generalFormCheck").isChecked());
+    QVERIFY(Control<QCheckBox>(f.Form, "constTermCheck").isChecked());
+    QVERIFY(!Control<QCheckBox>(f.Form, "backgroundCheck").isChecked());
 
     const QStringList models{"直线回归", "二次曲线回归", "三次曲线回归", "Logit-log直线回归", "Logistic曲线拟合1",
                              "Logistic曲线拟合2 (四参数)", "Logistic曲线拟合3 (五参数)", "Hill 曲线拟合", "指数曲线拟合",
@@ -97,33 +97,33 @@ class MainWindowTest : public QObject {
       for (int i = 0; i < Box.count(); ++i) all << Box.itemText(i);
       return all;
     };
-    QCOMPARE(items(Control<QComboBox>(f.Form, "ComboBox1")), models);
-    QCOMPARE(items(Control<QComboBox>(f.Form, "ComboBox2")), transforms);
-    QCOMPARE(items(Control<QComboBox>(f.Form, "ComboBox3")), transforms);
-    for (const char* box : {"ComboBox1", "ComboBox2", "ComboBox3"}) QCOMPARE(Control<QComboBox>(f.Form, box).currentIndex(), 0);
-    QCOMPARE(Control<QComboBox>(f.Form, "ComboBox1").maxVisibleItems(), 10);
+    QCOMPARE(items(Control<QComboBox>(f.Form, "modelList")), models);
+    QCOMPARE(items(Control<QComboBox>(f.Form, "xTransformList")), transforms);
+    QCOMPARE(items(Control<QComboBox>(f.Form, "yTransformList")), transforms);
+    for (const char* box : {"modelList", "xTransformList", "yTransformList"}) QCOMPARE(Control<QComboBox>(f.Form, box).currentIndex(), 0);
+    QCOMPARE(Control<QComboBox>(f.Form, "modelList").maxVisibleItems(), 10);
   }
 
   void labelsMoveTheFocusToTheirLists() {
     ShownForm f;
-    QCOMPARE(Control<QLabel>(f.Form, "Label1").buddy(), &Control<QComboBox>(f.Form, "ComboBox1"));
-    QCOMPARE(Control<QLabel>(f.Form, "Label2").buddy(), &Control<QComboBox>(f.Form, "ComboBox2"));
-    QCOMPARE(Control<QLabel>(f.Form, "Label3").buddy(), &Control<QComboBox>(f.Form, "ComboBox3"));
+    QCOMPARE(Control<QLabel>(f.Form, "modelLabel").buddy(), &Control<QComboBox>(f.Form, "modelList"));
+    QCOMPARE(Control<QLabel>(f.Form, "xTransformLabel").buddy(), &Control<QComboBox>(f.Form, "xTransformList"));
+    QCOMPARE(Control<QLabel>(f.Form, "yTransformLabel").buddy(), &Control<QComboBox>(f.Form, "yTransformList"));
     QTest::keyClick(&f.Form, Qt::Key_Y, Qt::AltModifier);
-    QTRY_VERIFY(Control<QComboBox>(f.Form, "ComboBox3").hasFocus());
+    QTRY_VERIFY(Control<QComboBox>(f.Form, "yTransformList").hasFocus());
   }
 
   void tabOrderOfTheLeftPanel() {
     ShownForm f;
-    const QStringList order{"ComboBox1", "CheckBox1", "CheckBox2", "CheckBox3", "Edit4", "ComboBox2",
-                            "ComboBox3", "Edit2",     "Edit3",     "Button1",   "Button8", "Button2",
-                            "Button3",   "Button4",   "Button10",  "Button6",   "Button5"};
+    const QStringList order{"modelList", "generalFormCheck", "constTermCheck", "backgroundCheck", "backgroundEdit", "xTransformList",
+                            "yTransformList", "xTitleEdit",     "yTitleEdit",     "fitButton",   "reportButton", "xFromYButton",
+                            "yFromXButton",   "copyButton",   "pasteButton",  "quitButton",   "helpButton"};
     QStringList chain;
-    QWidget* w = &Control<QWidget>(f.Form, "ComboBox1");
+    QWidget* w = &Control<QWidget>(f.Form, "modelList");
     do {
       if (order.contains(w->objectName()) && !chain.contains(w->objectName())) chain << w->objectName();
       w = w->nextInFocusChain();
-    } while (w != &Control<QWidget>(f.Form, "ComboBox1"));
+    } while (w != &Control<QWidget>(f.Form, "modelList"));
     QCOMPARE(chain, order);
   }
 
@@ -158,13 +158,13 @@ class MainWindowTest : public QObject {
     QFETCH(bool, generalForm);
     QFETCH(bool, constTerm);
     ShownForm f;
-    QVERIFY(!Control<QCheckBox>(f.Form, "CheckBox1").isVisible());
-    QVERIFY(!Control<QCheckBox>(f.Form, "CheckBox2").isVisible());
+    QVERIFY(!Control<QCheckBox>(f.Form, "generalFormCheck").isVisible());
+    QVERIFY(!Control<QCheckBox>(f.Form, "constTermCheck").isVisible());
     f.ChooseModel(4);
     f.ChooseModel(item);
     QCOMPARE(f.W().CurrentModel, model);
-    QCOMPARE(Control<QCheckBox>(f.Form, "CheckBox1").isVisible(), generalForm);
-    QCOMPARE(Control<QCheckBox>(f.Form, "CheckBox2").isVisible(), constTerm);
+    QCOMPARE(Control<QCheckBox>(f.Form, "generalFormCheck").isVisible(), generalForm);
+    QCOMPARE(Control<QCheckBox>(f.Form, "constTermCheck").isVisible(), constTerm);
   }
 
   void pressOnTheFitButtonSetsTheFitSettings_data() {
@@ -197,7 +197,7 @@ class MainWindowTest : public QObject {
     // A sheet too short to fit: a left click reads it, says so, and stays in the sheet.
     f.TypeStandards({{"1", "0.5"}});
     BoxAnswerer boxes;
-    QTest::mouseClick(&f.Button("Button1"), button, keys);
+    QTest::mouseClick(&f.Button("fitButton"), button, keys);
     QCOMPARE(f.W().Settings.UpperAsymptoteMargin, upper);
     QCOMPARE(f.W().Settings.LowerAsymptoteMargin, lower);
     QCOMPARE(f.W().Settings.ReviewInitialParams, review);
@@ -207,9 +207,9 @@ class MainWindowTest : public QObject {
 
   void secondPressOfADoubleClickCountsAsAPress() {
     ShownForm f;
-    QTest::mousePress(&f.Button("Button1"), Qt::RightButton, Qt::ControlModifier);
-    QTest::mouseRelease(&f.Button("Button1"), Qt::RightButton, Qt::ControlModifier);
-    QTest::mouseDClick(&f.Button("Button1"), Qt::RightButton, Qt::AltModifier);
+    QTest::mousePress(&f.Button("fitButton"), Qt::RightButton, Qt::ControlModifier);
+    QTest::mouseRelease(&f.Button("fitButton"), Qt::RightButton, Qt::ControlModifier);
+    QTest::mouseDClick(&f.Button("fitButton"), Qt::RightButton, Qt::AltModifier);
     QCOMPARE(f.W().Settings.UpperAsymptoteMargin, 0.05);
     QCOMPARE(f.W().Settings.LowerAsymptoteMargin, 1.0);
   }
@@ -217,15 +217,15 @@ class MainWindowTest : public QObject {
   void fitFromTheKeyboardKeepsTheSettingsOfTheLastPress() {
     ShownForm f;
     f.TypeStandards({{"0", "0.1"}, {"1", "0.3"}, {"2", "0.5"}});
-    QTest::mouseClick(&f.Button("Button1"), Qt::RightButton, Qt::ControlModifier);
+    QTest::mouseClick(&f.Button("fitButton"), Qt::RightButton, Qt::ControlModifier);
     QCOMPARE(f.W().ViewState, 0);
     QTest::keyClick(f.Grid().Editor(), Qt::Key_R, Qt::AltModifier);
     QTRY_COMPARE(f.W().ViewState, 1);
     QCOMPARE(f.W().Settings.UpperAsymptoteMargin, 1.0);
     QCOMPARE(f.W().Catalogue.Settings.UpperAsymptoteMargin, 1.0);
     // Presses while the curve is shown change nothing.
-    QTest::mousePress(&f.Button("Button1"), Qt::RightButton, Qt::AltModifier);
-    QTest::mouseRelease(&f.Button("Button1"), Qt::RightButton, Qt::AltModifier);
+    QTest::mousePress(&f.Button("fitButton"), Qt::RightButton, Qt::AltModifier);
+    QTest::mouseRelease(&f.Button("fitButton"), Qt::RightButton, Qt::AltModifier);
     QCOMPARE(f.W().Settings.UpperAsymptoteMargin, 1.0);
     QCOMPARE(f.W().Settings.LowerAsymptoteMargin, 0.05);
   }
@@ -237,7 +237,7 @@ class MainWindowTest : public QObject {
     QTRY_COMPARE(f.W().ViewState, 1);
     QTest::keyClick(&f.Form, Qt::Key_R, Qt::AltModifier);
     QTRY_COMPARE(f.W().ViewState, 0);
-    QCOMPARE(f.Button("Button8").text(), QStringLiteral("回归方程(&R)"));
+    QCOMPARE(f.Button("reportButton").text(), QStringLiteral("回归方程(&R)"));
   }
 
   void helpOpensTheDocumentBesideTheProgram() {
@@ -251,7 +251,7 @@ class MainWindowTest : public QObject {
     }
     ShownForm f;
     BoxAnswerer boxes;
-    f.Button("Button5").click();
+    f.Button("helpButton").click();
     if (!existed) QFile::remove(path);
     QCOMPARE(f.Help.Opened, QStringList{path});
     QVERIFY(boxes.Seen.isEmpty());
@@ -275,7 +275,7 @@ class MainWindowTest : public QObject {
     ShownForm f;
     f.Help.Result = false;
     BoxAnswerer boxes;
-    f.Button("Button5").click();
+    f.Button("helpButton").click();
     if (fileThere) QFile::remove(path);
     QCOMPARE(f.Help.Opened.size(), fileThere ? 1 : 0);
     QCOMPARE(boxes.Seen.size(), 1);
@@ -300,7 +300,7 @@ class MainWindowTest : public QObject {
     f.TypeCell(1, 4, QStringLiteral("7"));
     {
       BoxAnswerer boxes{{QStringLiteral("否(&N)")}};
-      f.Button("Button6").click();
+      f.Button("quitButton").click();
       QCOMPARE(boxes.Seen.size(), 1);
       QCOMPARE(boxes.Seen[0].Title, QStringLiteral("退出"));
       QCOMPARE(boxes.Seen[0].Text, QStringLiteral("您确定您真的要退出Quorvel计算程序吗?"));
@@ -318,8 +318,8 @@ class MainWindowTest : public QObject {
   void closeQuestionDependsOnTheSheetInEveryView() {
     ShownForm f;
     f.TypeStandards({{"0", "0.1"}, {"1", "0.3"}});
-    f.Button("Button1").click();
-    f.Button("Button8").click();
+    f.Button("fitButton").click();
+    f.Button("reportButton").click();
     QCOMPARE(f.W().ViewState, 4);
     BoxAnswerer boxes{{QStringLiteral("否(&N)")}};
     QVERIFY(!f.Form.close());
@@ -346,7 +346,7 @@ class MainWindowTest : public QObject {
     QFETCH(bool, shown);
     ShownForm f;
     BoxAnswerer boxes;
-    QWidget& panel = Control<QWidget>(f.Form, "Panel1");
+    QWidget& panel = Control<QWidget>(f.Form, "commandPanel");
     QWidget* target = panel.childAt(at) ? panel.childAt(at) : &panel;
     QTest::mouseClick(target, button, keys, target->mapFrom(&panel, at));
     QCOMPARE(boxes.Seen.size(), shown ? 1 : 0);
@@ -359,7 +359,7 @@ class MainWindowTest : public QObject {
 
   void doubleClickInTheBackgroundBoxSelectsAllOfIt() {
     ShownForm f;
-    QLineEdit& edit = Control<QLineEdit>(f.Form, "Edit4");
+    QLineEdit& edit = Control<QLineEdit>(f.Form, "backgroundEdit");
     edit.setText(QStringLiteral("0.05 OD 本底"));
     QTest::mouseDClick(&edit, Qt::LeftButton, {}, QPoint(10, edit.height() / 2));
     QCOMPARE(edit.selectedText(), QStringLiteral("0.05 OD 本底"));
@@ -367,7 +367,7 @@ class MainWindowTest : public QObject {
 
   void quitButtonTextHasTheHighlightColour() {
     ShownForm f;
-    const QPalette palette = f.Button("Button6").palette();
+    const QPalette palette = f.Button("quitButton").palette();
     QCOMPARE(palette.color(QPalette::ButtonText), palette.color(QPalette::Highlight));
   }
 };

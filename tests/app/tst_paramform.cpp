@@ -15,10 +15,11 @@ namespace {
 using Labels = std::array<std::string, 5>;
 using Values = std::array<double, 5>;
 
-QLineEdit& EditOf(QWidget& Dialog, int J) { return Control<QLineEdit>(Dialog, QStringLiteral("Edit%1").arg(J).toLatin1()); }
-QLabel& LabelOf(QWidget& Dialog, int J) { return Control<QLabel>(Dialog, QStringLiteral("Label%1").arg(J).toLatin1()); }
+QLineEdit& EditOf(QWidget& Dialog, int J) { return Control<QLineEdit>(Dialog, QStringLiteral("paramEdit%1").arg(J).toLatin1()); }
+QLabel& LabelOf(QWidget& Dialog, int J) { return Control<QLabel>(Dialog, QStringLiteral("paramLabel%1").arg(J).toLatin1()); }
+// Button 1 "修改(&M)", button 2 "继续(&C)".
 QPushButton& ButtonOf(QWidget& Dialog, int J) {
-  return Control<QPushButton>(Dialog, QStringLiteral("Button%1").arg(J).toLatin1());
+  return Control<QPushButton>(Dialog, J == 1 ? "modifyButton" : "continueButton");
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ class ParamFormTest : public QObject {
     TParamForm form(&Owner);
     QCOMPARE(form.windowTitle(), QStringLiteral("回归参数初值修改"));
     QCOMPARE(form.size(), QSize(385, 172));
-    QCOMPARE(Control<QGroupBox>(form, "GroupBox1").title(), QStringLiteral("参数"));
+    QCOMPARE(Control<QGroupBox>(form, "paramGroup").title(), QStringLiteral("参数"));
     QCOMPARE(ButtonOf(form, 1).text(), QStringLiteral("修改(&M)"));
     QVERIFY(ButtonOf(form, 1).isDefault());
     QCOMPARE(ButtonOf(form, 2).text(), QStringLiteral("继续(&C)"));

@@ -107,20 +107,20 @@ class SheetTest : public QObject {
     ShownForm f;
     TypeRows(f, rows);
     for (int row : marked) f.ClickRowNumber(row);
-    Control<QComboBox>(f.Form, "ComboBox2").setCurrentIndex(xTransform);
-    Control<QComboBox>(f.Form, "ComboBox3").setCurrentIndex(yTransform);
+    Control<QComboBox>(f.Form, "xTransformList").setCurrentIndex(xTransform);
+    Control<QComboBox>(f.Form, "yTransformList").setCurrentIndex(yTransform);
     if (!background.isEmpty()) {
-      Control<QCheckBox>(f.Form, "CheckBox3").setChecked(true);
-      Control<QLineEdit>(f.Form, "Edit4").setText(background);
+      Control<QCheckBox>(f.Form, "backgroundCheck").setChecked(true);
+      Control<QLineEdit>(f.Form, "backgroundEdit").setText(background);
     }
     BoxAnswerer boxes;
-    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton);
+    QTest::mouseClick(&f.Button("fitButton"), Qt::LeftButton);
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Text, message);
     QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
     QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
     QCOMPARE(f.W().ViewState, 0);
-    QCOMPARE(f.Button("Button1").text(), QStringLiteral("回归/拟合(&R)"));
+    QCOMPARE(f.Button("fitButton").text(), QStringLiteral("回归/拟合(&R)"));
     QVERIFY(f.Grid().isVisible());
   }
 
@@ -128,11 +128,11 @@ class SheetTest : public QObject {
     ShownForm f;
     f.ChooseModel(2);  // the cubic's powers of 1E150 overflow inside the fit
     f.TypeStandards({{"1E150", "1"}, {"2E150", "2"}, {"3E150", "3"}, {"4E150", "5"}});
-    QLineEdit& background = Control<QLineEdit>(f.Form, "Edit4");
+    QLineEdit& background = Control<QLineEdit>(f.Form, "backgroundEdit");
     background.setFocus();
     {
       BoxAnswerer boxes;
-      f.Button("Button1").click();
+      f.Button("fitButton").click();
       QCOMPARE(boxes.Seen.size(), 1);
       QCOMPARE(boxes.Seen[0].Text, QString::fromUtf8(GenericFitError));
     }
@@ -145,7 +145,7 @@ class SheetTest : public QObject {
     background.setFocus();
     {
       BoxAnswerer boxes;
-      f.Button("Button1").click();
+      f.Button("fitButton").click();
       QCOMPARE(boxes.Seen.size(), 1);  // row 3 has no X: the sheet is refused
     }
     QCOMPARE(f.Form.focusWidget(), &background);
@@ -156,7 +156,7 @@ class SheetTest : public QObject {
     TypeRows(f, {{1, "1", "0.1"}, {3, "3", "0.3"}});
     f.ClickRowNumber(2);
     BoxAnswerer boxes;
-    f.Button("Button1").click();
+    f.Button("fitButton").click();
     QVERIFY(boxes.Seen.isEmpty());
     QCOMPARE(f.W().ViewState, 1);
     QCOMPARE(f.W().StdCount, 2);
@@ -167,9 +167,9 @@ class SheetTest : public QObject {
   void backgroundPromptLeftAsItIsSubtractsNothing() {
     ShownForm f;
     TypeRows(f, {{1, "1", "0.5"}, {2, "2", "0.7"}});
-    Control<QCheckBox>(f.Form, "CheckBox3").setChecked(true);
+    Control<QCheckBox>(f.Form, "backgroundCheck").setChecked(true);
     BoxAnswerer boxes;
-    f.Button("Button1").click();
+    f.Button("fitButton").click();
     QVERIFY(boxes.Seen.isEmpty());
     QCOMPARE(f.W().StdY[1], 0.5);
   }
@@ -177,10 +177,10 @@ class SheetTest : public QObject {
   void mistypedBackgroundIsRefused() {
     ShownForm f;
     TypeRows(f, {{1, "1", "0.5"}, {2, "2", "0.7"}});
-    Control<QCheckBox>(f.Form, "CheckBox3").setChecked(true);
-    Control<QLineEdit>(f.Form, "Edit4").setText(QStringLiteral("0.1o"));
+    Control<QCheckBox>(f.Form, "backgroundCheck").setChecked(true);
+    Control<QLineEdit>(f.Form, "backgroundEdit").setText(QStringLiteral("0.1o"));
     BoxAnswerer boxes;
-    f.Button("Button1").click();
+    f.Button("fitButton").click();
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
     QVERIFY(boxes.Seen[0].Text.contains(QStringLiteral("本底")));
@@ -299,7 +299,7 @@ class SheetTest : public QObject {
     TypeRows(f, {{1, "1", "0.1"}, {5, "5", "0.5"}});
     f.ClickRowNumber(5);
     f.EditCell(2, 5);
-    f.Button("Button9").click();
+    f.Button("clearButton").click();
     QCOMPARE(LastUsedRow(f.W().Grid), 0);
     QCOMPARE(f.Cell(0, 5), QStringLiteral("5   ×"));
     QCOMPARE(f.Grid().currentIndex(), f.Grid().model()->index(0, 0));
@@ -311,13 +311,13 @@ class SheetTest : public QObject {
     ShownForm f;
     TypeRows(f, {{1, "1", "0.1"}, {2, "2", "0.2"}, {4, " 4 ", "0,4"}});
     f.ClickRowNumber(2);
-    f.Button("Button4").click();
+    f.Button("copyButton").click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x\ty\r\n1\t0.1\r\n2\t0.2\r\n\t\r\n 4 \t0,4\r\n"));
   }
 
   void copyingAnEmptySheetGivesTheHeadingLineOnly() {
     ShownForm f;
-    f.Button("Button4").click();
+    f.Button("copyButton").click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x\ty\r\n"));
   }
 
@@ -329,7 +329,7 @@ class SheetTest : public QObject {
     f.ClickRowNumber(6);
     QApplication::clipboard()->setText(QStringLiteral("a\tb\r\nc\td\te\r\nf\r\n"));
     f.EditCell(1, 5);
-    f.Button("Button10").click();
+    f.Button("pasteButton").click();
     QCOMPARE((QStringList{f.Cell(1, 5), f.Cell(2, 5), f.Cell(1, 6), f.Cell(2, 6), f.Cell(1, 7), f.Cell(2, 7)}),
              (QStringList{"a", "b", "c", "d", "f", ""}));
     for (int r = 5; r <= 10; ++r) QCOMPARE(f.Cell(1, r + 3), QString::number(r));
@@ -348,7 +348,7 @@ class SheetTest : public QObject {
     QApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
     f.EditCell(1, 120);
     BoxAnswerer boxes;
-    f.Button("Button10").click();
+    f.Button("pasteButton").click();
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
     QVERIFY(f.W().Grid == before);
@@ -357,14 +357,14 @@ class SheetTest : public QObject {
   void sheetCopiedAndPastedBackAtRowOneIsReadWithItsHeading() {
     ShownForm f;
     TypeRows(f, {{1, "1", "0.1"}, {2, "2", "0.2"}});
-    f.Button("Button4").click();
+    f.Button("copyButton").click();
     f.EditCell(1, 1);
-    f.Button("Button10").click();
+    f.Button("pasteButton").click();
     QCOMPARE(f.Cell(1, 1), QStringLiteral("x"));
     QCOMPARE(f.Cell(1, 4), QStringLiteral("1"));
     QCOMPARE(f.Cell(1, 5), QStringLiteral("2"));
     BoxAnswerer boxes;
-    f.Button("Button1").click();
+    f.Button("fitButton").click();
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Text, QStringLiteral("错误: 您输入的不是有效的数字格式 (X1)"));
   }

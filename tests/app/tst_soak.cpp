@@ -167,8 +167,8 @@ class ModalAnswerer {
     const int attempt = Dialog.property("soakAttempts").toInt();
     Dialog.setProperty("soakAttempts", attempt + 1);
     if (attempt == 0) ++Dialogs;
-    QPushButton& modify = Control<QPushButton>(Dialog, "Button1");
-    QPushButton& keep = Control<QPushButton>(Dialog, "Button2");
+    QPushButton& modify = Control<QPushButton>(Dialog, "modifyButton");
+    QPushButton& keep = Control<QPushButton>(Dialog, "continueButton");
     const int choice = attempt >= 4 ? 5 : R.Below(10);
     if (choice < 4) {
       modify.click();
@@ -177,7 +177,7 @@ class ModalAnswerer {
     } else if (choice == 6) {
       QTest::keyClick(&Dialog, Qt::Key_Escape);
     } else {
-      QLineEdit& edit = Control<QLineEdit>(Dialog, QStringLiteral("Edit%1").arg(1 + R.Below(5)).toLatin1());
+      QLineEdit& edit = Control<QLineEdit>(Dialog, QStringLiteral("paramEdit%1").arg(1 + R.Below(5)).toLatin1());
       if (edit.isEnabled()) {
         edit.selectAll();
         TypeText(&edit, Token(R));
@@ -227,8 +227,12 @@ class SoakTest : public QObject {
   QList<Action> Possible() {
     QList<Action> actions;
     const int state = W().ViewState;
+    // The buttons in the order of their original numbering, so a seed replays the same actions.
+    static const char* const Buttons[] = {"fitButton",   "xFromYButton", "yFromXButton",    "copyButton",
+                                          "helpButton",  "quitButton",   "calculateButton", "reportButton",
+                                          "clearButton", "pasteButton"};
     for (int n = 1; n <= 10; ++n) {
-      const QByteArray name = "Button" + QByteArray::number(n);
+      const QByteArray name = Buttons[n - 1];
       if (!Shown(name.constData())) continue;
       const int bits = R->Below(8);
       Qt::MouseButton mouse = Qt::LeftButton;
@@ -240,7 +244,7 @@ class SoakTest : public QObject {
                         n == 1 && state != 0 ? 3 : 1};
     }
     if (state == 0) {
-      actions << Action{"fit button", false, [this] { Click("Button1", Qt::LeftButton, Modifiers(R->Below(8)), false); }};
+      actions << Action{"fit button", false, [this] { Click("fitButton", Qt::LeftButton, Modifiers(R->Below(8)), false); }};
       const int col = 1 + R->Below(2), row = SomeRow();
       const QString text = Tokens(*R, 1 + R->Below(2));
       actions << Action{QStringLiteral("type \"%1\" into cell %2,%3").arg(text).arg(col).arg(row), true,
@@ -250,16 +254,16 @@ class SoakTest : public QObject {
                         true, [this, col, row, pasted] { PasteIntoEditor(col, row, pasted); }};
       const QString plate = StandardsText(*R);
       actions << Action{"clear the sheet and paste a plate's standards at row 1", true, [this, plate] {
-                          Find<QPushButton>("Button9").click();
+                          Find<QPushButton>("clearButton").click();
                           Paste(1, plate);
                         }};
       const int model = R->Below(10), keys = R->Below(8);
       actions << Action{QStringLiteral("a plate's standards fitted with model item %1, modifiers %2").arg(model).arg(keys), true,
                         [this, plate, model, keys] {
-                          Find<QPushButton>("Button9").click();
+                          Find<QPushButton>("clearButton").click();
                           Paste(1, plate);
-                          Find<QComboBox>("ComboBox1").setCurrentIndex(model);
-                          Click("Button1", Qt::LeftButton, Modifiers(keys), false);
+                          Find<QComboBox>("modelList").setCurrentIndex(model);
+                          Click("fitButton", Qt::LeftButton, Modifiers(keys), false);
                         },
                         4};
       const QString clip = R->Chance(40) ? StandardsText(*R) : ClipboardText(*R);
@@ -276,26 +280,27 @@ class SoakTest : public QObject {
                           if (dbl) F->ClickRowNumber(row, mouse);
                         }};
       const int combo = 1 + R->Below(3);
-      const QByteArray comboName = "ComboBox" + QByteArray::number(combo);
+      const QByteArray comboName = QList<QByteArray>{"modelList", "xTransformList", "yTransformList"}[combo - 1];
       const int item = R->Below(Find<QComboBox>(comboName.constData()).count());
       actions << Action{QStringLiteral("%1 item %2").arg(comboName).arg(item), false,
                         [this, comboName, item] { Find<QComboBox>(comboName.constData()).setCurrentIndex(item); }};
-      const QByteArray check = "CheckBox" + QByteArray::number(1 + R->Below(3));
+      const QByteArray check =
+          QList<QByteArray>{"generalFormCheck", "constTermCheck", "backgroundCheck"}[R->Below(3)];
       if (Shown(check.constData()))
         actions << Action{QString("click ") + check, false, [this, check] {
                             QCheckBox& box = Find<QCheckBox>(check.constData());
                             QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
                           }};
       const QString background = R->Chance(20) ? QStringLiteral("请输入本底") : Token(*R);
-      actions << Action{QStringLiteral("type \"%1\" into Edit4").arg(background), false, [this, background] {
-                          QLineEdit& edit = Find<QLineEdit>("Edit4");
+      actions << Action{QStringLiteral("type \"%1\" into backgroundEdit").arg(background), false, [this, background] {
+                          QLineEdit& edit = Find<QLineEdit>("backgroundEdit");
                           edit.selectAll();
                           QTest::keyClick(&edit, Qt::Key_Delete);
                           TypeText(&edit, background);
                         }};
     }
     // Text pasted into a box may hold tabs and line breaks.
-    const QByteArray box = state == 0 ? "Edit4" : "Edit1";
+    const QByteArray box = state == 0 ? "backgroundEdit" : "calculatorInput";
     if (Shown(box.constData()) && Find<QWidget>(box.constData()).isEnabled()) {
       const QString pasted = Token(*R) + QStringList{"\t", "\n", "\r\n", " "}[R->Below(4)] + Token(*R);
       actions << Action{QStringLiteral("paste \"%1\" into %2").arg(QString(pasted).replace('\t', "\\t").replace('\n', "\\n").replace('\r', "\\r"), box),
@@ -304,8 +309,8 @@ class SoakTest : public QObject {
     if (state == 2 || state == 3) {
       const QString line = Tokens(*R, 1 + R->Below(4));
       const bool windowEnter = R->Chance(30);
-      actions << Action{QStringLiteral("type \"%1\" into Edit1 and press Enter").arg(line), false, [this, line, windowEnter] {
-                          QLineEdit& edit = Find<QLineEdit>("Edit1");
+      actions << Action{QStringLiteral("type \"%1\" into calculatorInput and press Enter").arg(line), false, [this, line, windowEnter] {
+                          QLineEdit& edit = Find<QLineEdit>("calculatorInput");
                           TypeText(&edit, line);
                           QTest::keyClick(windowEnter ? static_cast<QWidget*>(&F->Form) : &edit, Qt::Key_Return);
                         }};
@@ -313,13 +318,13 @@ class SoakTest : public QObject {
     if (state == 4) {
       const QString text = Tokens(*R, 2);
       actions << Action{QStringLiteral("type \"%1\" into the report").arg(text), false,
-                        [this, text] { TypeText(&Find<QPlainTextEdit>("Memo1"), text); }};
+                        [this, text] { TypeText(&Find<QPlainTextEdit>("reportText"), text); }};
     }
     const QString clip = ClipboardText(*R);
     actions << Action{QStringLiteral("put %1 characters on the clipboard").arg(clip.size()), false,
                       [clip] { QApplication::clipboard()->setText(clip); }};
     actions << Action{"Ctrl+Alt+Shift click on the panel", false, [this] {
-                        QTest::mouseClick(&Find<QFrame>("Panel1"), Qt::LeftButton,
+                        QTest::mouseClick(&Find<QFrame>("commandPanel"), Qt::LeftButton,
                                           Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier, QPoint(100, 110));
                       }};
     return actions;
@@ -373,7 +378,7 @@ class SoakTest : public QObject {
     EditCell(1 + R->Below(2), Row);
     if (F->Grid().currentIndex().row() != Row - 1) Problems << "the clicked cell is not the current cell";
     QApplication::clipboard()->setText(Text);
-    Find<QPushButton>("Button10").click();
+    Find<QPushButton>("pasteButton").click();
   }
 
   void SheetKey(int Col, int Row, int Key) {
@@ -394,32 +399,32 @@ class SoakTest : public QObject {
       if (Actual != Expected) Problems << QStringLiteral("%1 is %2").arg(What).arg(Actual);
     };
     const auto enabled = [this](const char* Name) { return Find<QWidget>(Name).isEnabled(); };
-    expect("StringGrid1 shown", Shown("StringGrid1"), v.GridVisible);
-    expect("Image1 shown", Shown("Image1"), v.ImageVisible);
-    expect("Memo1 shown", Shown("Memo1"), v.MemoVisible);
-    for (const char* name : {"Label4", "Edit1", "Button7", "ListView1"}) expect(QString(name) + " shown", Shown(name), v.CalculatorVisible);
-    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "CheckBox1", "CheckBox2", "CheckBox3", "Edit2", "Edit3", "Edit4"})
+    expect("sheet shown", Shown("sheet"), v.SheetVisible);
+    expect("picture shown", Shown("picture"), v.PictureVisible);
+    expect("reportText shown", Shown("reportText"), v.ReportTextVisible);
+    for (const char* name : {"calculatorLabel", "calculatorInput", "calculateButton", "calculatorList"}) expect(QString(name) + " shown", Shown(name), v.CalculatorVisible);
+    for (const char* name : {"modelList", "xTransformList", "yTransformList", "generalFormCheck", "constTermCheck", "backgroundCheck", "xTitleEdit", "yTitleEdit", "backgroundEdit"})
       expect(QString(name) + " enabled", enabled(name), v.PanelInputsEnabled);
     // A hidden button's enabled flag is not seen: the model list changes it only when the state changes.
-    expect("Button2 shown", Shown("Button2"), v.Button2Visible);
-    if (v.Button2Visible) expect("Button2 enabled", enabled("Button2"), v.Button2Enabled);
-    expect("Button3 shown", Shown("Button3"), v.Button3Visible);
-    if (v.Button3Visible) expect("Button3 enabled", enabled("Button3"), v.Button3Enabled);
-    expect("Button7 default", Find<QPushButton>("Button7").isDefault(), v.Button7Default);
-    expect("Button8 shown", Shown("Button8"), v.Button8Visible);
-    if (v.Button8Visible) expect("Button8 enabled", enabled("Button8"), v.Button8Enabled);
-    expect("Button9 shown", Shown("Button9"), v.Button9Visible);
-    expect("Button10 enabled", enabled("Button10"), v.Button10Enabled);
-    if (Find<QPushButton>("Button1").text() != Q(v.Button1Caption)) Problems << "Button1 caption " + Find<QPushButton>("Button1").text();
+    expect("xFromYButton shown", Shown("xFromYButton"), v.XFromYButtonVisible);
+    if (v.XFromYButtonVisible) expect("xFromYButton enabled", enabled("xFromYButton"), v.XFromYButtonEnabled);
+    expect("yFromXButton shown", Shown("yFromXButton"), v.YFromXButtonVisible);
+    if (v.YFromXButtonVisible) expect("yFromXButton enabled", enabled("yFromXButton"), v.YFromXButtonEnabled);
+    expect("calculateButton default", Find<QPushButton>("calculateButton").isDefault(), v.CalculateButtonDefault);
+    expect("reportButton shown", Shown("reportButton"), v.ReportButtonVisible);
+    if (v.ReportButtonVisible) expect("reportButton enabled", enabled("reportButton"), v.ReportButtonEnabled);
+    expect("clearButton shown", Shown("clearButton"), v.ClearButtonVisible);
+    expect("pasteButton enabled", enabled("pasteButton"), v.PasteButtonEnabled);
+    if (Find<QPushButton>("fitButton").text() != Q(v.FitButtonCaption)) Problems << "fitButton caption " + Find<QPushButton>("fitButton").text();
 
-    const int item = Find<QComboBox>("ComboBox1").currentIndex();
+    const int item = Find<QComboBox>("modelList").currentIndex();
     if (W().CurrentModel != ModelForItem(item)) Problems << "CurrentModel is not the model list's item";
-    expect("CheckBox1 shown", Shown("CheckBox1"), item == 4);
-    expect("CheckBox2 shown", Shown("CheckBox2"), item == 4 || item == 8);
+    expect("generalFormCheck shown", Shown("generalFormCheck"), item == 4);
+    expect("constTermCheck shown", Shown("constTermCheck"), item == 4 || item == 8);
 
     if (v.ChangesCalculatorCaptions) {
-      const QTreeWidget& list = Find<QTreeWidget>("ListView1");
-      if (Find<QLabel>("Label4").text() != Q(v.Label4Caption) || list.headerItem()->text(0) != Q(v.Column0Caption) ||
+      const QTreeWidget& list = Find<QTreeWidget>("calculatorList");
+      if (Find<QLabel>("calculatorLabel").text() != Q(v.CalculatorLabelCaption) || list.headerItem()->text(0) != Q(v.Column0Caption) ||
           list.headerItem()->text(1) != Q(v.Column1Caption))
         Problems << "calculator captions";
       bool same = list.topLevelItemCount() == static_cast<int>(W().CalcRows.size());

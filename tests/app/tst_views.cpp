@@ -40,12 +40,13 @@ int DarkPixels(const QImage& Picture, QRect Area) {
 
 bool Close(double Actual, double Expected, double Rel) { return std::fabs(Actual - Expected) <= Rel * std::fabs(Expected); }
 
-QLineEdit& DialogEdit(QWidget& Dialog, int J) { return Control<QLineEdit>(Dialog, QStringLiteral("Edit%1").arg(J).toLatin1()); }
-QString DialogLabel(QWidget& Dialog, int J) { return Control<QLabel>(Dialog, QStringLiteral("Label%1").arg(J).toLatin1()).text(); }
+QLineEdit& DialogEdit(QWidget& Dialog, int J) { return Control<QLineEdit>(Dialog, QStringLiteral("paramEdit%1").arg(J).toLatin1()); }
+QString DialogLabel(QWidget& Dialog, int J) { return Control<QLabel>(Dialog, QStringLiteral("paramLabel%1").arg(J).toLatin1()).text(); }
 
 struct StateRow {
-  bool Grid, Image, Memo, Calculator, Inputs;
-  bool B2Visible, B2Enabled, B3Visible, B3Enabled, B7Default, B8Visible, B8Enabled, B9Visible, B10Enabled;
+  bool Sheet, Picture, ReportText, Calculator, Inputs;
+  bool XFromYVisible, XFromYEnabled, YFromXVisible, YFromXEnabled, CalculateDefault, ReportVisible, ReportEnabled,
+      ClearVisible, PasteEnabled;
   QString Caption;
 };
 
@@ -59,15 +60,15 @@ class ViewsTest : public QObject {
   // A shown form with the straight line 0.1 + 0.2 x fitted from five typed standards.
   static void FitLine(ShownForm& F) {
     F.TypeStandards(OnCurve({0, 1, 2, 3, 4}, Line));
-    F.Button("Button1").click();
+    F.Button("fitButton").click();
     QCOMPARE(F.W().ViewState, 1);
   }
   static void GoTo(ShownForm& F, int State) {
     if (State == 0) return;
     FitLine(F);
-    if (State == 2) F.Button("Button2").click();
-    if (State == 3) F.Button("Button3").click();
-    if (State == 4) F.Button("Button8").click();
+    if (State == 2) F.Button("xFromYButton").click();
+    if (State == 3) F.Button("yFromXButton").click();
+    if (State == 4) F.Button("reportButton").click();
   }
 
  private slots:
@@ -101,41 +102,42 @@ class ViewsTest : public QObject {
     QCOMPARE(f.W().ViewState, state);
     const auto shown = [&f](const char* Name) { return Control<QWidget>(f.Form, Name).isVisible(); };
     const auto enabled = [&f](const char* Name) { return Control<QWidget>(f.Form, Name).isEnabled(); };
-    QCOMPARE(shown("StringGrid1"), expected.Grid);
-    QCOMPARE(shown("Image1"), expected.Image);
-    QCOMPARE(shown("Memo1"), expected.Memo);
-    for (const char* name : {"Label4", "Edit1", "Button7", "ListView1"}) QCOMPARE(shown(name), expected.Calculator);
-    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3", "CheckBox1", "CheckBox2", "CheckBox3", "Edit2",
-                             "Edit3", "Edit4"})
+    QCOMPARE(shown("sheet"), expected.Sheet);
+    QCOMPARE(shown("picture"), expected.Picture);
+    QCOMPARE(shown("reportText"), expected.ReportText);
+    for (const char* name : {"calculatorLabel", "calculatorInput", "calculateButton", "calculatorList"})
+      QCOMPARE(shown(name), expected.Calculator);
+    for (const char* name : {"modelList", "xTransformList", "yTransformList", "generalFormCheck", "constTermCheck",
+                             "backgroundCheck", "xTitleEdit", "yTitleEdit", "backgroundEdit"})
       QCOMPARE(enabled(name), expected.Inputs);
-    QCOMPARE(shown("Button2"), expected.B2Visible);
-    QCOMPARE(enabled("Button2"), expected.B2Enabled);
-    QCOMPARE(shown("Button3"), expected.B3Visible);
-    QCOMPARE(enabled("Button3"), expected.B3Enabled);
-    QCOMPARE(f.Button("Button7").isDefault(), expected.B7Default);
-    QCOMPARE(shown("Button8"), expected.B8Visible);
-    QCOMPARE(enabled("Button8"), expected.B8Enabled);
-    QCOMPARE(shown("Button9"), expected.B9Visible);
-    QCOMPARE(enabled("Button10"), expected.B10Enabled);
-    QCOMPARE(f.Button("Button1").text(), expected.Caption);
+    QCOMPARE(shown("xFromYButton"), expected.XFromYVisible);
+    QCOMPARE(enabled("xFromYButton"), expected.XFromYEnabled);
+    QCOMPARE(shown("yFromXButton"), expected.YFromXVisible);
+    QCOMPARE(enabled("yFromXButton"), expected.YFromXEnabled);
+    QCOMPARE(f.Button("calculateButton").isDefault(), expected.CalculateDefault);
+    QCOMPARE(shown("reportButton"), expected.ReportVisible);
+    QCOMPARE(enabled("reportButton"), expected.ReportEnabled);
+    QCOMPARE(shown("clearButton"), expected.ClearVisible);
+    QCOMPARE(enabled("pasteButton"), expected.PasteEnabled);
+    QCOMPARE(f.Button("fitButton").text(), expected.Caption);
     if (state == 2 || state == 3) {
-      const QTreeWidgetItem& header = *Control<QTreeWidget>(f.Form, "ListView1").headerItem();
+      const QTreeWidgetItem& header = *Control<QTreeWidget>(f.Form, "calculatorList").headerItem();
       const QString in = state == 2 ? "Y值" : "X值";
       const QString out = state == 2 ? "X值" : "Y值";
-      QCOMPARE(Control<QLabel>(f.Form, "Label4").text(), in + "  ");
+      QCOMPARE(Control<QLabel>(f.Form, "calculatorLabel").text(), in + "  ");
       QCOMPARE(header.text(0), in);
       QCOMPARE(header.text(1), out);
-      QVERIFY(Control<QLineEdit>(f.Form, "Edit1").hasFocus());
+      QVERIFY(Control<QLineEdit>(f.Form, "calculatorInput").hasFocus());
     }
   }
 
   void buttonsMoveBetweenTheViews() {
     ShownForm f;
     FitLine(f);
-    const QList<QPair<const char*, int>> path{{"Button2", 2}, {"Button3", 3}, {"Button8", 4}, {"Button2", 2},
-                                              {"Button8", 4}, {"Button3", 3}, {"Button1", 1}, {"Button8", 4},
-                                              {"Button1", 1}, {"Button3", 3}, {"Button2", 2}, {"Button1", 1},
-                                              {"Button1", 0}};
+    const QList<QPair<const char*, int>> path{{"xFromYButton", 2}, {"yFromXButton", 3}, {"reportButton", 4}, {"xFromYButton", 2},
+                                              {"reportButton", 4}, {"yFromXButton", 3}, {"fitButton", 1}, {"reportButton", 4},
+                                              {"fitButton", 1}, {"yFromXButton", 3}, {"xFromYButton", 2}, {"fitButton", 1},
+                                              {"fitButton", 0}};
     for (const auto& [button, state] : path) {
       f.Button(button).click();
       QCOMPARE(f.W().ViewState, state);
@@ -148,15 +150,15 @@ class ViewsTest : public QObject {
     ShownForm f;
     f.ChooseModel(9);
     f.TypeStandards({{"1", "0.2"}, {"2", "0.5"}, {"4", "0.7"}});
-    f.Button("Button1").click();
-    for (const char* button : {"Button1", "Button2", "Button3"}) {
-      if (QString(button) == "Button1") {
+    f.Button("fitButton").click();
+    for (const char* button : {"fitButton", "xFromYButton", "yFromXButton"}) {
+      if (QString(button) == "fitButton") {
         QCOMPARE(f.W().ViewState, 1);
       } else {
         f.Button(button).click();
       }
-      QVERIFY(f.Button("Button8").isVisible());
-      QVERIFY(!f.Button("Button8").isEnabled());
+      QVERIFY(f.Button("reportButton").isVisible());
+      QVERIFY(!f.Button("reportButton").isEnabled());
     }
   }
 
@@ -180,7 +182,7 @@ class ViewsTest : public QObject {
     f.ChooseModel(item);
     f.TypeStandards(standards);
     BoxAnswerer boxes;
-    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton);
+    QTest::mouseClick(&f.Button("fitButton"), Qt::LeftButton);
     QVERIFY(boxes.Seen.isEmpty());
     QCOMPARE(f.W().ViewState, 1);
     QCOMPARE(static_cast<int>(f.W().FitParams.size()), coefficients.size());
@@ -193,14 +195,14 @@ class ViewsTest : public QObject {
     QVERIFY(RedPixels(picture, QRect(30, 20, 380, 353)) > 600);
     QVERIFY(DarkPixels(picture, QRect(QPoint(30, 387), QPoint(409, 404))) > 10);
     QVERIFY(DarkPixels(picture, QRect(QPoint(1, 20), QPoint(25, 372))) > 10);
-    QCOMPARE(Control<QLabel>(f.Form, "Image1").pixmap().toImage().convertToFormat(QImage::Format_RGB32), picture);
+    QCOMPARE(Control<QLabel>(f.Form, "picture").pixmap().toImage().convertToFormat(QImage::Format_RGB32), picture);
   }
 
   void fitReportCopiedIsExactlyTheReportText() {
     ShownForm f;
     FitLine(f);
-    f.Button("Button8").click();
-    f.Button("Button4").click();
+    f.Button("reportButton").click();
+    f.Button("copyButton").click();
     const QString copied = QApplication::clipboard()->text();
     const QString doubleLine = QString(66, '=') + "\r\n";
     const QString dashLine = QString(66, '-') + "\r\n";
@@ -210,53 +212,53 @@ class ViewsTest : public QObject {
     QVERIFY(copied.contains("\r\n      4.0000      0.9000                        0.9000     "));
     QVERIFY(copied.endsWith(doubleLine + "数据个数  5\r\n残差平方和  0.00000\r\n"));
     QCOMPARE(copied.count("\n"), copied.count("\r\n"));
-    QCOMPARE(copied, Control<QPlainTextEdit>(f.Form, "Memo1").toPlainText().replace("\n", "\r\n"));
+    QCOMPARE(copied, Control<QPlainTextEdit>(f.Form, "reportText").toPlainText().replace("\n", "\r\n"));
 
     // The user's edits are copied too.
-    QPlainTextEdit& memo = Control<QPlainTextEdit>(f.Form, "Memo1");
+    QPlainTextEdit& memo = Control<QPlainTextEdit>(f.Form, "reportText");
     memo.moveCursor(QTextCursor::Start);
     QTest::keyClicks(&memo, "Plate 7");
     QTest::keyClick(&memo, Qt::Key_Return);
-    f.Button("Button4").click();
+    f.Button("copyButton").click();
     QCOMPARE(QApplication::clipboard()->text(), "Plate 7\r\n" + copied);
   }
 
   void calculatorConvertsKeepsAndCopiesItsEntries() {
     ShownForm f;
     FitLine(f);
-    f.Button("Button2").click();
-    QLineEdit& input = Control<QLineEdit>(f.Form, "Edit1");
+    f.Button("xFromYButton").click();
+    QLineEdit& input = Control<QLineEdit>(f.Form, "calculatorInput");
     QTest::keyClicks(&input, "0.5  \t0.7 abc");
     QTest::keyClick(&input, Qt::Key_Return);
     QCOMPARE(input.text(), QString());
     QVERIFY(input.hasFocus());
-    f.Button("Button4").click();
+    f.Button("copyButton").click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Y值\tX值\r\n0.5\t2\r\n0.7\t3\r\nabc\t------\r\n"));
 
-    f.Button("Button3").click();
-    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 0);
+    f.Button("yFromXButton").click();
+    QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItemCount(), 0);
     QTest::keyClicks(&input, "2");
-    f.Button("Button7").click();
-    f.Button("Button4").click();
+    f.Button("calculateButton").click();
+    f.Button("copyButton").click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("X值\tY值\r\n2\t0.5\r\n"));
 
-    f.Button("Button2").click();  // entries replayed
-    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 3);
-    f.Button("Button9").click();
-    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 0);
+    f.Button("xFromYButton").click();  // entries replayed
+    QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItemCount(), 3);
+    f.Button("clearButton").click();
+    QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItemCount(), 0);
     QVERIFY(f.W().XFromYEntries.empty());
-    f.Button("Button3").click();
-    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 1);
+    f.Button("yFromXButton").click();
+    QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItemCount(), 1);
   }
 
   void enterComputesUnlessAnotherButtonHasTheFocus() {
     ShownForm f;
     FitLine(f);
-    f.Button("Button2").click();
-    QLineEdit& input = Control<QLineEdit>(f.Form, "Edit1");
+    f.Button("xFromYButton").click();
+    QLineEdit& input = Control<QLineEdit>(f.Form, "calculatorInput");
     QTest::keyClicks(&input, "0.3");
     QTest::keyClick(&input, Qt::Key_Return);
-    QTreeWidget& list = Control<QTreeWidget>(f.Form, "ListView1");
+    QTreeWidget& list = Control<QTreeWidget>(f.Form, "calculatorList");
     QCOMPARE(list.topLevelItemCount(), 1);
     QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("1"));
     input.setText(QStringLiteral("0.5"));
@@ -264,30 +266,30 @@ class ViewsTest : public QObject {
     QTest::keyClick(&list, Qt::Key_Return);
     QCOMPARE(list.topLevelItemCount(), 2);
     QCOMPARE(list.topLevelItem(1)->text(1), QStringLiteral("2"));
-    f.Button("Button9").setFocus();
-    QTest::keyClick(&f.Button("Button9"), Qt::Key_Return);
+    f.Button("clearButton").setFocus();
+    QTest::keyClick(&f.Button("clearButton"), Qt::Key_Return);
     QCOMPARE(list.topLevelItemCount(), 0);
   }
 
   void pastedColumnAddsOneRowAndEntryPerNumber() {
     ShownForm f;
     FitLine(f);
-    f.Button("Button2").click();
+    f.Button("xFromYButton").click();
     QStringList lines;
     for (int i = 1; i <= 12; ++i) lines << QString::number(0.1 * i);
     QApplication::clipboard()->setText(lines.join("\r\n") + "\r\n");
-    Control<QLineEdit>(f.Form, "Edit1").setText(QStringLiteral("kept"));
-    f.Button("Button10").click();
-    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItemCount(), 12);
+    Control<QLineEdit>(f.Form, "calculatorInput").setText(QStringLiteral("kept"));
+    f.Button("pasteButton").click();
+    QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItemCount(), 12);
     QCOMPARE(f.W().XFromYEntries.size(), std::size_t{12});
-    QCOMPARE(Control<QLineEdit>(f.Form, "Edit1").text(), QStringLiteral("kept"));
-    QCOMPARE(Control<QTreeWidget>(f.Form, "ListView1").topLevelItem(4)->text(1), QStringLiteral("2"));
+    QCOMPARE(Control<QLineEdit>(f.Form, "calculatorInput").text(), QStringLiteral("kept"));
+    QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItem(4)->text(1), QStringLiteral("2"));
   }
 
   void pictureCopiedInTheCurveViewIsTheDrawnImage() {
     ShownForm f;
     FitLine(f);
-    f.Button("Button4").click();
+    f.Button("copyButton").click();
     const QImage copied = QApplication::clipboard()->image();
     QCOMPARE(copied.convertToFormat(QImage::Format_RGB32), f.Form.Picture());
   }
@@ -317,7 +319,7 @@ class ViewsTest : public QObject {
     f.ChooseModel(item);
     f.TypeStandards(standards);
     BoxAnswerer boxes;
-    f.Button("Button1").click();
+    f.Button("fitButton").click();
     QCOMPARE(boxes.Seen.size(), 0);
     QCOMPARE(f.W().ViewState, 1);
     QVERIFY(RedPixels(f.Form.Picture(), QRect(30, 20, 380, 353)) > 400);
@@ -328,13 +330,13 @@ class ViewsTest : public QObject {
     f.ChooseModel(4);  // a logistic through two doses only: its prefit cannot place the curve
     f.TypeStandards({{"0", "0.1"}, {"0", "0.12"}, {"100", "1.9"}, {"100", "2.0"}});
     BoxAnswerer boxes;
-    f.Button("Button1").click();
+    f.Button("fitButton").click();
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Title, QStringLiteral("Info"));
     QCOMPARE(boxes.Seen[0].Text, QStringLiteral("程序计算时没有敛到预定的范围"));
     QCOMPARE(boxes.Seen[0].Icon, QMessageBox::NoIcon);
     QCOMPARE(f.W().ViewState, 1);
-    QVERIFY(Control<QLabel>(f.Form, "Image1").isVisible());
+    QVERIFY(Control<QLabel>(f.Form, "picture").isVisible());
   }
 
   void molarDosesAreRefusedBeforeTheFourParameterFit() {
@@ -342,7 +344,7 @@ class ViewsTest : public QObject {
     f.ChooseModel(5);
     f.TypeStandards({{"1E-10", "1.9"}, {"1E-9", "1.5"}, {"1E-8", "0.8"}, {"1E-7", "0.2"}});
     BoxAnswerer boxes;
-    f.Button("Button1").click();
+    f.Button("fitButton").click();
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
     QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
@@ -366,17 +368,17 @@ class ViewsTest : public QObject {
         QVERIFY(Close(DialogEdit(Dialog, 2).text().toDouble(), ymin - 0.05 * (ymax - ymin), 1E-12));
         DialogEdit(Dialog, 1).setText(QStringLiteral("2"));
         DialogEdit(Dialog, 2).setText(QStringLiteral("0.1"));
-        Control<QPushButton>(Dialog, "Button1").click();
+        Control<QPushButton>(Dialog, "modifyButton").click();
       } else {
         QCOMPARE(DialogEdit(Dialog, 1).text(), QStringLiteral("2"));
         QCOMPARE(DialogEdit(Dialog, 4).text(), QStringLiteral("0.1"));
         b = DialogEdit(Dialog, 2).text().toDouble();
         c = DialogEdit(Dialog, 3).text().toDouble();
-        Control<QPushButton>(Dialog, "Button2").click();
+        Control<QPushButton>(Dialog, "continueButton").click();
       }
     });
     BoxAnswerer boxes;
-    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    QTest::mouseClick(&f.Button("fitButton"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
     QCOMPARE(dialogs.Count(), 2);
     QCOMPARE(labels, (QStringList{"&A 的值   ", "&D 的值   ", "&A 的值   ", "&B 的值   ", "&C 的值   ", "&D 的值   "}));
     QVERIFY2(Close(b, 1, 1E-9) && Close(c, 10, 1E-9), qPrintable(QStringLiteral("B %1 C %2").arg(b).arg(c)));
@@ -392,10 +394,10 @@ class ViewsTest : public QObject {
     f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50, 100}, FourParameter));
     OnModal<TParamForm> dialogs([](TParamForm& Dialog) {
       DialogEdit(Dialog, 2).setText(QStringLiteral("0.5"));  // above the lowest response
-      Control<QPushButton>(Dialog, "Button1").click();
+      Control<QPushButton>(Dialog, "modifyButton").click();
     });
     BoxAnswerer boxes;
-    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    QTest::mouseClick(&f.Button("fitButton"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
     QCOMPARE(dialogs.Count(), 1);
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Text, QStringLiteral("回归计算时出现运算错误, 可能您的数据不适合此回归模型. "));
@@ -410,9 +412,9 @@ class ViewsTest : public QObject {
     OnModal<TParamForm> dialogs([&first](TParamForm& Dialog) {
       if (first.isEmpty()) first << DialogLabel(Dialog, 1) << DialogEdit(Dialog, 1).text();
       DialogEdit(Dialog, 1).setText(QStringLiteral("1E6"));
-      Control<QPushButton>(Dialog, "Button2").click();
+      Control<QPushButton>(Dialog, "continueButton").click();
     });
-    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
+    QTest::mouseClick(&f.Button("fitButton"), Qt::LeftButton, Qt::ShiftModifier | Qt::AltModifier);
     QCOMPARE(dialogs.Count(), 2);
     QCOMPARE(first[0], QStringLiteral("&Ymax 的值   "));
     QCOMPARE(f.W().ViewState, 1);
@@ -425,7 +427,7 @@ class ViewsTest : public QObject {
     f.ChooseModel(5);
     f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50, 100}, FourParameter));
     OnModal<TParamForm> dialogs([](TParamForm& Dialog) { Dialog.reject(); });
-    QTest::mouseClick(&f.Button("Button1"), Qt::LeftButton, Qt::AltModifier);
+    QTest::mouseClick(&f.Button("fitButton"), Qt::LeftButton, Qt::AltModifier);
     QCOMPARE(dialogs.Count(), 0);
     QCOMPARE(f.W().ViewState, 1);
   }

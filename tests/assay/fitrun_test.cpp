@@ -337,10 +337,10 @@ TEST_F(FitButtonTest, ShowsTheGenericMessageAndStaysOnTheSheetWhenTheFitFaults) 
 
 struct ViewCase {
   int State;
-  bool Grid, Image, Memo, Calculator, Inputs, B2Visible, B2Enabled, B3Visible, B3Enabled, B7Default, B8Visible,
-      B8Enabled, B9Visible, B10Enabled;
-  const char* Button1;
-  const char* Label4;
+  bool Sheet, Picture, ReportText, Calculator, Inputs, XFromYVisible, XFromYEnabled, YFromXVisible, YFromXEnabled,
+      CalculateDefault, ReportVisible, ReportEnabled, ClearVisible, PasteEnabled;
+  const char* FitCaption;
+  const char* CalculatorLabel;
   const char* Column0;
   const char* Column1;
 };
@@ -350,28 +350,28 @@ class ViewControlsForState : public ::testing::TestWithParam<ViewCase> {};
 TEST_P(ViewControlsForState, FollowTheStateTable) {
   const ViewCase& C = GetParam();
   const ViewControls V = ViewControlsFor(C.State, 0);
-  EXPECT_EQ(V.GridVisible, C.Grid);
-  EXPECT_EQ(V.ImageVisible, C.Image);
-  EXPECT_EQ(V.MemoVisible, C.Memo);
+  EXPECT_EQ(V.SheetVisible, C.Sheet);
+  EXPECT_EQ(V.PictureVisible, C.Picture);
+  EXPECT_EQ(V.ReportTextVisible, C.ReportText);
   EXPECT_EQ(V.CalculatorVisible, C.Calculator);
   EXPECT_EQ(V.PanelInputsEnabled, C.Inputs);
-  EXPECT_EQ(V.Button2Visible, C.B2Visible);
-  EXPECT_EQ(V.Button2Enabled, C.B2Enabled);
-  EXPECT_EQ(V.Button3Visible, C.B3Visible);
-  EXPECT_EQ(V.Button3Enabled, C.B3Enabled);
-  EXPECT_EQ(V.Button7Default, C.B7Default);
-  EXPECT_EQ(V.Button8Visible, C.B8Visible);
-  EXPECT_EQ(V.Button8Enabled, C.B8Enabled);
-  EXPECT_EQ(V.Button9Visible, C.B9Visible);
-  EXPECT_EQ(V.Button10Enabled, C.B10Enabled);
-  EXPECT_EQ(V.Button1Caption, C.Button1);
-  EXPECT_EQ(V.ChangesCalculatorCaptions, C.Label4 != nullptr);
-  if (C.Label4) {
-    EXPECT_EQ(V.Label4Caption, C.Label4);
+  EXPECT_EQ(V.XFromYButtonVisible, C.XFromYVisible);
+  EXPECT_EQ(V.XFromYButtonEnabled, C.XFromYEnabled);
+  EXPECT_EQ(V.YFromXButtonVisible, C.YFromXVisible);
+  EXPECT_EQ(V.YFromXButtonEnabled, C.YFromXEnabled);
+  EXPECT_EQ(V.CalculateButtonDefault, C.CalculateDefault);
+  EXPECT_EQ(V.ReportButtonVisible, C.ReportVisible);
+  EXPECT_EQ(V.ReportButtonEnabled, C.ReportEnabled);
+  EXPECT_EQ(V.ClearButtonVisible, C.ClearVisible);
+  EXPECT_EQ(V.PasteButtonEnabled, C.PasteEnabled);
+  EXPECT_EQ(V.FitButtonCaption, C.FitCaption);
+  EXPECT_EQ(V.ChangesCalculatorCaptions, C.CalculatorLabel != nullptr);
+  if (C.CalculatorLabel) {
+    EXPECT_EQ(V.CalculatorLabelCaption, C.CalculatorLabel);
     EXPECT_EQ(V.Column0Caption, C.Column0);
     EXPECT_EQ(V.Column1Caption, C.Column1);
   }
-  EXPECT_FALSE(ViewControlsFor(C.State, 100).Button8Enabled);  // never with the spline
+  EXPECT_FALSE(ViewControlsFor(C.State, 100).ReportButtonEnabled);  // never with the spline
 }
 
 INSTANTIATE_TEST_SUITE_P(
