@@ -1,5 +1,7 @@
 #include "app/MainUnit.h"
 
+#include <limits>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -72,6 +74,8 @@ void TMainForm::FormCreate() {
   ui.sheet->verticalHeader()->viewport()->installEventFilter(this);
 
   ui.reportText->setFont(SheetFont());
+  // Qt's default limit of 32,767 characters would silently cut a pasted line of thousands of values.
+  ui.calculatorInput->setMaxLength(std::numeric_limits<int>::max());
   ui.calculatorList->setColumnWidth(0, 120);
   ui.calculatorList->setColumnWidth(1, 270);
   ui.picture->setPixmap(QPixmap::fromImage(Canvas.Image()));

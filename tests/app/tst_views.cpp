@@ -286,6 +286,36 @@ class ViewsTest : public QObject {
     QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItem(4)->text(1), QStringLiteral("2"));
   }
 
+  void pastedLineOfFiveThousandValuesIsComputedWhole() {
+    ShownForm f;
+    f.TypeStandards({{"0", "0.1"}, {"10", "0.3"}, {"20", "0.5"}});  // y = 0.1 + 0.02 x
+    f.Button("fitButton").click();
+    f.Button("xFromYButton").click();
+    // Response k of the line is 0.1 + 0.00002 k, six decimals each, 45,000 characters in all; its dose is
+    // k / 1000.
+    QStringList responses, doses;
+    for (int k = 1; k <= 5000; ++k) {
+      responses << QStringLiteral("0.%1").arg(100000 + 20 * k, 6, 10, QLatin1Char('0'));
+      QString dose = QStringLiteral("%1.%2").arg(k / 1000).arg(k % 1000, 3, 10, QLatin1Char('0'));
+      while (dose.endsWith('0')) dose.chop(1);
+      if (dose.endsWith('.')) dose.chop(1);
+      doses << dose;
+    }
+    QLineEdit& input = Control<QLineEdit>(f.Form, "calculatorInput");
+    QApplication::clipboard()->setText(responses.join(' '));
+    input.setFocus();
+    input.paste();
+    QCOMPARE(input.text().size(), qsizetype{45000 - 1});
+    f.Button("calculateButton").click();
+    QCOMPARE(f.W().XFromYEntries.size(), std::size_t{5000});
+    const QTreeWidget& list = Control<QTreeWidget>(f.Form, "calculatorList");
+    QCOMPARE(list.topLevelItemCount(), 5000);
+    for (int i = 0; i < 5000; ++i) {
+      QCOMPARE(list.topLevelItem(i)->text(0), responses[i]);
+      QCOMPARE(list.topLevelItem(i)->text(1), doses[i]);
+    }
+  }
+
   void pictureCopiedInTheCurveViewIsTheDrawnImage() {
     ShownForm f;
     FitLine(f);
