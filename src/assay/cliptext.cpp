@@ -103,9 +103,10 @@ bool PasteIntoSheet(Sheet& Grid, int CurrentRow, std::string_view Text, MessageS
       // An exclusion belongs to its standard, so it moves with the row.
       SetExcluded(Grid, Row, IsExcluded(Grid, Row - N));
     }
-    for (int Row = C; Row < C + N; ++Row) SetExcluded(Grid, Row, false);
   }
   for (int Row = C; Row <= SheetLastRow && Row - C < L; ++Row) {
+    // A pasted standard is a new one: it comes unmarked, whether or not the rows below made room for it.
+    SetExcluded(Grid, Row, false);
     PastedPair Fields = FieldsOf(Lines[Row - C]);
     Grid.Cell(1, Row) = std::move(Fields.X);
     Grid.Cell(2, Row) = std::move(Fields.Y);

@@ -23,7 +23,7 @@ std::string WithCrLf(std::string_view Text);
 
 // Pastes Text into the sheet at CurrentRow. Refuses the whole paste (sheet unchanged, message shown,
 // false) when any non-empty X or Y text would be dropped, pushed out or overwritten in place.
-// Exclusion marks move with their rows.
+// Exclusion marks move with their rows; the pasted rows come unmarked.
 bool PasteIntoSheet(Sheet& Grid, int CurrentRow, std::string_view Text, MessageSink& Messages);
 
 // Pastes Text into the calculator of the current state (each token stored and computed).

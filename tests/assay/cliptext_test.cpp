@@ -126,6 +126,41 @@ TEST(PasteIntoSheet, ExclusionMarksMoveWithTheirRows) {
   EXPECT_EQ(Grid.Cell(0, 6), "6");
 }
 
+// Pasted rows are new standards and come unmarked, whether the rows below moved down to make room or the
+// paste reached row 127 and was written in place; a mark on a row that moves goes with it.
+struct MarkCase {
+  const char* Name;
+  int Row;
+  int PastedLines;
+  std::vector<int> MarkedBefore;
+  std::vector<int> MarkedAfter;
+  friend void PrintTo(const MarkCase& C, std::ostream* Os) { *Os << C.Name; }
+};
+
+class PasteIntoSheetMarks : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(PasteIntoSheetMarks, PastedRowsUnmarkedMovedRowsKeepTheirMarks) {
+  const MarkCase& C = GetParam();
+  Sheet Grid = FilledSheet(10);
+  for (int Row : C.MarkedBefore) ToggleExclusion(Grid, Row);
+  std::string Text;
+  for (int I = 1; I <= C.PastedLines; ++I) Text += std::to_string(I) + "\t0.5\r\n";
+  RecordingMessages Messages;
+  ASSERT_TRUE(Paste(Grid, C.Row, Text, Messages));
+  std::vector<int> Marked;
+  for (int Row = 1; Row <= SheetLastRow; ++Row)
+    if (IsExcluded(Grid, Row)) Marked.push_back(Row);
+  EXPECT_EQ(Marked, C.MarkedAfter);
+  EXPECT_EQ(Grid.Cell(1, C.Row), "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PasteIntoSheetMarks,
+    ::testing::Values(MarkCase{"RowsMoveDown", 5, 3, {2, 5, 6}, {2, 8, 9}},
+                      MarkCase{"LastRowReachedByTheMove", 124, 3, {2, 124, 125}, {2, 127}},
+                      MarkCase{"PasteReachesRow127InPlace", 125, 3, {2, 125, 126, 127}, {2}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
 TEST(PasteIntoSheet, PastesThatLoseNothingBehaveAsWritten) {
   RecordingMessages Messages;
   // c + L > 127 onto empty rows: written in place, nothing moved, the empty line beyond 127 dropped.
