@@ -1,6 +1,7 @@
 #include "assay/fitrun.h"
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,16 +325,33 @@ TEST_F(FitButtonTest, ShowsTheGenericMessageWhenAllXAreEqual) {
   EXPECT_FALSE(ArithmeticFaultRaised());
 }
 
-TEST_F(FitButtonTest, ShowsTheGenericMessageAndStaysOnTheSheetWhenTheFitFaults) {
-  // The cubic's powers of 1E150 overflow inside the fit.
-  Choose(2);
-  Type({{"1E150", "1"}, {"2E150", "2"}, {"3E150", "3"}, {"4E150", "5"}});
+struct FaultingFit {
+  const char* Name;
+  int Item;
+  std::vector<std::pair<std::string, std::string>> Rows;
+  friend void PrintTo(const FaultingFit& C, std::ostream* Os) { *Os << C.Name; }
+};
+
+class FitButtonFaults : public FitButtonTest, public ::testing::WithParamInterface<FaultingFit> {};
+
+TEST_P(FitButtonFaults, ShowTheGenericMessageAndStayOnTheSheet) {
+  Choose(GetParam().Item);
+  Type(GetParam().Rows);
   EXPECT_TRUE(Click());  // the view is applied again and the sheet gets the focus
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].Text, GenericFitError);
   EXPECT_EQ(W.ViewState, 0);
   EXPECT_TRUE(Picture.Ops.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FitButtonFaults,
+    ::testing::Values(
+        // The cubic's powers of 1E150 overflow inside the fit.
+        FaultingFit{"CubicOf1E150", 2, {{"1E150", "1"}, {"2E150", "2"}, {"3E150", "3"}, {"4E150", "5"}}},
+        // The squared doses stay below 1.7E308, but a sum of their squares overflows.
+        FaultingFit{"QuadraticNear1E154", 1, {{"1E154", "1"}, {"1.1E154", "2"}, {"1.2E154", "3"}, {"1.3E154", "5"}}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 struct ViewCase {
   int State;
