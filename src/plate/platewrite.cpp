@@ -105,14 +105,18 @@ void WriteFileAtomically(const std::string& Path, std::string_view Bytes) {
   const std::string Folder = Slash == std::string::npos ? "." : Slash == 0 ? "/" : Path.substr(0, Slash);
   const std::string Base = Slash == std::string::npos ? Path : Path.substr(Slash + 1);
   std::string Temp = (Slash == std::string::npos ? std::string() : Path.substr(0, Slash + 1)) + "." + Base + ".XXXXXX";
-  const auto Fail = [&](const char* What, int Error, int Fd) {
-    if (Fd >= 0) ::close(Fd);
-    if (Fd != -2) ::unlink(Temp.c_str());
-    throw std::runtime_error("cannot write '" + Path + "': " + What + ": " + std::strerror(Error));
+  const auto Failure = [&](const char* What, int Error) {
+    return std::runtime_error("cannot write '" + Path + "': " + What + ": " + std::strerror(Error));
   };
   if (Base.empty()) throw std::runtime_error("cannot write '" + Path + "': no file name");
   const int Fd = ::mkstemp(Temp.data());
-  if (Fd < 0) Fail("cannot create a temporary file", errno, -2);
+  if (Fd < 0) throw Failure("cannot create a temporary file", errno);
+  // From here on every failure removes the temporary file; Open is the descriptor still to close, or -1.
+  const auto Fail = [&](const char* What, int Error, int Open) {
+    if (Open >= 0) ::close(Open);
+    ::unlink(Temp.c_str());
+    throw Failure(What, Error);
+  };
   // An existing file keeps its permissions; a new one gets what the umask allows.
   struct stat Existing {};
   const mode_t Mode = ::stat(Path.c_str(), &Existing) == 0 ? (Existing.st_mode & 07777) : NewFileMode();
