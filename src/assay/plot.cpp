@@ -76,8 +76,9 @@ double TickValue(int M, int K) {
   return V;
 }
 
-// The lines of the frame's X side that the picture needs below the frame for its note.
-constexpr int NoteLineHeight = 15;
+// The line under the X title that the note about standards on the frame takes from the frame's height:
+// a 12-pixel font's line is 18 pixels high.
+constexpr int NoteLineHeight = 18;
 // Below this many pixels per decade the lines at 2 and 5 times a power would run together.
 constexpr double FineGridDecadeWidth = 20;
 // Space kept between neighbouring tick labels.
@@ -174,7 +175,7 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture, c
     Picture.SetBold(false);
     const std::string Note = Inputs.XTransform == 0 ? "剂量≤0的标准点画在左边框上 (空心圆)"
                                                     : "X≤0的标准点画在左边框上 (空心圆)";
-    Picture.TextOut((Right - Left - Picture.TextWidth(Note)) / 2 + Left, Bottom + 15 + NoteLineHeight, Note);
+    Picture.TextOut((Right - Left - Picture.TextWidth(Note)) / 2 + Left, Bottom + 33, Note);
   }
 
   Picture.Rectangle(Left, Top, Right, Bottom);

@@ -443,8 +443,8 @@ struct ZeroDoseCase {
 class LogAxisZeroDoses : public DrawCurveTest, public ::testing::WithParamInterface<ZeroDoseCase> {};
 
 TEST_P(LogAxisZeroDoses, AreHollowDiscsOnTheLeftFrameWithANoteUnderTheXTitle) {
-  // X 0, 0, 1, 10 and Y 2, 2, 1.5, 1: decade 1..10, Y axis 1..2 by 0.2. The note takes a line off the
-  // frame: bottom 309 - 33 - 15 = 261, so y = 2 is at pixel 20, 1.5 at 140.5 and 1 at 261.
+  // X 0, 0, 1, 10 and Y 2, 2, 1.5, 1: decade 1..10, Y axis 1..2 by 0.2. The note takes a line of 18
+  // pixels off the frame: bottom 309 - 33 - 18 = 258, so y = 2 is at pixel 20, 1.5 at 139 and 1 at 258.
   Inputs.XTransform = GetParam().XTransform;
   Fitted(W, 0, {0, 0, 0, 0, 0}, {2.5, -0.1}, {0, 0, 1, 10}, {2, 2, 1.5, 1});
   DrawCurve(W, Inputs, Picture, PlotOptions{true});
@@ -452,16 +452,16 @@ TEST_P(LogAxisZeroDoses, AreHollowDiscsOnTheLeftFrameWithANoteUnderTheXTitle) {
   const std::string Note = GetParam().Note;
   const auto Texts = Picture.OfKind(Kind::TextOut);
   ASSERT_GE(Texts.size(), 2u);
-  EXPECT_EQ(Describe(Texts[0]), Text(Kind::TextOut, 154, 276, "X 值"));
+  EXPECT_EQ(Describe(Texts[0]), Text(Kind::TextOut, 154, 273, "X 值"));
   const int NoteWidth = RecordingCanvas::WidthOf(Note);
   EXPECT_EQ(Describe(Texts[1]), Text(Kind::TextOut, (256 - NoteWidth) / 2 + 38, 291, Note.c_str()));
   EXPECT_FALSE(Texts[1].Bold);
-  EXPECT_EQ(Describe(Picture.OfKind(Kind::Rectangle)[1]), Shape(Kind::Rectangle, 38, 20, 294, 261));
+  EXPECT_EQ(Describe(Picture.OfKind(Kind::Rectangle)[1]), Shape(Kind::Rectangle, 38, 20, 294, 258));
 
   const auto Discs = Picture.OfKind(Kind::Ellipse);
   const std::vector<std::string> Expected{
       Shape(Kind::Ellipse, 32, 14, 44, 26), Shape(Kind::Ellipse, 32, 14, 44, 26),  // hollow, on the frame
-      Shape(Kind::Ellipse, 32, 134, 44, 146), Shape(Kind::Ellipse, 288, 255, 300, 267)};
+      Shape(Kind::Ellipse, 32, 133, 44, 145), Shape(Kind::Ellipse, 288, 252, 300, 264)};
   EXPECT_EQ(Describe(Discs), Expected);
   for (std::size_t i = 0; i < Discs.size(); ++i) {
     EXPECT_EQ(Discs[i].Pen, PenStyle::Solid);
