@@ -48,15 +48,16 @@ double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X) const {
   const double C = B[2];
   const double T = X / C;
   if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X);
+  const double Span = B[0] - B[3];
   const double L = std::log(T);
   const double P = ClampedExp(B[1] * L);
   const double Q = 1 / (1 + P);
-  const double R = (B[0] - B[3]) * Q * Q;
+  const double R = Span * Q * Q * P;
   D[0] = Q;
-  D[1] = -R * P * L;
-  D[2] = R * B[1] * P / C;
+  D[1] = -R * L;
+  D[2] = R * (B[1] / C);
   D[3] = 1 - Q;
-  return B[3] + (B[0] - B[3]) / (1 + P);
+  return B[3] + Span * Q;
 }
 
 int Logis2::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {

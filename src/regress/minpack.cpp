@@ -72,6 +72,48 @@ int Callback(void* Data, int M, int P, const double* Params, double* Fvec, doubl
   return 0;
 }
 
+// lmder's work arrays, sized once and reused by every run of one fit.
+struct LmderBuffers {
+  LmderBuffers(int N, int P)
+      : M(N),
+        Fvec(static_cast<std::size_t>(N)),
+        Fjac(static_cast<std::size_t>(N) * static_cast<std::size_t>(P)),
+        Diag(static_cast<std::size_t>(P)),
+        Qtf(static_cast<std::size_t>(P)),
+        Wa1(static_cast<std::size_t>(P)),
+        Wa2(static_cast<std::size_t>(P)),
+        Wa3(static_cast<std::size_t>(P)),
+        Wa4(static_cast<std::size_t>(N)),
+        Ipvt(static_cast<std::size_t>(P)) {}
+
+  // One lmder run from x (updated in place); its info, -1 for a stop on a non-finite value.
+  int Run(LmderProblem& Problem, std::vector<double>& x, double Ftol, double Xtol, double Gtol, int MaxEvaluations,
+          int& Nfev, int& Njev) {
+    Nfev = 0;
+    Njev = 0;
+    const int P = static_cast<int>(x.size());
+    // mode 1 (lmder's own variable scaling) and step bound factor 100: MINPACK's recommended defaults.
+    const int Info = lmder(Callback, &Problem, M, P, x.data(), Fvec.data(), Fjac.data(), M, Ftol, Xtol, Gtol,
+                           MaxEvaluations, Diag.data(), 1, 100.0, 0, &Nfev, &Njev, Ipvt.data(), Qtf.data(),
+                           Wa1.data(), Wa2.data(), Wa3.data(), Wa4.data());
+    return Info < 0 ? -1 : Info;
+  }
+
+  // The sum of squares of the residuals lmder left (those at x), NaN when x or a residual is not finite.
+  double FiniteRss(const std::vector<double>& x) const {
+    for (const double v : x) {
+      if (!std::isfinite(v)) return NAN;
+    }
+    double Rss = 0;
+    for (const double r : Fvec) Rss += r * r;
+    return std::isfinite(Rss) ? Rss : NAN;
+  }
+
+  int M;
+  std::vector<double> Fvec, Fjac, Diag, Qtf, Wa1, Wa2, Wa3, Wa4;
+  std::vector<int> Ipvt;
+};
+
 }  // namespace
 
 LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, const TVector& Y, const TVector& W,
@@ -89,35 +131,19 @@ LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, co
   Problem.JacobianAt.resize(static_cast<std::size_t>(P));
 
   std::vector<double> x(B.begin() + Lb, B.begin() + Ub + 1);
-  std::vector<double> fvec(static_cast<std::size_t>(N)), fjac(static_cast<std::size_t>(N) * P);
-  std::vector<double> diag(static_cast<std::size_t>(P)), qtf(static_cast<std::size_t>(P));
-  std::vector<double> wa1(static_cast<std::size_t>(P)), wa2(static_cast<std::size_t>(P)),
-      wa3(static_cast<std::size_t>(P)), wa4(static_cast<std::size_t>(N));
-  std::vector<int> ipvt(static_cast<std::size_t>(P));
-
-  // mode 1 (lmder's own variable scaling) and step bound factor 100: MINPACK's recommended defaults.
-  const int Info = lmder(Callback, &Problem, N, P, x.data(), fvec.data(), fjac.data(), N, Settings.Ftol,
-                         Settings.Xtol, Settings.Gtol, Settings.MaxEvaluations, diag.data(), 1, 100.0, 0,
-                         &Outcome.Nfev, &Outcome.Njev, ipvt.data(), qtf.data(), wa1.data(), wa2.data(),
-                         wa3.data(), wa4.data());
-  Outcome.Info = Info < 0 ? -1 : Info;
-  if (Outcome.Info == 0) {  // improper input: nothing was evaluated
+  LmderBuffers Work(N, P);
+  int Nfev = 0, Njev = 0;
+  Outcome.Info = Work.Run(Problem, x, Settings.Ftol, Settings.Xtol, Settings.Gtol, Settings.MaxEvaluations, Nfev, Njev);
+  Outcome.Nfev = Nfev;
+  Outcome.Njev = Njev;
+  const double Rss = Work.FiniteRss(x);
+  if (Outcome.Info == 0 || Outcome.Info == -1 || !std::isfinite(Rss)) {
     ClearArithmeticFlags();
+    Outcome.Info = Outcome.Info == 0 ? 0 : -1;
     Outcome.Rss = NAN;
     return Outcome;
   }
-
-  bool Finite = Outcome.Info >= 0;
-  double Rss = 0;
-  for (int i = 0; Finite && i < N; ++i) Rss += fvec[i] * fvec[i];
-  for (int j = 0; Finite && j < P; ++j) Finite = std::isfinite(x[j]);
-  Finite = Finite && std::isfinite(Rss);
   ClearArithmeticFlags();
-  if (!Finite) {
-    Outcome.Info = -1;
-    Outcome.Rss = NAN;
-    return Outcome;
-  }
   Outcome.Rss = Rss;
   for (int j = 0; j < P; ++j) B[Lb + j] = x[j];
   return Outcome;

@@ -1,0 +1,244 @@
+#include "assay/engine.h"
+
+#include <cmath>
+
+#include "assay/fitrun.h"
+#include "numeric/fmath.h"
+#include "numeric/fpguard.h"
+#include "regress/regress.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int SplineModel = 100;
+constexpr int LogitLogModel = 101;
+constexpr int WindowMaxIter = 4000;
+constexpr double WindowTol = 0.001;
+constexpr double ParamBound = 1000000.0;
+
+bool IsNonlinearCatalogueModel(int Model) {
+  return Model == 5 || Model == 10 || Model == 11 || Model == 13 || Model == 14;
+}
+
+// The window's refusal of molar doses for the four- and five-parameter curves (they would be fitted as
+// zero doses).
+bool RefusesTinyDoses(const Workspace& W, MessageSink& Messages) {
+  if (W.CurrentModel != 13 && W.CurrentModel != 14) return false;
+  for (int i = 1; i <= W.StdCount; ++i) {
+    if (W.StdX[i] != 0 && std::fabs(W.StdX[i]) < 1E-7) {
+      Messages.ShowError("错误: 剂量太小 (小于1E-7), 会被当作零剂量. 请改用较大的单位输入剂量.");
+      return true;
+    }
+  }
+  return false;
+}
+
+// w(y) under the rule, or NaN where it would not be finite. The magnitude is tested before dividing, so
+// no arithmetic flag is raised.
+double ResponseWeight(WeightRule Rule, double Y) {
+  const double A = std::fabs(Y);
+  switch (Rule) {
+    case WeightRule::None: return 1.0;
+    case WeightRule::InverseY: return A > RealMaxInverse ? 1 / A : NAN;
+    case WeightRule::InverseY2: return A > 7.5E-155 ? 1 / (A * A) : NAN;  // 1/y^2 overflows below
+  }
+  return NAN;
+}
+
+bool WeightsFinite(const Workspace& W, WeightRule Rule) {
+  for (int i = 1; i <= W.StdCount; ++i) {
+    if (!std::isfinite(ResponseWeight(Rule, W.StdY[i]))) return false;
+  }
+  return true;
+}
+
+TVector ResponseWeights(const Workspace& W, WeightRule Rule) {
+  TVector Wt;
+  AllocVector(Wt, W.StdCount);
+  for (int i = 1; i <= W.StdCount; ++i) Wt[i] = ResponseWeight(Rule, W.StdY[i]);
+  return Wt;
+}
+
+// RunFit's catalogue set-up: ModelOptions from the inputs, the settings, the active model, a fresh
+// FitParams and the bounds +-1E6 over the fitted range.
+void SetUpCatalogue(Workspace& W, const PanelInputs& Inputs, TVector& Bmin, TVector& Bmax) {
+  AllocVector(W.ModelOptions, 4);
+  switch (W.CurrentModel) {
+    case 2: W.ModelOptions[0] = Inputs.ModelItem + 1; break;
+    case 5: W.ModelOptions[0] = Inputs.ConstTerm ? 1.0 : 0.0; break;
+    case 11:
+      W.ModelOptions[0] = Inputs.ConstTerm ? 1.0 : 0.0;
+      W.ModelOptions[1] = Inputs.GeneralForm ? 1.0 : 0.0;
+      break;
+    default: break;
+  }
+  W.Catalogue.Settings = W.Settings;
+  W.Catalogue.ChooseModel(W.CurrentModel, W.ModelOptions);
+  const int Hi = W.Catalogue.ModelParamHigh();
+  const int Lo = W.Catalogue.ModelParamLow();
+  AllocVector(W.FitParams, Hi);
+  AllocVector(Bmin, Hi);
+  AllocVector(Bmax, Hi);
+  for (int i = Lo; i <= Hi; ++i) {
+    Bmin[i] = -ParamBound;
+    Bmax[i] = ParamBound;
+  }
+}
+
+bool FitCodeAccepted(int Model, int Code) { return !(Code < -1 || (Code == -1 && IsNonlinearCatalogueModel(Model))); }
+
+bool ReportNotConverged(MessageSink& Messages) {
+  CheckArithmetic();
+  Messages.ShowInfo("Info", NotConvergedMessage);
+  ClearArithmeticFlags();
+  return false;
+}
+
+// The window's minimizer on the sqrt(w)-scaled problem: abscissas 1..N stand for the standards, so the
+// value callback knows which weight and dose belong to the point it is asked for.
+int WeightedWindowFit(const ModelCatalogue& Catalogue, const TVector& X, const TVector& Y, const TVector& Wt, int N,
+                      TVector& B, const TVector& Bmin, const TVector& Bmax) {
+  const int Lo = Catalogue.ModelParamLow();
+  const int Hi = Catalogue.ModelParamHigh();
+  TVector Index, Scaled, Root;
+  AllocVector(Index, N);
+  AllocVector(Scaled, N);
+  AllocVector(Root, N);
+  for (int i = 1; i <= N; ++i) {
+    Index[i] = i;
+    Root[i] = std::sqrt(Wt[i]);
+    Scaled[i] = Root[i] * Y[i];
+  }
+  const auto Value = [&](const TVector& P, double T) {
+    const int i = static_cast<int>(T);
+    return Root[i] * Catalogue.ModelValue(P, X[i]);
+  };
+  // The gradient gets the unscaled model value it may use (Hill's does).
+  const auto Gradient = [&](const TVector& P, TVector& D, double T, double /*ScaledValue*/) {
+    const int i = static_cast<int>(T);
+    Catalogue.ModelGradient(P, D, X[i], Catalogue.ModelValue(P, X[i]));
+    for (int j = Lo; j <= Hi; ++j) D[j] = Root[i] * D[j];
+  };
+  return FitNonlinear(Value, Gradient, Index, Scaled, N, Lo, Hi, WindowMaxIter, WindowTol, B, Bmin, Bmax);
+}
+
+// The window engine from the estimates in W.FitParams; its code.
+int WindowFit(Workspace& W, WeightRule Weights, const TVector& Bmin, const TVector& Bmax) {
+  if (Weights == WeightRule::None) {
+    const CurveModel* M = W.Catalogue.Module(W.CurrentModel);
+    const auto Value = [M](const TVector& P, double Xk) { return M->Value(P, Xk); };
+    const auto Gradient = [M](const TVector& P, TVector& D, double Xk, double Yk) { M->Gradient(P, D, Xk, Yk); };
+    return FitNonlinear(Value, Gradient, W.StdX, W.StdY, W.StdCount, M->ParamLow(), M->ParamHigh(), WindowMaxIter,
+                        WindowTol, W.FitParams, Bmin, Bmax);
+  }
+  return WeightedWindowFit(W.Catalogue, W.StdX, W.StdY, ResponseWeights(W, Weights), W.StdCount, W.FitParams, Bmin,
+                           Bmax);
+}
+
+bool InsideBounds(const TVector& B, int Lo, int Hi, const TVector& Bmin, const TVector& Bmax) {
+  for (int i = Lo; i <= Hi; ++i) {
+    if (!(B[i] >= Bmin[i] && B[i] <= Bmax[i])) return false;
+  }
+  return true;
+}
+
+// One lmder run from B; true when it converged inside the bounds (B then holds its point).
+bool LmderRun(const Workspace& W, const TVector& Wt, const LmderSettings& Settings, TVector& B, const TVector& Bmin,
+              const TVector& Bmax, FitPath& Path) {
+  const ModelCatalogue& Catalogue = W.Catalogue;
+  const CurveModel* M = Catalogue.Module(W.CurrentModel);
+  const int Lo = M->ParamLow();
+  const int Hi = M->ParamHigh();
+  const TModelValueGradientFunc Model = [M](const TVector& P, TVector& D, double Xk) {
+    return M->ValueAndGradient(P, D, Xk);
+  };
+  TVector Trial = B;
+  const LmderOutcome Outcome = LmderFit(Model, W.StdX, W.StdY, Wt, W.StdCount, Lo, Hi, Trial, Settings);
+  Path.LmderInfo = Outcome.Info;
+  Path.Evaluations += Outcome.Nfev + Outcome.Njev;
+  if (!LmderConverged(Outcome.Info) || !InsideBounds(Trial, Lo, Hi, Bmin, Bmax)) return false;
+  B = Trial;
+  return true;
+}
+
+bool PreciseFit(Workspace& W, MessageSink& Messages, WeightRule Weights, const LmderSettings& Settings,
+                const TVector& Bmin, const TVector& Bmax, FitPath& Path) {
+  Path.Route = "lmder";
+  // The prefit alone: the window's initial estimates.
+  const int PrefitCode = W.Catalogue.FitCurve(W.StdX, W.StdY, W.StdCount, 0, WindowTol, W.FitParams, Bmin, Bmax);
+  if (PrefitCode != 0) return ReportNotConverged(Messages);
+  // The prefit may have reordered the standards: weights follow the responses as they now stand.
+  const TVector Wt = Weights == WeightRule::None ? TVector() : ResponseWeights(W, Weights);
+  const TVector Start = W.FitParams;
+  if (LmderRun(W, Wt, Settings, W.FitParams, Bmin, Bmax, Path)) return true;
+
+  Path.Route = "window+lmder";
+  W.FitParams = Start;
+  Path.WindowCode = WindowFit(W, Weights, Bmin, Bmax);
+  const bool WindowOk = FitCodeAccepted(W.CurrentModel, Path.WindowCode);
+  if (LmderRun(W, Wt, Settings, W.FitParams, Bmin, Bmax, Path)) return true;
+  return WindowOk ? true : ReportNotConverged(Messages);
+}
+
+}  // namespace
+
+bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, FitEngine Engine,
+                WeightRule Weights, FitPath& Path) {
+  return RunFitWith(W, Inputs, Messages, Engine, Weights, Path, LmderSettings{});
+}
+
+bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, FitEngine Engine,
+                WeightRule Weights, FitPath& Path, const LmderSettings& Settings) {
+  ArithmeticScope Scope;
+  Path = FitPath{};
+  const bool Weighted = Weights != WeightRule::None;
+  if (W.CurrentModel == SplineModel || W.CurrentModel == LogitLogModel) {
+    Path.Route = W.CurrentModel == SplineModel ? "spline" : "logit-log";
+    if (Weighted) {
+      Messages.ShowError(WeightsRefusedMessage);
+      return false;
+    }
+    return RunFit(W, Inputs, Messages);
+  }
+  if (RefusesTinyDoses(W, Messages)) return false;
+  if (Weighted && !WeightsFinite(W, Weights)) {
+    Messages.ShowError(ZeroResponseWeightMessage);
+    return false;
+  }
+
+  TVector Bmin, Bmax;
+  SetUpCatalogue(W, Inputs, Bmin, Bmax);
+  const int Model = W.CurrentModel;
+  if (!IsNonlinearCatalogueModel(Model)) {
+    Path.Route = "linear";
+    int Code = 0;
+    if (!Weighted) {
+      Code = W.Catalogue.FitCurve(W.StdX, W.StdY, W.StdCount, WindowMaxIter, WindowTol, W.FitParams, Bmin, Bmax);
+    } else if (Model == 0) {
+      Code = FitLineWeighted(W.StdX, W.StdY, ResponseWeights(W, Weights), W.StdCount, W.FitParams);
+    } else if (Model == 2) {
+      Code = FitPolynomialWeighted(W.StdX, W.StdY, ResponseWeights(W, Weights), W.StdCount,
+                                   W.Catalogue.ModelParamHigh(), W.FitParams);
+    } else {
+      Code = -1;  // outside the catalogue: nothing to weight
+    }
+    Path.WindowCode = Code;
+    return FitCodeAccepted(Model, Code) ? true : ReportNotConverged(Messages);
+  }
+
+  if (Engine == FitEngine::Precise) return PreciseFit(W, Messages, Weights, Settings, Bmin, Bmax, Path);
+
+  Path.Route = "window";
+  int Code = 0;
+  if (!Weighted) {
+    Code = W.Catalogue.FitCurve(W.StdX, W.StdY, W.StdCount, WindowMaxIter, WindowTol, W.FitParams, Bmin, Bmax);
+  } else {
+    Code = W.Catalogue.FitCurve(W.StdX, W.StdY, W.StdCount, 0, WindowTol, W.FitParams, Bmin, Bmax);
+    if (Code == 0) Code = WindowFit(W, Weights, Bmin, Bmax);
+  }
+  Path.WindowCode = Code;
+  return FitCodeAccepted(Model, Code) ? true : ReportNotConverged(Messages);
+}
+
+}  // namespace quorvel

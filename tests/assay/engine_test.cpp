@@ -1,0 +1,430 @@
+// The fit with a chosen engine and weights: the window engine unchanged, the precise engine's accuracy
+// and fallback, and weighted fits against independent solutions.
+#include "assay/engine.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "assay/fitrun.h"
+#include "assay/recorders.h"
+#include "numeric/fpguard.h"
+#include "regress/minpack.h"
+#include "support/expect_close.h"
+
+namespace quorvel {
+namespace {
+
+using testing::RecordingMessages;
+
+void Standards(Workspace& W, const std::vector<double>& X, const std::vector<double>& Y) {
+  const int N = static_cast<int>(X.size());
+  AllocVector(W.StdX, N);
+  AllocVector(W.StdY, N);
+  for (int i = 1; i <= N; ++i) {
+    W.StdX[i] = X[static_cast<std::size_t>(i - 1)];
+    W.StdY[i] = Y[static_cast<std::size_t>(i - 1)];
+  }
+  W.StdCount = N;
+}
+
+bool SameBits(const TVector& A, const TVector& B) {
+  return A.size() == B.size() && std::memcmp(A.data(), B.data(), A.size() * sizeof(double)) == 0;
+}
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ClearArithmeticFlags(); }
+  void TearDown() override { ClearArithmeticFlags(); }
+  void Choose(int Item) {
+    Inputs.ModelItem = Item;
+    W.CurrentModel = ModelForItem(Item);
+  }
+  bool Fit(FitEngine Engine, WeightRule Weights, const LmderSettings& Settings = {}) {
+    return RunFitWith(W, Inputs, Messages, Engine, Weights, Path, Settings);
+  }
+  Workspace W;
+  PanelInputs Inputs;
+  RecordingMessages Messages;
+  FitPath Path;
+};
+
+// --- the window engine through the entry point is RunFit -------------------------------------------------
+
+struct WindowCase {
+  const char* Name;
+  int Item;
+  bool ConstTerm;
+  bool GeneralForm;
+};
+
+class WindowEngine : public EngineTest, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(WindowEngine, WithoutWeightsIsRunFitBitForBit) {
+  const WindowCase& C = GetParam();
+  const std::vector<double> X{0, 0, 0.5, 1, 2, 5, 10, 20, 50, 100};
+  const std::vector<double> Y{0.11, 0.09, 0.18, 0.27, 0.43, 0.83, 1.21, 1.55, 1.83, 1.96};
+  Inputs.ConstTerm = C.ConstTerm;
+  Inputs.GeneralForm = C.GeneralForm;
+
+  Workspace Reference;
+  Reference.CurrentModel = ModelForItem(C.Item);
+  Standards(Reference, X, Y);
+  Inputs.ModelItem = C.Item;
+  RecordingMessages ReferenceMessages;
+  // Some of these models fault on these data; then both must fault.
+  const auto Outcome = [](auto&& Run) {
+    try {
+      return Run() ? std::string("true") : std::string("false");
+    } catch (const ArithmeticFault&) {
+      ClearArithmeticFlags();
+      return std::string("ArithmeticFault");
+    }
+  };
+  const std::string ReferenceOutcome = Outcome([&] { return RunFit(Reference, Inputs, ReferenceMessages); });
+
+  Choose(C.Item);
+  Standards(W, X, Y);
+  EXPECT_EQ(Outcome([&] { return Fit(FitEngine::Window, WeightRule::None); }), ReferenceOutcome);
+  EXPECT_TRUE(SameBits(W.FitParams, Reference.FitParams));
+  EXPECT_TRUE(SameBits(W.ModelOptions, Reference.ModelOptions));
+  EXPECT_TRUE(SameBits(W.StdX, Reference.StdX));
+  EXPECT_EQ(W.ZeroDoseMean, Reference.ZeroDoseMean);
+  EXPECT_EQ(W.SplineCoeffs.size(), Reference.SplineCoeffs.size());
+  ASSERT_EQ(Messages.Shown.size(), ReferenceMessages.Shown.size());
+  for (std::size_t i = 0; i < Messages.Shown.size(); ++i) EXPECT_EQ(Messages.Shown[i].Text, ReferenceMessages.Shown[i].Text);
+  EXPECT_EQ(Path.LmderInfo, 0);
+  EXPECT_EQ(Path.Evaluations, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, WindowEngine,
+                         ::testing::Values(WindowCase{"Line", 0, true, false}, WindowCase{"Quadratic", 1, true, false},
+                                           WindowCase{"Cubic", 2, true, false}, WindowCase{"LogitLog", 3, true, false},
+                                           WindowCase{"Logistic", 4, true, false},
+                                           WindowCase{"LogisticGeneral", 4, true, true},
+                                           WindowCase{"LogisticNoConst", 4, false, false},
+                                           WindowCase{"FourPL", 5, true, false}, WindowCase{"FivePL", 6, true, false},
+                                           WindowCase{"Hill", 7, true, false}, WindowCase{"Exponential", 8, true, false},
+                                           WindowCase{"ExponentialNoConst", 8, false, false},
+                                           WindowCase{"Spline", 9, true, false}),
+                         [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- the precise engine recovers exact curves ----------------------------------------------------------------
+
+struct ExactCase {
+  const char* Name;
+  int Item;
+  bool ConstTerm;
+  std::vector<double> Params;  // the fitted range, in order
+  std::vector<double> X;
+  double (*Curve)(const std::vector<double>& P, double X);
+};
+
+double FourPL(const std::vector<double>& P, double X) { return P[3] + (P[0] - P[3]) / (1 + std::pow(X / P[2], P[1])); }
+double FivePL(const std::vector<double>& P, double X) {
+  return P[3] + (P[0] - P[3]) / std::pow(1 + std::pow(X / P[2], P[1]), P[4]);
+}
+double HillCurve(const std::vector<double>& P, double X) { return P[0] / (1 + std::pow(P[1] / X, P[2])); }
+double RiseWithFloor(const std::vector<double>& P, double X) { return P[0] + P[1] * (1 - std::exp(-P[2] * X)); }
+double Rise(const std::vector<double>& P, double X) { return P[0] * (1 - std::exp(-P[1] * X)); }
+
+class ExactCurves : public EngineTest, public ::testing::WithParamInterface<ExactCase> {};
+
+TEST_P(ExactCurves, PreciseEngineRecoversTheParameters) {
+  const ExactCase& C = GetParam();
+  std::vector<double> Y;
+  for (const double X : C.X) Y.push_back(C.Curve(C.Params, X));
+  Inputs.ConstTerm = C.ConstTerm;
+  Choose(C.Item);
+  Standards(W, C.X, Y);
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
+  EXPECT_EQ(Path.Route, "lmder");
+  EXPECT_TRUE(LmderConverged(Path.LmderInfo)) << Path.LmderInfo;
+  EXPECT_GT(Path.Evaluations, 0);
+  const int Lo = W.Catalogue.ModelParamLow();
+  for (std::size_t j = 0; j < C.Params.size(); ++j) {
+    EXPECT_CLOSE(W.FitParams[Lo + static_cast<int>(j)], C.Params[j], 1E-10) << "parameter " << j;
+  }
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ExactCurves,
+    ::testing::Values(
+        ExactCase{"FourPL", 5, true, {2.0, 1.3, 5.0, 0.1}, {0.1, 0.3, 1, 3, 10, 30, 100, 300}, FourPL},
+        ExactCase{"FourPLFalling", 5, true, {1.9, 0.8, 12.0, 0.05}, {0, 0.2, 1, 3, 10, 30, 100, 500}, FourPL},
+        ExactCase{"FivePL", 6, true, {2.0, 1.1, 4.0, 0.1, 0.7}, {0.05, 0.2, 0.5, 1, 2, 5, 10, 20, 50, 200}, FivePL},
+        ExactCase{"Hill", 7, true, {3.0, 2.0, 1.5}, {0.25, 0.5, 1, 2, 4, 8, 16}, HillCurve},
+        ExactCase{"ExponentialWithFloor", 8, true, {0.5, 2.0, 0.3}, {0, 1, 2, 3, 5, 7, 10}, RiseWithFloor},
+        ExactCase{"Exponential", 8, false, {2.0, 0.3}, {0.5, 1, 2, 3, 5, 7, 10}, Rise}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Misra1a (NIST StRD) is the catalogue's exponential without the constant term; from the catalogue's own
+// start the precise engine reaches the certified values b1 = 2.3894212918E+02, b2 = 5.5015643181E-04
+// to 8 digits.
+TEST_F(EngineTest, PreciseEngineReachesCertifiedMisra1aThroughTheCatalogue) {
+  Inputs.ConstTerm = false;
+  Choose(8);
+  Standards(W, {77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8, 378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0},
+            {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02, 44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78});
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
+  EXPECT_EQ(Path.Route, "lmder");
+  // Rounding of the residuals in double precision leaves the sum of squares flat within about 4E-9
+  // of the certified point along the valley of these two parameters.
+  EXPECT_CLOSE(W.FitParams[1], 2.3894212918E+02, 1E-8);
+  EXPECT_CLOSE(W.FitParams[2], 5.5015643181E-04, 1E-8);
+}
+
+// --- fallback ---------------------------------------------------------------------------------------------------
+
+const std::vector<double> SigmoidX{0, 0.1, 0.3, 1, 3, 10, 30, 100};
+const std::vector<double> SigmoidY{2.02, 1.97, 1.9, 1.71, 1.18, 0.52, 0.21, 0.1};
+
+// lmder stopped by its evaluation limit, twice: the window engine's fit stands, exactly as RunFit's.
+TEST_F(EngineTest, EvaluationLimitFallsBackToTheWindowEngine) {
+  Workspace Reference;
+  Reference.CurrentModel = ModelForItem(5);
+  Standards(Reference, SigmoidX, SigmoidY);
+  ASSERT_TRUE(RunFit(Reference, Inputs, Messages));
+
+  Choose(5);
+  Standards(W, SigmoidX, SigmoidY);
+  LmderSettings Tiny;
+  Tiny.MaxEvaluations = 2;
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None, Tiny));
+  EXPECT_EQ(Path.Route, "window+lmder");
+  EXPECT_EQ(Path.LmderInfo, 5);
+  EXPECT_EQ(Path.WindowCode, 0);
+  EXPECT_GT(Path.Evaluations, 0);
+  EXPECT_TRUE(SameBits(W.FitParams, Reference.FitParams));
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// The smallest evaluation limit under which lmder converges on the 4PL from B, or 0 beyond 200.
+int EvaluationsNeeded(const std::vector<double>& X, const std::vector<double>& Y, const TVector& B) {
+  ModelCatalogue Catalogue;
+  Catalogue.ChooseModel(13, TVector(5, 0.0));
+  const TModelValueGradientFunc Model = [&Catalogue](const TVector& P, TVector& D, double Xv) {
+    return Catalogue.ModelValueAndGradient(P, D, Xv);
+  };
+  TVector Xs{0}, Ys{0};
+  Xs.insert(Xs.end(), X.begin(), X.end());
+  Ys.insert(Ys.end(), Y.begin(), Y.end());
+  for (int Limit = 1; Limit <= 200; ++Limit) {
+    TVector Trial = B;
+    LmderSettings S;
+    S.MaxEvaluations = Limit;
+    if (LmderConverged(LmderFit(Model, Xs, Ys, TVector(), static_cast<int>(X.size()), 0, 3, Trial, S).Info)) {
+      return Limit;
+    }
+  }
+  return 0;
+}
+
+// An evaluation limit that lmder from the prefit cannot meet but lmder from the window's result can: the
+// fallback's lmder point is the fit, the same as lmder alone reaches without the limit.
+TEST_F(EngineTest, FallbackEndsWithLmderFromTheWindowResult) {
+  Choose(5);
+  Standards(W, SigmoidX, SigmoidY);
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
+  ASSERT_EQ(Path.Route, "lmder");
+  const TVector Direct = W.FitParams;
+
+  Workspace Reference;
+  Reference.CurrentModel = 13;
+  Standards(Reference, SigmoidX, SigmoidY);
+  ASSERT_TRUE(RunFit(Reference, Inputs, Messages));
+  const TVector WindowResult = Reference.FitParams;
+  TVector Prefit(4, 0.0);
+  Reference.Catalogue.ModelPrefit(Reference.StdX, Reference.StdY, Reference.StdCount, Prefit);
+  const int FromWindow = EvaluationsNeeded(SigmoidX, SigmoidY, WindowResult);
+  const int FromPrefit = EvaluationsNeeded(SigmoidX, SigmoidY, Prefit);
+  ASSERT_GT(FromWindow, 0);
+  ASSERT_GT(FromPrefit, FromWindow);
+
+  Standards(W, SigmoidX, SigmoidY);
+  LmderSettings Short;
+  Short.MaxEvaluations = FromWindow;
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None, Short));
+  EXPECT_EQ(Path.Route, "window+lmder");
+  EXPECT_EQ(Path.WindowCode, 0);
+  EXPECT_TRUE(LmderConverged(Path.LmderInfo)) << Path.LmderInfo;
+  for (int j = 0; j <= 3; ++j) EXPECT_CLOSE(W.FitParams[j], Direct[j], 1E-6);
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// Neither engine converges: the window's message, false.
+TEST_F(EngineTest, FailureOfBothEnginesIsReported) {
+  Choose(7);
+  Standards(W, {0, 6.5, 0, 6}, {1, 1.3, 0.6, 1.2});  // the window engine ends at its iteration limit
+  LmderSettings Tiny;
+  Tiny.MaxEvaluations = 2;
+  EXPECT_FALSE(Fit(FitEngine::Precise, WeightRule::None, Tiny));
+  EXPECT_EQ(Path.Route, "window+lmder");
+  EXPECT_EQ(Path.WindowCode, -3);
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].What, RecordingMessages::Kind::Info);
+  EXPECT_EQ(Messages.Shown[0].Caption, "Info");
+  EXPECT_EQ(Messages.Shown[0].Text, "程序计算时没有敛到预定的范围");
+}
+
+// --- weights ---------------------------------------------------------------------------------------------------
+
+// Closed form of the line with weights 1/y^2 (weighted means, then slope and intercept), computed in exact
+// rational arithmetic: with w = 1/y^2, xw = sum w x / sum w, yw likewise,
+// b = sum w (x - xw)(y - yw) / sum w (x - xw)^2, a = yw - b xw.
+TEST_F(EngineTest, WeightedLineIsTheClosedForm) {
+  for (const FitEngine Engine : {FitEngine::Window, FitEngine::Precise}) {
+    Choose(0);
+    Standards(W, {1, 2, 3, 4, 5}, {2.1, 3.9, 6.2, 7.8, 10.3});
+    ASSERT_TRUE(Fit(Engine, WeightRule::InverseY2));
+    EXPECT_EQ(Path.Route, "linear");
+    EXPECT_CLOSE(W.FitParams[0], 0.09324635416894891, 1E-12);
+    EXPECT_CLOSE(W.FitParams[1], 1.9794822252741473, 1E-13);
+  }
+}
+
+// The quadratic with weights 1/|y|, from numpy:
+//   x = [0.5, 1, 2, 3, 4, 6]; y = [1.2, 1.9, 3.7, 6.4, 9.6, 19.5]; s = sqrt(1/|y|)
+//   c = numpy.linalg.lstsq(numpy.vander(x, 3, increasing=True) * s[:, None], y * s, rcond=None)[0]
+TEST_F(EngineTest, WeightedQuadraticMatchesNumpy) {
+  Choose(1);
+  Standards(W, {0.5, 1, 2, 3, 4, 6}, {1.2, 1.9, 3.7, 6.4, 9.6, 19.5});
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::InverseY));
+  EXPECT_EQ(Path.Route, "linear");
+  EXPECT_CLOSE(W.FitParams[0], 0.835978015519217, 1E-12);
+  EXPECT_CLOSE(W.FitParams[1], 0.5881832938715319, 1E-12);
+  EXPECT_CLOSE(W.FitParams[2], 0.4161221472355386, 1E-12);
+}
+
+// A weighted 4PL is the unweighted fit of the problem with residuals scaled by sqrt(w_i) = 1/y_i: here
+// that problem is written out by hand (the curve divided by y_i against responses 1) and solved by lmder.
+TEST_F(EngineTest, WeightedFourPLIsTheFitOfTheScaledProblem) {
+  Choose(5);
+  Standards(W, SigmoidX, SigmoidY);
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::InverseY2));
+  ASSERT_EQ(Path.Route, "lmder");
+  const TVector Weighted = W.FitParams;
+
+  const int N = static_cast<int>(SigmoidX.size());
+  const TModelValueGradientFunc Scaled = [N](const TVector& B, TVector& D, double T) {
+    const int i = static_cast<int>(T) - 1;
+    const double X = SigmoidX[static_cast<std::size_t>(i)];
+    const double S = 1 / SigmoidY[static_cast<std::size_t>(i)];
+    if (X == 0) {  // the curve's value at zero dose is A
+      D[0] = S;
+      D[1] = D[2] = D[3] = 0;
+      return S * B[0];
+    }
+    const double P = std::pow(X / B[2], B[1]);
+    const double Q = 1 / (1 + P);
+    D[0] = S * Q;
+    D[1] = -S * (B[0] - B[3]) * Q * Q * P * std::log(X / B[2]);
+    D[2] = S * (B[0] - B[3]) * Q * Q * P * B[1] / B[2];
+    D[3] = S * (1 - Q);
+    (void)N;
+    return S * (B[3] + (B[0] - B[3]) * Q);
+  };
+  TVector Index{0}, Ones{0};
+  for (int i = 1; i <= N; ++i) {
+    Index.push_back(i);
+    Ones.push_back(1);
+  }
+  TVector B{2.0, 1.0, 5.0, 0.1};
+  ASSERT_TRUE(LmderConverged(LmderFit(Scaled, Index, Ones, TVector(), N, 0, 3, B).Info));
+  for (int j = 0; j <= 3; ++j) EXPECT_CLOSE(Weighted[j], B[j], 1E-7) << "parameter " << j;
+
+  // The window engine on the same weighted problem agrees to its own tolerance.
+  Choose(5);
+  Standards(W, SigmoidX, SigmoidY);
+  ASSERT_TRUE(Fit(FitEngine::Window, WeightRule::InverseY2));
+  EXPECT_EQ(Path.Route, "window");
+  EXPECT_EQ(Path.WindowCode, 0);
+  for (int j = 0; j <= 3; ++j) EXPECT_CLOSE(W.FitParams[j], B[j], 1E-2) << "parameter " << j;
+}
+
+struct RefusalCase {
+  const char* Name;
+  int Item;
+  WeightRule Weights;
+  std::vector<double> Y;
+  const char* Message;
+};
+
+class WeightRefusals : public EngineTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(WeightRefusals, AreSaidAndNothingIsFitted) {
+  const RefusalCase& C = GetParam();
+  Choose(C.Item);
+  Standards(W, {0.5, 1, 2, 5, 10}, C.Y);
+  W.FitParams = {7};
+  EXPECT_FALSE(Fit(FitEngine::Precise, C.Weights));
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text, C.Message);
+  EXPECT_EQ(W.FitParams, TVector{7});
+  EXPECT_TRUE(W.SplineCoeffs.empty());
+}
+
+const std::vector<double> Rising{0.2, 0.4, 0.7, 1.2, 1.6};
+const std::vector<double> WithZero{0.2, 0.0, 0.7, 1.2, 1.6};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WeightRefusals,
+    ::testing::Values(RefusalCase{"Spline", 9, WeightRule::InverseY, Rising, "加权拟合不适用于样条曲线和Logit-log直线"},
+                      RefusalCase{"LogitLog", 3, WeightRule::InverseY2, Rising,
+                                  "加权拟合不适用于样条曲线和Logit-log直线"},
+                      RefusalCase{"ZeroResponseLine", 0, WeightRule::InverseY, WithZero, "加权拟合时反应值不能为0"},
+                      RefusalCase{"ZeroResponseFourPL", 5, WeightRule::InverseY2, WithZero,
+                                  "加权拟合时反应值不能为0"},
+                      RefusalCase{"TinyResponse", 7, WeightRule::InverseY2, {0.2, 1E-160, 0.7, 1.2, 1.6},
+                                  "加权拟合时反应值不能为0"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- value and gradient together ---------------------------------------------------------------------------
+
+struct ModelCase {
+  const char* Name;
+  int Model;
+  TVector Options;
+  TVector B;
+};
+
+class ValueAndGradient : public ::testing::TestWithParam<ModelCase> {};
+
+// The shared pass gives what Value and Gradient give, at doses inside and at the edges of each formula.
+TEST_P(ValueAndGradient, AgreesWithValueAndGradient) {
+  const ModelCase& C = GetParam();
+  ModelCatalogue Catalogue;
+  Catalogue.ChooseModel(C.Model, C.Options);
+  const int Hi = Catalogue.ModelParamHigh();
+  for (const double X : {0.0, 1E-8, -1E-8, 0.03, 0.7, 1.0, 2.5, 40.0, 900.0}) {
+    ClearArithmeticFlags();
+    TVector D1(static_cast<std::size_t>(Hi + 1), -7.0), D2 = D1;
+    const double Y1 = Catalogue.ModelValue(C.B, X);
+    Catalogue.ModelGradient(C.B, D1, X, Y1);
+    const double Y2 = Catalogue.ModelValueAndGradient(C.B, D2, X);
+    EXPECT_CLOSE(Y2, Y1, 1E-14) << "x = " << X;
+    for (int j = 0; j <= Hi; ++j) {
+      EXPECT_TRUE(::quorvel::testing::IsClose(D2[j], D1[j], 1E-13) || std::fabs(D2[j] - D1[j]) < 1E-300)
+          << "x = " << X << ", j = " << j;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ValueAndGradient,
+    ::testing::Values(ModelCase{"FourPL", 13, {0, 0, 0, 0, 0}, {2.0, 1.3, 5.0, 0.1}},
+                      ModelCase{"FourPLIntegralSlope", 13, {0, 0, 0, 0, 0}, {2.0, 2.0, 5.0, 0.1}},
+                      ModelCase{"FourPLFalling", 13, {0, 0, 0, 0, 0}, {0.1, -1.2, 3.0, 2.0}},
+                      ModelCase{"FivePL", 14, {0, 0, 0, 0, 0}, {2.0, 1.1, 4.0, 0.1, 0.7}},
+                      ModelCase{"Hill", 10, {0, 0, 0, 0, 0}, {3.0, 2.0, 1.5}},
+                      ModelCase{"Exponential", 5, {1, 0, 0, 0, 0}, {0.5, 2.0, 0.3}},
+                      ModelCase{"Logistic", 11, {1, 0, 0, 0, 0}, {0.1, 2.0, 0.8, 1.5}},
+                      ModelCase{"LogisticGeneral", 11, {1, 1, 0, 0, 0}, {0.1, 2.0, 0.8, 1.5, 0.6}}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+}  // namespace quorvel
