@@ -263,9 +263,12 @@ void TMainForm::copyButtonClicked() {
 
 void TMainForm::helpButtonClicked() {
   const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/EIA_Readme.htm");
-  // The desktop's opener reports success before it knows whether the file exists.
-  if (QFileInfo(path).isFile() && Help.Open(path)) return;
-  Messages.ShowError(HelpFailure);
+  if (!QFileInfo(path).isFile()) {
+    Messages.ShowError(HelpFailure);
+    return;
+  }
+  if (!Guide) Guide = new HelpWindow(Help, this);
+  if (!Guide->ShowDocument(path)) Messages.ShowError(HelpFailure);
 }
 
 void TMainForm::calculateButtonClicked() {

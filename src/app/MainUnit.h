@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "app/ShowParam.h"
+#include "app/helpwindow.h"
 #include "app/qtplatform.h"
 #include "app/sheetgrid.h"
 #include "assay/workspace.h"
@@ -18,7 +19,7 @@ namespace quorvel {
 class TMainForm final : public QWidget {
   Q_OBJECT
  public:
-  // Help opens the help document (the desktop's opener in the program).
+  // Help opens the links that lead out of the user guide (the desktop's opener in the program).
   explicit TMainForm(HelpOpener& Help, QWidget* Parent = nullptr);
 
   const Workspace& Work() const { return W; }
@@ -67,6 +68,7 @@ class TMainForm final : public QWidget {
   ImageCanvas Canvas;
   DialogReviewer Reviewer{this};
   HelpOpener& Help;
+  HelpWindow* Guide = nullptr;  // made at the first help request, then reused
   SheetModel* Cells = nullptr;
   SheetDelegate* CellEditing = nullptr;
 };

@@ -52,6 +52,6 @@ bool BoxMessages::AskYesNo(const std::string& Caption, const std::string& Text) 
   return RunBox(Owner, QMessageBox::Information, Caption, Text, true);
 }
 
-bool DesktopHelpOpener::Open(const QString& Path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(Path)); }
+bool DesktopHelpOpener::Open(const QString& Link) { return QDesktopServices::openUrl(QUrl(Link)); }
 
 }  // namespace quorvel

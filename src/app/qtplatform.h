@@ -1,5 +1,5 @@
 // qtplatform: the core's platform interfaces implemented with Qt (the message boxes; the picture's canvas
-// comes from canvas/imagecanvas.h) and the opener of the help document.
+// comes from canvas/imagecanvas.h) and the opener of the links that lead out of the user guide.
 #pragma once
 
 #include <string>
@@ -25,16 +25,17 @@ class BoxMessages final : public MessageSink {
   QWidget* Owner;
 };
 
-// Opens a document with the desktop's associated program; false when that was refused.
+// Opens a link that leads out of the user guide (a web page, a mail address) with the desktop's program;
+// false when that was refused. The guide itself is shown in the program's own help window.
 class HelpOpener {
  public:
   virtual ~HelpOpener() = default;
-  virtual bool Open(const QString& Path) = 0;
+  virtual bool Open(const QString& Link) = 0;
 };
 
 class DesktopHelpOpener final : public HelpOpener {
  public:
-  bool Open(const QString& Path) override;
+  bool Open(const QString& Link) override;
 };
 
 }  // namespace quorvel

@@ -36,12 +36,12 @@ T& Control(const QWidget& Form, const char* Name) {
   return *control;
 }
 
-// Records the help requests instead of opening anything.
+// Records the links that would leave the user guide instead of opening anything.
 struct RecordingOpener final : HelpOpener {
   QStringList Opened;
   bool Result = true;
-  bool Open(const QString& Path) override {
-    Opened << Path;
+  bool Open(const QString& Link) override {
+    Opened << Link;
     return Result;
   }
 };

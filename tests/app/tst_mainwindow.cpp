@@ -1,11 +1,49 @@
 // The main window: its layout, the left panel's commands, the fit button's press settings, help, the
 // credits box and the close question.
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QtTest>
 
+#include "app/helpwindow.h"
 #include "formdriver.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
+
+namespace {
+
+// The guide (and other pages beside it) written into Help beside the test program for one test; what lay
+// there before is put back afterwards.
+struct GuideBesideProgram {
+  QString Dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
+  QString Path = Dir + QStringLiteral("/EIA_Readme.htm");
+  QMap<QString, QByteArray> Before;
+  QStringList Written;
+
+  explicit GuideBesideProgram(const QByteArray& Html) { Write(QStringLiteral("EIA_Readme.htm"), Html); }
+  void Write(const QString& Name, const QByteArray& Html) {
+    QDir().mkpath(Dir);
+    QFile file(Dir + '/' + Name);
+    if (file.open(QIODevice::ReadOnly)) Before.insert(file.fileName(), file.readAll());
+    file.close();
+    if (!file.open(QIODevice::WriteOnly) || file.write(Html) != Html.size()) qFatal("cannot write %s", qPrintable(Name));
+    Written << file.fileName();
+  }
+  ~GuideBesideProgram() {
+    for (const QString& name : Written) {
+      QFile::remove(name);
+      if (Before.contains(name)) {
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly)) file.write(Before[name]);
+      }
+    }
+  }
+};
+
+}  // namespace
 
 class MainWindowTest : public QObject {
   Q_OBJECT
@@ -240,44 +278,80 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.Button("reportButton").text(), QStringLiteral("回归方程(&R)"));
   }
 
-  void helpOpensTheDocumentBesideTheProgram() {
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
-    const QString path = dir + QStringLiteral("/EIA_Readme.htm");
-    const bool existed = QFileInfo(path).isFile();
-    if (!existed) {
-      QVERIFY(QDir().mkpath(dir));
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+  void helpShowsTheGuideInItsOwnWindowAndFollowsItsLinks() {
+    GuideBesideProgram guide(
+        "<html><body><h1>Guide</h1><p><a href=\"#end\">to the end</a> <a href=\"second.htm\">second</a> "
+        "<a href=\"mailto:lab@localhost\">mail</a></p>" +
+        QByteArray("<p>line</p>").repeated(300) + "<h2 id=\"end\">The end</h2><p>last line</p></body></html>");
+    guide.Write("second.htm", "<html><body><p>Second page</p></body></html>");
     ShownForm f;
     BoxAnswerer boxes;
     f.Button("helpButton").click();
-    if (!existed) QFile::remove(path);
-    QCOMPARE(f.Help.Opened, QStringList{path});
+    auto* window = f.Form.findChild<HelpWindow*>();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->isModal());
+    QCOMPARE(window->windowTitle(), QStringLiteral("帮助"));
+    QVERIFY(window->width() >= 600 && window->height() >= 400);
+    QTextBrowser& browser = window->Browser();
+    QCOMPARE(browser.source(), QUrl::fromLocalFile(guide.Path));
+    QVERIFY(browser.toPlainText().startsWith(QStringLiteral("Guide")));
+    QCOMPARE(browser.verticalScrollBar()->value(), 0);
+
+    // The first link, reached with Tab and followed with Enter as a reader would.
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    browser.setFocus();
+    QTest::keyClick(&browser, Qt::Key_Tab);
+    QTest::keyClick(&browser, Qt::Key_Return);
+    QTRY_COMPARE(browser.source().fragment(), QStringLiteral("end"));
+    QVERIFY(browser.verticalScrollBar()->value() > 0);
+
+    // A link out of the guide goes to the desktop and leaves the page as it is.
+    emit browser.anchorClicked(QUrl(QStringLiteral("mailto:lab@localhost")));
+    QCOMPARE(f.Help.Opened, QStringList{QStringLiteral("mailto:lab@localhost")});
+    QCOMPARE(browser.source().fragment(), QStringLiteral("end"));
+    emit browser.anchorClicked(QUrl(QStringLiteral("second.htm")));
+    QCOMPARE(browser.source().fileName(), QStringLiteral("second.htm"));
+    QCOMPARE(browser.toPlainText(), QStringLiteral("Second page"));
+
+    // Asked again, the same window shows the guide from its top.
+    f.Button("helpButton").click();
+    QCOMPARE(f.Form.findChildren<HelpWindow*>().size(), 1);
+    QCOMPARE(browser.source(), QUrl::fromLocalFile(guide.Path));
+    QCOMPARE(browser.verticalScrollBar()->value(), 0);
     QVERIFY(boxes.Seen.isEmpty());
+    QCOMPARE(f.Help.Opened.size(), 1);
   }
 
-  void helpThatCannotBeOpenedIsSaidInThreeLines_data() {
-    QTest::addColumn<bool>("fileThere");
-    QTest::newRow("document missing") << false;
-    QTest::newRow("opener refuses") << true;
-  }
-  void helpThatCannotBeOpenedIsSaidInThreeLines() {
-    QFETCH(bool, fileThere);
-    const QString dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
-    const QString path = dir + QStringLiteral("/EIA_Readme.htm");
-    if (!fileThere && QFileInfo(path).isFile()) QSKIP("a help document lies beside the test program");
-    if (fileThere && !QFileInfo(path).isFile()) {
-      QVERIFY(QDir().mkpath(dir));
-      QFile file(path);
-      QVERIFY(file.open(QIODevice::WriteOnly));
-    }
+  void helpShowsTheShippedGuideWithItsSections() {
+    QFile shipped(QStringLiteral(QUORVEL_GUIDE));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    GuideBesideProgram guide(shipped.readAll());
     ShownForm f;
-    f.Help.Result = false;
     BoxAnswerer boxes;
     f.Button("helpButton").click();
-    if (fileThere) QFile::remove(path);
-    QCOMPARE(f.Help.Opened.size(), fileThere ? 1 : 0);
+    auto* window = f.Form.findChild<HelpWindow*>();
+    QVERIFY(window && window->isVisible());
+    QTextBrowser& browser = window->Browser();
+    QVERIFY(browser.toPlainText().contains(QStringLiteral("使用说明")));
+    // The table of contents leads to the section on the statistics and the log axis.
+    emit browser.anchorClicked(QUrl(QStringLiteral("#options")));
+    QCOMPARE(browser.source().fragment(), QStringLiteral("options"));
+    QVERIFY(browser.verticalScrollBar()->value() > 0);
+    for (const char* words : {"显示统计(&S)", "X轴取对数(&O)", "95%预测区间", "定量下限"})
+      QVERIFY2(browser.toPlainText().contains(QString::fromUtf8(words).remove('&')), words);
+    QVERIFY(boxes.Seen.isEmpty());
+    QVERIFY(f.Help.Opened.isEmpty());
+  }
+
+  void helpWithoutTheGuideIsSaidInThreeLines() {
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/EIA_Readme.htm");
+    if (QFileInfo(path).isFile()) QSKIP("a guide lies beside the test program");
+    ShownForm f;
+    BoxAnswerer boxes;
+    f.Button("helpButton").click();
+    QVERIFY(!f.Form.findChild<HelpWindow*>());
+    QVERIFY(f.Help.Opened.isEmpty());
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
     QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Critical);
