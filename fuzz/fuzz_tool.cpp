@@ -1,0 +1,68 @@
+// The batch tool's whole path without pictures: arbitrary bytes as a plate file (the encoding chosen by the
+// first byte), its settings, every plate fitted, then the text, CSV and JSON outputs.
+//
+// Invariants: reading throws nothing but PlateReadError; a file that reads gives one outcome per plate, a
+// fitted plate has its report, a failed one its reason; no IEEE flag is left raised; the CSV has one row per
+// well; the JSON output parses back.
+#include <cfenv>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "numeric/fpguard.h"
+#include "require.h"
+#include "tool/outputs.h"
+#include "tool/run.h"
+
+using namespace quorvel;
+
+namespace {
+
+// The nonlinear fits of many noisy standards take longer instrumented than an input may: a plate with more
+// standards than this is not fitted here (the reader still reads it).
+constexpr std::size_t MaxStandards = 48;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size == 0) return 0;
+  const TextEncoding Encoding = Data[0] % 3 == 0 ? TextEncoding::Auto
+                                : Data[0] % 3 == 1 ? TextEncoding::Utf8
+                                                   : TextEncoding::Gb18030;
+  const std::string_view Bytes(reinterpret_cast<const char*>(Data) + 1, Size - 1);
+  InputFile Input;
+  try {
+    Input.File = ReadPlateText(Bytes, "fuzz.csv", Encoding);
+    Input.Settings = ResolveSettings(Input.File, SettingOverrides{});
+  } catch (const PlateReadError& E) {
+    FUZZ_REQUIRE(!E.Text().empty());
+    return 0;
+  }
+  std::size_t Wells = 0;
+  for (const Plate& P : Input.File.Plates) {
+    std::size_t Standards = 0;
+    for (const PlateWell& W : P.Wells) Standards += W.Kind == WellKind::Standard;
+    if (Standards > MaxStandards) return 0;
+    Wells += P.Wells.size();
+  }
+  ToolOptions Options;
+  Options.Jobs = 1;
+  const std::vector<InputFile> Inputs{Input};
+  const std::vector<PlateOutcome> Plates = FitAll(Inputs, Options);
+  FUZZ_REQUIRE(Plates.size() == Input.File.Plates.size());
+  FUZZ_REQUIRE(!ArithmeticFaultRaised());
+  for (const PlateOutcome& P : Plates) FUZZ_REQUIRE(P.Fitted ? !P.Report.empty() : !P.Reason.empty());
+
+  (void)TextOutput(Plates, Options.Stats);
+  const std::string Csv = CsvOutput(Plates);
+  std::size_t Lines = 0;
+  for (std::size_t I = 0; I + 1 < Csv.size(); ++I) Lines += Csv[I] == '\r' && Csv[I + 1] == '\n';
+  // Quoted line breaks inside cells only add lines.
+  FUZZ_REQUIRE(Lines >= Wells + 1);
+  const nlohmann::json Parsed = nlohmann::json::parse(JsonOutput(Plates, Options.Stats));
+  FUZZ_REQUIRE(Parsed["plates"].size() == Plates.size());
+  return 0;
+}

@@ -1,0 +1,25 @@
+// quorvel-fit: the standard curves of many plates from files, without the window.
+#include <iostream>
+#include <string>
+
+#include "canvas/picture.h"
+#include "tool/options.h"
+#include "tool/run.h"
+
+int main(int Argc, char** Argv) {
+  quorvel::ToolOptions Options;
+  std::string Out, Err;
+  const int Status = quorvel::ParseCommandLine(Argc, Argv, Options, Out, Err);
+  std::cout << Out;
+  std::cerr << Err;
+  if (Status >= 0) return Status;
+  quorvel::PictureMaker Pictures;
+  if (!Options.PlotDir.empty() || Options.Format == quorvel::OutputFormat::Xlsx) {
+    quorvel::EnsureImageSupport();
+    Pictures = [](const quorvel::Workspace& W, const quorvel::PanelInputs& Inputs, bool LogX) {
+      const QByteArray Png = quorvel::PngBytes(quorvel::DrawPlatePicture(W, Inputs, quorvel::PlotOptions{LogX}));
+      return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
+    };
+  }
+  return quorvel::RunTool(Options, std::cin, std::cout, std::cerr, &Pictures);
+}

@@ -1,0 +1,70 @@
+// platefit: one plate through the window's fit and the statistics, with everything the outputs write.
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "assay/engine.h"
+#include "assay/stats.h"
+#include "assay/statstext.h"
+#include "assay/workspace.h"
+#include "plate/plate.h"
+#include "tool/options.h"
+
+namespace quorvel {
+
+inline constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+// What the fit says about one well (NaN where it says nothing).
+struct WellOutcome {
+  double Fitted = NotANumber;          // the curve's response at the well's dose, in response units
+  double BackCalculated = NotANumber;  // standards: the dose of the well's own response
+  double Recovery = NotANumber;        // standards: 100 b / d
+  int Sample = -1;                     // unknowns: index into PlateOutcome::Samples
+};
+
+// An unknown sample: its wells (same sample name and dilution) and their concentration.
+struct SampleOutcome {
+  std::string Name;
+  double Dilution = 1;
+  std::vector<int> WellIndices;  // into the plate's wells
+  UnknownRow Row;                // wells' names and the statistics
+};
+
+struct PlateOutcome {
+  std::string File;
+  const Plate* Source = nullptr;
+  PlateSettings Settings;
+  double Background = 0;  // subtracted from every response
+
+  bool Fitted = false;
+  std::vector<std::string> Messages;  // the window's messages, in order
+  std::string Reason;                 // why the plate failed, in words; empty when fitted
+  FitPath Path;
+
+  int ModelNumber = 0;
+  TVector Params;  // ModelParamLow..ModelParamHigh of the fitted model (or its line coefficients)
+  int ParamLow = 0, ParamHigh = -1;
+  double ZeroDoseMean = 0;
+  std::string Report;  // the window's report, byte for byte
+  CurveStats Stats;
+  std::vector<WellOutcome> Wells;  // one per plate well
+  std::vector<SampleOutcome> Samples;
+  std::string Png;  // the picture, when asked for
+};
+
+// The window's picture of a fitted workspace as PNG bytes (the tool draws with Qt; the core knows no Qt).
+using PictureMaker = std::function<std::string(const Workspace& W, const PanelInputs& Inputs, bool LogX)>;
+
+// Fits one plate as the window would fit the same standards with the same settings, then computes the
+// statistics, the report and (with a picture maker) the window's picture. Never throws for a plate that cannot be
+// fitted: the outcome says why. Each call starts from clean arithmetic flags and leaves none raised.
+PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateSettings& Settings,
+                      const StatOptions& Stats, const PictureMaker* Picture = nullptr, bool LogX = false);
+
+// The window's left panel for these settings.
+PanelInputs PanelFor(const PlateSettings& Settings);
+
+}  // namespace quorvel

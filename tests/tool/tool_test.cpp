@@ -1,0 +1,349 @@
+// quorvel-fit end to end: the command line, the window's fit reproduced bit for bit, outputs identical for
+// any number of jobs, a faulting plate that does not touch the next, bad input that stops everything.
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "assay/fitrun.h"
+#include "assay/recorders.h"
+#include "assay/report.h"
+#include "assay/sheet.h"
+#include "assay/statstext.h"
+#include "canvas/picture.h"
+#include "tool/outputs.h"
+#include "tool/run.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingCanvas;
+using testing::RecordingMessages;
+
+// The DNase ELISA run 2 standards (public data: eight doses in duplicate).
+const std::vector<std::pair<std::string, std::string>> DnaseStandards{
+    {"0.04882812", "0.045"}, {"0.04882812", "0.05"}, {"0.1953125", "0.137"}, {"0.1953125", "0.123"},
+    {"0.390625", "0.225"},   {"0.390625", "0.207"},  {"0.78125", "0.401"},   {"0.78125", "0.383"},
+    {"1.5625", "0.672"},     {"1.5625", "0.681"},    {"3.125", "1.116"},     {"3.125", "1.078"},
+    {"6.25", "1.554"},       {"6.25", "1.526"},      {"12.5", "1.932"},      {"12.5", "1.914"}};
+
+std::string DnaseCsv(const std::string& Plate, const std::string& Extra = "") {
+  std::string Text = "plate,well,kind,sample,dose,response,dilution,exclude\n";
+  int Row = 0;
+  for (const auto& [Dose, Response] : DnaseStandards)
+    Text += Plate + ",A" + std::to_string(++Row) + ",std,," + Dose + "," + Response + ",\n";
+  Text += Plate + ",B1,unk,S1,,0.30,\n" + Plate + ",B2,unk,S1,,0.31,\n" + Plate + ",B3,unk,S2,,1.60,2\n" + Plate +
+          ",B4,unk,S2,,1.62,2\n" + Plate + ",B5,unk,S3,,2.05,\n" + Plate + ",B6,blank,,,0.04,\n";
+  return Text + Extra;
+}
+
+class TempDir {
+ public:
+  TempDir() : Path(fs::temp_directory_path() / ("quorvel-tool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(Counter++))) {
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TempDir() { fs::remove_all(Path); }
+  std::string Write(const std::string& Name, const std::string& Bytes) const {
+    const fs::path File = Path / Name;
+    std::ofstream(File, std::ios::binary) << Bytes;
+    return File.string();
+  }
+  std::string operator/(const std::string& Name) const { return (Path / Name).string(); }
+  fs::path Path;
+
+ private:
+  static inline int Counter = 0;
+};
+
+struct RunResult {
+  int Status = 0;
+  std::string Out, Err;
+};
+
+RunResult RunCli(std::vector<std::string> Args, const std::string& Stdin = "") {
+  Args.insert(Args.begin(), "quorvel-fit");
+  Args.push_back("--no-progress");
+  std::vector<char*> Argv;
+  for (std::string& A : Args) Argv.push_back(A.data());
+  ToolOptions Options;
+  RunResult R;
+  R.Status = ParseCommandLine(static_cast<int>(Argv.size()), Argv.data(), Options, R.Out, R.Err);
+  if (R.Status >= 0) return R;
+  std::istringstream In(Stdin);
+  std::ostringstream Out, Err;
+  const PictureMaker Pictures = [](const Workspace& W, const PanelInputs& Inputs, bool LogX) {
+    const QByteArray Png = PngBytes(DrawPlatePicture(W, Inputs, PlotOptions{LogX}));
+    return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
+  };
+  R.Status = RunTool(Options, In, Out, Err, &Pictures);
+  R.Out = Out.str();
+  R.Err = Err.str();
+  return R;
+}
+
+// The window's own command on the same standards typed into its sheet.
+struct WindowFit {
+  Workspace W;
+  RecordingMessages Messages;
+  RecordingCanvas Picture;
+};
+void FitInWindow(WindowFit& F, int ModelItem, const PanelInputs& Base = {}) {
+  int Row = 0;
+  for (const auto& [Dose, Response] : DnaseStandards) {
+    ++Row;
+    F.W.Grid.Cell(1, Row) = Dose;
+    F.W.Grid.Cell(2, Row) = Response;
+  }
+  PanelInputs Inputs = Base;
+  Inputs.ModelItem = ModelItem;
+  F.W.CurrentModel = ModelForItem(ModelItem);
+  FitButtonClicked(F.W, Inputs, F.Messages, F.Picture);
+}
+
+TEST(ToolWindowEngine, EveryModelGivesTheWindowsParametersAndReportBitForBit) {
+  const std::vector<const char*> Models{"line", "quadratic", "cubic", "logistic", "4pl", "5pl", "hill", "exp", "spline"};
+  TempDir Dir;
+  const std::string File = Dir.Write("dnase.csv", DnaseCsv("P1"));
+  for (const char* Model : Models) {
+    SCOPED_TRACE(Model);
+    const int Item = ModelItemByName(Model);
+    WindowFit Window;
+    FitInWindow(Window, Item);
+    ASSERT_TRUE(Window.Messages.Shown.empty());
+    const std::string WindowReport = BuildReport(Window.W);
+
+    ToolOptions Options;
+    Options.Inputs = {File};
+    Options.Overrides.Model = Model;
+    Options.Overrides.Engine = "window";
+    Options.Jobs = 1;
+    std::istringstream In;
+    const std::vector<InputFile> Inputs = ReadInputs(Options, In);
+    const std::vector<PlateOutcome> Plates = FitAll(Inputs, Options);
+    ASSERT_EQ(Plates.size(), 1u);
+    ASSERT_TRUE(Plates[0].Fitted) << Plates[0].Reason;
+    for (int K = Plates[0].ParamLow; K <= Plates[0].ParamHigh; ++K)
+      EXPECT_EQ(std::memcmp(&Plates[0].Params[K], &Window.W.FitParams[K], sizeof(double)), 0) << "parameter " << K;
+    EXPECT_EQ(Plates[0].Report, WindowReport);
+  }
+}
+
+TEST(ToolWindowEngine, ExcludedWellsAndTransformsAsInTheSheet) {
+  // Wells 3 and 4 excluded, log10 of the dose, background 0.01 subtracted: marked rows in the window.
+  std::string Csv = "kind,dose,response,exclude\n";
+  int Row = 0;
+  WindowFit Window;
+  for (const auto& [Dose, Response] : DnaseStandards) {
+    ++Row;
+    const bool Excluded = Row == 3 || Row == 4;
+    Csv += "std," + Dose + "," + Response + (Excluded ? ",x\n" : ",\n");
+    Window.W.Grid.Cell(1, Row) = Dose;
+    Window.W.Grid.Cell(2, Row) = Response;
+    if (Excluded) ToggleExclusion(Window.W.Grid, Row);
+  }
+  PanelInputs Inputs;
+  Inputs.ModelItem = 4;  // logistic
+  Inputs.XTransform = 2;
+  Inputs.SubtractBackground = true;
+  Inputs.BackgroundText = "0.01";
+  Window.W.CurrentModel = ModelForItem(4);
+  FitButtonClicked(Window.W, Inputs, Window.Messages, Window.Picture);
+  ASSERT_TRUE(Window.Messages.Shown.empty());
+
+  TempDir Dir;
+  const RunResult R = RunCli({Dir.Write("p.csv", Csv), "--model", "logistic", "--x-transform", "log10", "--background",
+                           "0.01", "--engine", "window", "--format", "json"});
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  const auto J = nlohmann::json::parse(R.Out);
+  const auto& Params = J["plates"][0]["parameters"];
+  ASSERT_EQ(Params.size(), 4u);
+  for (int K = 0; K < 4; ++K) EXPECT_EQ(Params[K]["estimate"].get<double>(), Window.W.FitParams[K]) << K;
+}
+
+TEST(ToolOutputs, IdenticalBytesForOneAndManyJobs) {
+  TempDir Dir;
+  std::string Csv;
+  for (int P = 1; P <= 12; ++P) {
+    std::string Plate = DnaseCsv(std::string(1, 'P').append(std::to_string(P)));
+    if (P > 1) Plate.erase(0, Plate.find('\n') + 1);  // one header
+    Csv += Plate;
+  }
+  const std::string File = Dir.Write("many.csv", Csv);
+  for (const char* Format : {"text", "csv", "json"}) {
+    SCOPED_TRACE(Format);
+    const RunResult One = RunCli({File, "--format", Format, "--jobs", "1"});
+    const RunResult Four = RunCli({File, "--format", Format, "--jobs", "4"});
+    ASSERT_EQ(One.Status, 0) << One.Err;
+    EXPECT_EQ(One.Out, Four.Out);
+  }
+}
+
+TEST(ToolFaults, AFaultingPlateLeavesTheNextUntouched) {
+  // Logit-log: plate F has no zero-dose standard (its OD0 is 0/0, an invalid operation).
+  const std::string Good = "G,std,0,2.0\nG,std,0,2.1\nG,std,1,1.5\nG,std,2,1.2\nG,std,4,0.8\nG,std,8,0.4\n";
+  const std::string Bad = "F,std,1,1.5\nF,std,2,1.2\nF,std,4,0.8\n";
+  TempDir Dir;
+  const std::string Both = Dir.Write("both.csv", "# model: logit-log\nplate,kind,dose,response\n" + Bad + Good);
+  const std::string Alone = Dir.Write("alone.csv", "# model: logit-log\nplate,kind,dose,response\n" + Good);
+  for (const char* Jobs : {"1", "2"}) {
+    const RunResult R = RunCli({Both, "--format", "json", "--jobs", Jobs});
+    const RunResult Ref = RunCli({Alone, "--format", "json"});
+    EXPECT_EQ(R.Status, ExitSomePlateFailed);
+    ASSERT_EQ(Ref.Status, ExitFitted) << Ref.Err;
+    const auto J = nlohmann::json::parse(R.Out);
+    const auto Expected = nlohmann::json::parse(Ref.Out);
+    EXPECT_FALSE(J["plates"][0]["fitted"].get<bool>());
+    EXPECT_EQ(J["plates"][0]["messages"].back(), GenericFitError);
+    auto Second = J["plates"][1];
+    auto Reference = Expected["plates"][0];
+    // The same plate, only on other lines of another file.
+    for (auto* Plate : {&Second, &Reference}) {
+      Plate->erase("file");
+      for (auto& Well : (*Plate)["wells"]) Well.erase("line");
+    }
+    EXPECT_EQ(Second, Reference);
+    EXPECT_NE(R.Err.find("plate F"), std::string::npos);
+  }
+}
+
+TEST(ToolFaults, FailedPlatesKeepTheWindowsMessages) {
+  TempDir Dir;
+  const std::string File = Dir.Write("few.csv", "plate,kind,dose,response\nA,std,1,1\nB,std,1,1\nB,std,2,2\nB,std,3,3\n");
+  const RunResult R = RunCli({File, "--model", "line", "--format", "text"});
+  EXPECT_EQ(R.Status, ExitSomePlateFailed);
+  EXPECT_NE(R.Out.find("必须有两对以上数据才能进行回归计算."), std::string::npos);
+  EXPECT_NE(R.Out.find("直线回归"), std::string::npos);  // plate B still reported
+}
+
+struct BadInput {
+  const char* Name;
+  std::string Bytes;
+  std::string Position;  // expected "name:line:column:" prefix
+};
+
+TEST(ToolBadInput, StopsBeforeAnythingIsWrittenWithThePosition) {
+  const std::vector<BadInput> Cases{
+      {"noresponse.csv", "kind,dose\nstd,1\n", "noresponse.csv:1"},
+      {"number.csv", "kind,dose,response\nstd,1,0.5\nstd,2,abc\n", "number.csv:3:7:"},
+      {"nodose.csv", "kind,dose,response\nstd,,0.5\n", "nodose.csv:2"},
+      {"kind.csv", "kind,dose,response\nfoo,1,0.5\n", "kind.csv:2:1:"},
+      {"duplicate.csv", "dose,response,剂量\n1,2,3\n", "duplicate.csv:1"},
+  };
+  for (const BadInput& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TempDir Dir;
+    const std::string Good = Dir.Write("good.csv", DnaseCsv("P"));
+    const std::string File = Dir.Write(Case.Name, Case.Bytes);
+    const std::string Output = Dir / "out.json";
+    const RunResult R = RunCli({Good, File, "--format", "json", "--output", Output, "--plot", Dir / "pictures"});
+    EXPECT_EQ(R.Status, ExitBadInput);
+    EXPECT_EQ(R.Err.rfind(File.substr(0, File.size() - std::string(Case.Name).size()) + Case.Position, 0), 0u) << R.Err;
+    EXPECT_FALSE(fs::exists(Output));
+    EXPECT_FALSE(fs::exists(Dir / "pictures"));
+  }
+  const RunResult Missing = RunCli({"/nonexistent/plates.csv"});
+  EXPECT_EQ(Missing.Status, ExitBadInput);
+  EXPECT_EQ(Missing.Err.rfind("/nonexistent/plates.csv", 0), 0u) << Missing.Err;
+}
+
+TEST(ToolOptions, UsageErrorsAreStatusTwo) {
+  for (const std::vector<std::string>& Args : std::vector<std::vector<std::string>>{
+           {"x.csv", "--model", "6pl"}, {"x.csv", "--format", "pdf"}, {"x.csv", "--format", "xlsx"},
+           {"x.csv", "--x-transform", "cube"}, {"x.csv", "--recovery", "twenty"}, {"x.csv", "--level", "2"},
+           {"x.csv", "--background", "lots"}, {}}) {
+    const RunResult R = RunCli(Args);
+    EXPECT_EQ(R.Status, ExitBadInput) << ::testing::PrintToString(Args);
+    EXPECT_FALSE(R.Err.empty());
+  }
+  EXPECT_EQ(RunCli({"--help"}).Status, 0);
+}
+
+TEST(ToolSettings, FileSettingsAreDefaultsAndTheCommandLineWins) {
+  TempDir Dir;
+  std::string Csv = DnaseCsv("P");
+  const std::string File = Dir.Write("s.csv", "# model: line\n# background: 0.01\n" + Csv);
+  const auto J = nlohmann::json::parse(RunCli({File, "--format", "json"}).Out);
+  EXPECT_EQ(J["plates"][0]["settings"]["model"], "line");
+  EXPECT_EQ(J["plates"][0]["settings"]["background_value"].get<double>(), 0.01);
+  const auto K = nlohmann::json::parse(RunCli({File, "--format", "json", "--model", "hill"}).Out);
+  EXPECT_EQ(K["plates"][0]["settings"]["model"], "hill");
+}
+
+TEST(ToolSettings, BlankBackgroundIsTheMeanOfTheBlankWells) {
+  TempDir Dir;
+  const std::string File = Dir.Write("b.csv", DnaseCsv("P", "P,B7,blank,,,0.06,,\nP,B8,blank,,,0.05,,x\n"));
+  // Blanks 0.04 and 0.06 (0.05 is excluded): 0.05.
+  const RunResult Blank = RunCli({File, "--background", "blank", "--format", "json", "--engine", "window"});
+  const RunResult Value = RunCli({File, "--background", "0.05", "--format", "json", "--engine", "window"});
+  ASSERT_EQ(Blank.Status, 0) << Blank.Err;
+  auto A = nlohmann::json::parse(Blank.Out)["plates"][0];
+  auto B = nlohmann::json::parse(Value.Out)["plates"][0];
+  EXPECT_EQ(A["settings"]["background_value"].get<double>(), (0.04 + 0.06) / 2);
+  EXPECT_EQ(A["parameters"], B["parameters"]);
+
+  const std::string None = Dir.Write("n.csv", "kind,dose,response\nstd,1,1\nstd,2,2\nstd,3,3\n");
+  const RunResult R = RunCli({None, "--background", "blank", "--model", "line"});
+  EXPECT_EQ(R.Status, ExitSomePlateFailed);
+}
+
+TEST(ToolOutputs, CsvHasABomOneRowPerWellAndTheUnknownsConcentrations) {
+  TempDir Dir;
+  const RunResult R = RunCli({Dir.Write("d.csv", DnaseCsv("P")), "--format", "csv"});
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  ASSERT_EQ(R.Out.rfind("\xEF\xBB\xBF" "plate,well,kind,", 0), 0u);
+  std::vector<std::string> Lines;
+  std::istringstream Stream(R.Out);
+  for (std::string Line; std::getline(Stream, Line);) Lines.push_back(Line);
+  ASSERT_EQ(Lines.size(), 1 + DnaseStandards.size() + 6);
+  // S2 is diluted twice: its concentration is twice that of its mean response.
+  const std::string& S2 = Lines[1 + DnaseStandards.size() + 2];
+  EXPECT_EQ(S2.rfind("P,B3,unk,S2,,1.6,2,", 0), 0u) << S2;
+  // S3 lies above the top standard's response.
+  EXPECT_NE(Lines[1 + DnaseStandards.size() + 4].find("above-range"), std::string::npos);
+}
+
+TEST(ToolOutputs, TextHasTheReportTheStatisticsAndTheUnknowns) {
+  TempDir Dir;
+  const RunResult R = RunCli({Dir.Write("d.csv", DnaseCsv("P")), "--engine", "window"});
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  WindowFit Window;
+  FitInWindow(Window, 5);
+  EXPECT_NE(R.Out.find(BuildReport(Window.W)), std::string::npos);
+  EXPECT_NE(R.Out.find("板号: P"), std::string::npos);
+  EXPECT_NE(R.Out.find("S3"), std::string::npos);
+}
+
+TEST(ToolOutputs, PicturesGetSafeNamesInTheirFolder) {
+  TempDir Dir;
+  std::string Csv = DnaseCsv("../up");
+  const RunResult R = RunCli({Dir.Write("d.csv", Csv), "--plot", Dir / "pics", "--format", "csv"});
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  EXPECT_TRUE(fs::exists(Dir.Path / "pics" / "_.._up.png"));
+  EXPECT_FALSE(fs::exists(Dir.Path / "up.png"));
+  std::ifstream Png(Dir.Path / "pics" / "_.._up.png", std::ios::binary);
+  std::string Magic(8, '\0');
+  Png.read(Magic.data(), 8);
+  EXPECT_EQ(Magic, "\x89PNG\r\n\x1a\n");
+}
+
+TEST(ToolInput, TheWindowsCopiedSheetIsOnePlateOfStandards) {
+  std::string Sheet = "x\ty\r\n";
+  for (const auto& [Dose, Response] : DnaseStandards) Sheet += Dose + "\t" + Response + "\r\n";
+  const RunResult FromStdin = RunCli({"-", "--format", "json", "--engine", "window"}, Sheet);
+  ASSERT_EQ(FromStdin.Status, 0) << FromStdin.Err;
+  WindowFit Window;
+  FitInWindow(Window, 5);
+  const auto J = nlohmann::json::parse(FromStdin.Out)["plates"][0];
+  for (int K = 0; K < 4; ++K) EXPECT_EQ(J["parameters"][K]["estimate"].get<double>(), Window.W.FitParams[K]);
+}
+
+}  // namespace
+}  // namespace quorvel
