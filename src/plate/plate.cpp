@@ -188,6 +188,13 @@ class RecordScanner {
     LineNo = Line;
   }
   bool AtEnd() const { return P >= T.size(); }
+  // Empty lines hold no record; passing them here keeps a file of mostly line ends fast.
+  void SkipEmptyLines() {
+    while (P < T.size() && IsLineEnd(T[P])) {
+      P += (T[P] == '\r' && P + 1 < T.size() && T[P + 1] == '\n') ? 2 : 1;
+      ++LineNo;
+    }
+  }
   // Whether every field of the last record, extra ones included, was empty or blank.
   bool LastBlank() const { return Blank; }
   int Line() const { return LineNo; }
@@ -466,7 +473,7 @@ class Reader {
 
     const std::size_t Columns = Fields.size();
     PlateCollector Plates(Result.Plates);
-    while (!Scanner.AtEnd()) {
+    for (Scanner.SkipEmptyLines(); !Scanner.AtEnd(); Scanner.SkipEmptyLines()) {
       const int Line = Scanner.Line();
       Scanner.Next(Delimiter, Columns, Fields, Overflow);
       if (Scanner.LastBlank()) continue;  // blank, or padded by a spreadsheet
