@@ -24,9 +24,9 @@ void EnsureImageSupport();
 
 // The window's picture of the fitted workspace W: DrawCurve with the options on a fresh PlatePictureWidth ×
 // PlatePictureHeight RGB32 image in PictureFont(), pixel for pixel what the window shows after that fit
-// (which draws with the default options). Needs a QGuiApplication (EnsureImageSupport); separate calls may
-// run on separate threads at once. Starts from clean IEEE flags; throws ArithmeticFault (flags cleared)
-// when the axes cannot be computed.
+// (which draws with the default options). Needs a QGuiApplication (EnsureImageSupport). Only reads W:
+// calls may run on several threads at once while nothing changes the workspaces they draw. Starts from
+// clean IEEE flags; throws ArithmeticFault (flags cleared) when the axes cannot be computed.
 QImage DrawPlatePicture(const Workspace& W, const PanelInputs& Inputs, const PlotOptions& Options = {});
 
 // The image as PNG data; empty when it cannot be encoded.
