@@ -17,7 +17,9 @@ from scipy.optimize import curve_fit
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PROBLEMS = os.path.join(HERE, "..", "tests", "regress", "nist_problems.h")
+# Accuracy at the tightest tolerances; timing with the ones the comparison names (gtol 1E-15).
 TOL = dict(xtol=1e-15, ftol=1e-15, gtol=0.0, maxfev=20000)
+TIMING_TOL = dict(xtol=1e-15, ftol=1e-15, gtol=1e-15, maxfev=20000)
 
 
 def numbers(text):
@@ -164,7 +166,8 @@ def timing(sizes):
         start = prefit(x, y)
 
         def fit():
-            return curve_fit(logistic4, x, y, p0=start, jac=logistic4_jac, method="lm", full_output=True, **TOL)
+            return curve_fit(logistic4, x, y, p0=start, jac=logistic4_jac, method="lm", full_output=True,
+                             **TIMING_TOL)
 
         _, _, info, _, ier = fit()
         loops = 1

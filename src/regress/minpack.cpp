@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include "numeric/fpguard.h"
@@ -27,6 +28,9 @@ struct LmderProblem {
   std::vector<double> Jacobian;
   std::vector<double> JacobianAt;
   bool JacobianValid = false;
+  // An exception other than an arithmetic fault thrown by the model: rethrown once lmder has returned,
+  // since it must not unwind through the C library.
+  std::exception_ptr Pending;
 
   // Residuals and Jacobian at Params; false on a non-finite value or an arithmetic fault.
   bool Evaluate(const double* Params, double* Fvec) {
@@ -54,8 +58,8 @@ struct LmderProblem {
   }
 };
 
-int Callback(void* Data, int M, int P, const double* Params, double* Fvec, double* Fjac, int Ldfjac, int Iflag) {
-  auto& Problem = *static_cast<LmderProblem*>(Data);
+int Answer(LmderProblem& Problem, int M, int P, const double* Params, double* Fvec, double* Fjac, int Ldfjac,
+           int Iflag) {
   if (Iflag == 0) return 0;
   if (Iflag == 1) return Problem.Evaluate(Params, Fvec) ? 0 : -1;
   // lmder asks for the Jacobian right after evaluating the same point; fvec must stay as it is.
@@ -70,6 +74,18 @@ int Callback(void* Data, int M, int P, const double* Params, double* Fvec, doubl
                 sizeof(double) * static_cast<std::size_t>(M));
   }
   return 0;
+}
+
+int Callback(void* Data, int M, int P, const double* Params, double* Fvec, double* Fjac, int Ldfjac, int Iflag) {
+  auto& Problem = *static_cast<LmderProblem*>(Data);
+  try {
+    return Answer(Problem, M, P, Params, Fvec, Fjac, Ldfjac, Iflag);
+  } catch (const ArithmeticFault&) {
+    return -1;
+  } catch (...) {
+    Problem.Pending = std::current_exception();
+    return -1;
+  }
 }
 
 // lmder's work arrays, sized once and reused by every run of one fit.
@@ -123,7 +139,7 @@ LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, co
   const int P = Ub - Lb + 1;
   if (N < 1 || P < 1) return Outcome;  // info 0: improper input
 
-  LmderProblem Problem{Model, X, Y, {}, N, Lb, P, B, {}, {}, {}};
+  LmderProblem Problem{Model, X, Y, {}, N, Lb, P, B, {}, {}, {}, false, {}};
   Problem.D.assign(B.size(), 0.0);
   Problem.Scale.resize(static_cast<std::size_t>(N));
   for (int i = 0; i < N; ++i) Problem.Scale[i] = W.empty() ? 1.0 : std::sqrt(W[i + 1]);
@@ -136,6 +152,10 @@ LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, co
   Outcome.Info = Work.Run(Problem, x, Settings.Ftol, Settings.Xtol, Settings.Gtol, Settings.MaxEvaluations, Nfev, Njev);
   Outcome.Nfev = Nfev;
   Outcome.Njev = Njev;
+  if (Problem.Pending) {
+    ClearArithmeticFlags();
+    std::rethrow_exception(Problem.Pending);
+  }
   const double Rss = Work.FiniteRss(x);
   if (Outcome.Info == 0 || Outcome.Info == -1 || !std::isfinite(Rss)) {
     ClearArithmeticFlags();

@@ -310,7 +310,7 @@ TEST_F(EngineTest, WeightedFourPLIsTheFitOfTheScaledProblem) {
   const TVector Weighted = W.FitParams;
 
   const int N = static_cast<int>(SigmoidX.size());
-  const TModelValueGradientFunc Scaled = [N](const TVector& B, TVector& D, double T) {
+  const TModelValueGradientFunc Scaled = [](const TVector& B, TVector& D, double T) {
     const int i = static_cast<int>(T) - 1;
     const double X = SigmoidX[static_cast<std::size_t>(i)];
     const double S = 1 / SigmoidY[static_cast<std::size_t>(i)];
@@ -325,7 +325,6 @@ TEST_F(EngineTest, WeightedFourPLIsTheFitOfTheScaledProblem) {
     D[1] = -S * (B[0] - B[3]) * Q * Q * P * std::log(X / B[2]);
     D[2] = S * (B[0] - B[3]) * Q * Q * P * B[1] / B[2];
     D[3] = S * (1 - Q);
-    (void)N;
     return S * (B[3] + (B[0] - B[3]) * Q);
   };
   TVector Index{0}, Ones{0};

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, LmderStops,
                                            StopCase{"OverflowingStart", {1, -1000}, 6, 20000, -1},
                                            StopCase{"FewerPointsThanParameters", {100, 0.75}, 1, 20000, 0}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+TEST_F(Lmder, ModelExceptionsEndTheRun) {
+  TVector B{100, 0.75};
+  int Calls = 0;
+  const TModelValueGradientFunc Faulting = [&Calls](const TVector&, TVector&, double) -> double {
+    ++Calls;
+    throw ArithmeticFault();
+  };
+  EXPECT_EQ(LmderFit(Faulting, RiseX, RiseY, TVector(), 6, 0, 1, B).Info, -1);
+  EXPECT_EQ(Calls, 1);
+  EXPECT_EQ(B[0], 100);
+
+  const TModelValueGradientFunc Failing = [](const TVector&, TVector&, double) -> double {
+    throw std::runtime_error("model");
+  };
+  EXPECT_THROW(LmderFit(Failing, RiseX, RiseY, TVector(), 6, 0, 1, B), std::runtime_error);
+  EXPECT_FALSE(ArithmeticFaultRaised());
+}
 
 TEST_F(Lmder, PendingFaultOfTheCallerIsThrown) {
   Rise M;
