@@ -27,8 +27,12 @@ constexpr std::size_t MaxWells = 1000000;
 std::string ComposeText(const std::string& File, int Line, int Column, const std::string& Message) {
   std::string Out = File;
   if (Line > 0) {
-    Out += ':' + std::to_string(Line);
-    if (Column > 0) Out += ':' + std::to_string(Column);
+    if (!Out.empty()) Out += ':';
+    Out += std::to_string(Line);
+    if (Column > 0) {
+      Out += ':';
+      Out += std::to_string(Column);
+    }
   }
   return Out.empty() ? Message : Out + ": " + Message;
 }

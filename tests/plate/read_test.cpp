@@ -266,6 +266,8 @@ TEST(ReadPlate, ErrorTextNamesFileLineAndColumn) {
   EXPECT_EQ(TextOf("dose\n"), "dir/f.csv:1: no response column");
   EXPECT_EQ(TextOf(""), "dir/f.csv: no header line");
   EXPECT_EQ(PlateReadError("", 0, 0, "m").Text(), "m");
+  EXPECT_EQ(PlateReadError("", 4, 2, "m").Text(), "4:2: m");
+  EXPECT_EQ(PlateReadError("f", 0, 2, "m").Text(), "f: m");
 }
 
 TEST(ReadPlate, LongCellsAreShortenedInMessages) {
