@@ -2,6 +2,8 @@
 #include <iostream>
 #include <string>
 
+#include <QtGlobal>
+
 #include "canvas/picture.h"
 #include "tool/options.h"
 #include "tool/run.h"
@@ -15,6 +17,10 @@ int main(int Argc, char** Argv) {
   if (Status >= 0) return Status;
   quorvel::PictureMaker Pictures;
   if (!Options.PlotDir.empty() || Options.Format == quorvel::OutputFormat::Xlsx) {
+    // Qt's own notes about the platform (no runtime folder, no display) are not for the tool's readers.
+    qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Message) {
+      if (Type == QtCriticalMsg || Type == QtFatalMsg) std::cerr << "quorvel-fit: " << Message.toStdString() << "\n";
+    });
     quorvel::EnsureImageSupport();
     Pictures = [](const quorvel::Workspace& W, const quorvel::PanelInputs& Inputs, bool LogX) {
       const QByteArray Png = quorvel::PngBytes(quorvel::DrawPlatePicture(W, Inputs, quorvel::PlotOptions{LogX}));
