@@ -4,6 +4,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 import openpyxl
 
@@ -28,5 +29,8 @@ with tempfile.TemporaryDirectory() as folder:
     assert all(isinstance(p[3], float) and isinstance(p[4], float) for p in params), params
     levels = [[c.value for c in row] for row in book["standards"].iter_rows(min_row=2)]
     assert len(levels) == 8, levels
-    assert len(book["pictures"]._images) == 1
+    # openpyxl keeps pictures only with Pillow: look for the PNG in the package itself.
+    with zipfile.ZipFile(path) as package:
+        media = [n for n in package.namelist() if n.startswith("xl/media/")]
+        assert len(media) == 1 and package.read(media[0]).startswith(b"\x89PNG"), media
     print("xlsx: 1 passed, 0 failed")
