@@ -1,0 +1,67 @@
+#include "assay/calcstats.h"
+
+#include <cmath>
+
+#include "assay/numtext.h"
+#include "assay/sheet.h"
+#include "assay/statstext.h"
+#include "numeric/fpguard.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* RootSeparator = ",  ";  // as the calculator joins the roots of a polynomial
+
+CalcStatColumns NoResultColumns() { return {IntervalText(NAN, NAN), FlagTextChinese(FlagNoResult)}; }
+
+}  // namespace
+
+CalcStatColumns CalculatorStats(const Workspace& W, const PanelInputs& Inputs, const CurveStats& Stats,
+                                const std::string& Text) {
+  double Response, Background;
+  if (!ParseNumber(TrimControl(Text), Response) || !BackgroundValue(Inputs, Background)) return NoResultColumns();
+  Response -= Background;
+  if (!ApplyTransform(Response, Inputs.YTransform)) return NoResultColumns();
+
+  UnknownStat Unknown;
+  try {
+    Unknown = EstimateConcentration(W, Inputs.XTransform, Stats, StatOptions{}, {Response});
+  } catch (const ArithmeticFault&) {
+    ClearArithmeticFlags();
+    return NoResultColumns();
+  }
+  CalcStatColumns Columns{{}, FlagTextChinese(Unknown.Flags)};
+  if (Unknown.Roots.empty()) {
+    Columns.Interval = IntervalText(NAN, NAN);
+    return Columns;
+  }
+  for (std::size_t I = 0; I < Unknown.Roots.size(); ++I) {
+    const RootStat& Root = Unknown.Roots[I];
+    if (I > 0) Columns.Interval += RootSeparator;
+    Columns.Interval +=
+        Root.Reason.empty() ? IntervalText(Root.PiLo, Root.PiHi) : ReasonTextChinese(Root.Reason);
+  }
+  return Columns;
+}
+
+std::vector<CalcStatColumns> CalculatorStatsRows(const Workspace& W, const PanelInputs& Inputs) {
+  std::vector<CalcStatColumns> Rows;
+  if (W.ViewState != 2) return Rows;
+  const CurveStats Stats = ComputeCurveStats(W, Inputs.XTransform, StatOptions{});
+  Rows.reserve(W.CalcRows.size());
+  for (const CalcRow& Row : W.CalcRows) Rows.push_back(CalculatorStats(W, Inputs, Stats, Row.Input));
+  return Rows;
+}
+
+std::string CalculatorStatsCopyText(const std::string& Caption0, const std::string& Caption1,
+                                    const std::vector<CalcRow>& Rows, const std::vector<CalcStatColumns>& Stats) {
+  std::string Text = Caption0 + "\t" + Caption1 + "\t" + PredictionIntervalCaption + "\t" + FlagsCaption + "\r\n";
+  for (std::size_t I = 0; I < Rows.size(); ++I) {
+    const CalcStatColumns Columns = I < Stats.size() ? Stats[I] : CalcStatColumns{};
+    Text += Rows[I].Input + "\t" + Rows[I].Result + "\t" + Columns.Interval + "\t" + Columns.Flags + "\r\n";
+  }
+  return Text;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,38 @@
+// calcstats: the statistics columns of the X-from-Y calculator. For each entry, taken as one well of an
+// unknown: the prediction interval of its concentration and its flags, both as the list shows them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assay/stats.h"
+#include "assay/workspace.h"
+
+namespace quorvel {
+
+// Captions of the two columns that follow the calculator's own two.
+inline constexpr const char* PredictionIntervalCaption = "95%预测区间";
+inline constexpr const char* FlagsCaption = "标记";
+
+struct CalcStatColumns {
+  std::string Interval;  // "low ~ high" per root (joined like the calculator's roots), or why there is none
+  std::string Flags;     // the flags in Chinese; empty when there are none
+  friend bool operator==(const CalcStatColumns&, const CalcStatColumns&) = default;
+};
+
+// One entry in the X-from-Y state against the curve statistics Stats (ComputeCurveStats of W's fit with
+// the X transform of Inputs): the text parsed and the background and Y transform applied as the calculator
+// applies them, then its concentration estimated from that one response. An entry that is not a number, or
+// whose transform is undefined, has no result.
+CalcStatColumns CalculatorStats(const Workspace& W, const PanelInputs& Inputs, const CurveStats& Stats,
+                                const std::string& Text);
+
+// The columns of every row of W.CalcRows (in the X-from-Y state; empty in any other), the curve's
+// statistics computed once.
+std::vector<CalcStatColumns> CalculatorStatsRows(const Workspace& W, const PanelInputs& Inputs);
+
+// The calculator's copy text with the two columns: the four captions, then one line per row.
+std::string CalculatorStatsCopyText(const std::string& Caption0, const std::string& Caption1,
+                                    const std::vector<CalcRow>& Rows, const std::vector<CalcStatColumns>& Stats);
+
+}  // namespace quorvel
