@@ -12,13 +12,17 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QSettings>
 
 #include "app/appearance.h"
+#include "assay/calcstats.h"
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
 #include "assay/fitrun.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
+#include "assay/stats.h"
+#include "assay/statstext.h"
 
 namespace quorvel {
 namespace {
@@ -36,6 +40,26 @@ constexpr const char* Credits =
     "Quorvel Calc 回归/拟合计算程序 v 0.1\r"
     "免疫分析标准曲线的回归与拟合计算: 十种曲线模型, 曲线图, 回归报告和浓度换算.\r"
     "感谢所有提出建议和测试数据的实验室同事.";
+
+// The check boxes' states kept between runs.
+constexpr const char* SettingsOrganisation = "Quorvel";
+constexpr const char* SettingsApplication = "Quorvel Calc";
+constexpr const char* StatsKey = "ShowStatistics";
+constexpr const char* LogAxisKey = "LogDoseAxis";
+
+void KeepSetting(const char* Key, bool Value) {
+  QSettings settings(QString::fromLatin1(SettingsOrganisation), QString::fromLatin1(SettingsApplication));
+  settings.setValue(QString::fromLatin1(Key), Value);
+}
+
+bool KeptSetting(const char* Key) {
+  const QSettings settings(QString::fromLatin1(SettingsOrganisation), QString::fromLatin1(SettingsApplication));
+  return settings.value(QString::fromLatin1(Key), false).toBool();
+}
+
+// Widths of the calculator list's columns: its own two, or with the interval and the flags.
+constexpr int PlainColumnWidths[] = {120, 270};
+constexpr int StatsColumnWidths[] = {80, 100, 140, 90};
 
 QString Q(const std::string& Utf8) { return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())); }
 
@@ -76,8 +100,8 @@ void TMainForm::FormCreate() {
   ui.reportText->setFont(SheetFont());
   // Qt's default limit of 32,767 characters would silently cut a pasted line of thousands of values.
   ui.calculatorInput->setMaxLength(std::numeric_limits<int>::max());
-  ui.calculatorList->setColumnWidth(0, 120);
-  ui.calculatorList->setColumnWidth(1, 270);
+  ui.calculatorList->setColumnWidth(0, PlainColumnWidths[0]);
+  ui.calculatorList->setColumnWidth(1, PlainColumnWidths[1]);
   ui.picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
   ui.generalFormCheck->hide();
   ui.constTermCheck->hide();
@@ -92,7 +116,12 @@ void TMainForm::FormCreate() {
   ui.fitButton->installEventFilter(this);
   ui.backgroundEdit->installEventFilter(this);
 
+  ui.statsCheck->setChecked(KeptSetting(StatsKey));
+  ui.logAxisCheck->setChecked(KeptSetting(LogAxisKey));
+
   connect(ui.modelList, &QComboBox::currentIndexChanged, this, &TMainForm::modelListChanged);
+  connect(ui.statsCheck, &QCheckBox::toggled, this, &TMainForm::statsCheckToggled);
+  connect(ui.logAxisCheck, &QCheckBox::toggled, this, &TMainForm::logAxisCheckToggled);
   connect(ui.fitButton, &QPushButton::clicked, this, &TMainForm::fitButtonClicked);
   connect(ui.xFromYButton, &QPushButton::clicked, this, &TMainForm::xFromYButtonClicked);
   connect(ui.yFromXButton, &QPushButton::clicked, this, &TMainForm::yFromXButtonClicked);
@@ -155,12 +184,36 @@ void TMainForm::ApplyViewState() {
 }
 
 void TMainForm::ShowCalcRows() {
-  ui.calculatorList->clear();
+  QTreeWidget& list = *ui.calculatorList;
+  list.clear();
+  const bool stats = ShowsCalcStats();
+  const std::vector<CalcStatColumns> columns =
+      stats ? CalculatorStatsRows(W, ReadPanel()) : std::vector<CalcStatColumns>{};
+  const QTreeWidgetItem& header = *list.headerItem();
+  QStringList captions{header.text(0), header.text(1)};
+  if (stats) captions << QString::fromUtf8(PredictionIntervalCaption) << QString::fromUtf8(FlagsCaption);
+  list.setColumnCount(static_cast<int>(captions.size()));
+  list.setHeaderLabels(captions);
+  for (int c = 0; c < list.columnCount(); ++c)
+    list.setColumnWidth(c, stats ? StatsColumnWidths[c] : PlainColumnWidths[c]);
+
   QList<QTreeWidgetItem*> rows;
   rows.reserve(static_cast<qsizetype>(W.CalcRows.size()));
-  for (const CalcRow& row : W.CalcRows) rows.append(new QTreeWidgetItem({Q(row.Input), Q(row.Result)}));
-  ui.calculatorList->addTopLevelItems(rows);
-  ui.calculatorList->scrollToBottom();
+  for (std::size_t i = 0; i < W.CalcRows.size(); ++i) {
+    QStringList texts{Q(W.CalcRows[i].Input), Q(W.CalcRows[i].Result)};
+    if (stats) texts << Q(columns[i].Interval) << Q(columns[i].Flags);
+    rows.append(new QTreeWidgetItem(texts));
+  }
+  list.addTopLevelItems(rows);
+  list.scrollToBottom();
+}
+
+bool TMainForm::ShowsCalcStats() const { return W.ViewState == 2 && ui.statsCheck->isChecked(); }
+
+PlotOptions TMainForm::PictureOptions() const {
+  PlotOptions options;
+  options.LogX = ui.logAxisCheck->isChecked();
+  return options;
 }
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
@@ -220,7 +273,7 @@ void TMainForm::fitButtonPressed(Qt::KeyboardModifiers Modifiers) {
 }
 
 void TMainForm::fitButtonClicked() {
-  const bool Rebuild = FitButtonClicked(W, ReadPanel(), Messages, Canvas);
+  const bool Rebuild = FitButtonClicked(W, ReadPanel(), Messages, Canvas, PictureOptions());
   ui.picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
   if (!Rebuild) return;  // a refused sheet: the view stays as it is, and so does the focus
   ApplyViewState();
@@ -249,8 +302,10 @@ void TMainForm::copyButtonClicked() {
     case 2:
     case 3: {
       const QTreeWidgetItem& header = *ui.calculatorList->headerItem();
-      clipboard.setText(
-          Q(CalculatorCopyText(header.text(0).toStdString(), header.text(1).toStdString(), W.CalcRows)));
+      const std::string caption0 = header.text(0).toStdString(), caption1 = header.text(1).toStdString();
+      clipboard.setText(Q(ShowsCalcStats() ? CalculatorStatsCopyText(caption0, caption1, W.CalcRows,
+                                                                     CalculatorStatsRows(W, ReadPanel()))
+                                           : CalculatorCopyText(caption0, caption1, W.CalcRows)));
       break;
     }
     case 4:
@@ -279,7 +334,12 @@ void TMainForm::calculateButtonClicked() {
 }
 
 void TMainForm::reportButtonClicked() {
-  ui.reportText->setPlainText(Q(BuildReport(W)).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  std::string report = BuildReport(W);
+  if (ui.statsCheck->isChecked()) {
+    const StatOptions options;
+    report += BuildStatsSection(ComputeCurveStats(W, ReadPanel().XTransform, options), options);
+  }
+  ui.reportText->setPlainText(Q(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   W.ViewState = 4;
   ApplyViewState();
 }
@@ -314,6 +374,19 @@ void TMainForm::modelListChanged(int Item) {
   W.CurrentModel = ModelForItem(Item);
   ui.generalFormCheck->setVisible(Item == 4);
   ui.constTermCheck->setVisible(Item == 4 || Item == 8);
+}
+
+void TMainForm::statsCheckToggled(bool Checked) {
+  KeepSetting(StatsKey, Checked);
+  if (W.ViewState == 2) ShowCalcRows();
+}
+
+void TMainForm::logAxisCheckToggled(bool Checked) {
+  KeepSetting(LogAxisKey, Checked);
+  // States 1 to 4 hold a fit, and the picture is that fit's.
+  if (W.ViewState == 0) return;
+  RedrawCurve(W, ReadPanel(), Messages, Canvas, PictureOptions());
+  ui.picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
 }
 
 bool TMainForm::sheetKeyPressed(QKeyEvent& Key) {

@@ -8,6 +8,7 @@
 #include "app/helpwindow.h"
 #include "app/qtplatform.h"
 #include "app/sheetgrid.h"
+#include "assay/plot.h"
 #include "assay/workspace.h"
 #include "ui_MainUnit.h"
 
@@ -36,6 +37,9 @@ class TMainForm final : public QWidget {
   void ApplyViewState();
   PanelInputs ReadPanel() const;
   void ShowCalcRows();
+  // The statistics columns are shown: the X-from-Y list with "显示统计(&S)" checked.
+  bool ShowsCalcStats() const;
+  PlotOptions PictureOptions() const;
 
   bool FormCloseQuery();
   // A press on the left panel's free surface (Ctrl+Alt+Shift: the credits box).
@@ -53,6 +57,9 @@ class TMainForm final : public QWidget {
   void clearButtonClicked();      // "清除(&Z)": the sheet or the calculator
   void pasteButtonClicked();      // "粘贴(&P)"
   void modelListChanged(int Item);
+  // "显示统计(&S)" and "X轴取对数(&O)": kept between runs; the shown list or picture follows at once.
+  void statsCheckToggled(bool Checked);
+  void logAxisCheckToggled(bool Checked);
 
   // The sheet: keys typed into the grid or its editor (true when consumed), a press on a row number,
   // the editor opened on a cell, the editor's text changed.

@@ -88,7 +88,8 @@ bool RunFit(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages) {
   return true;
 }
 
-bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture) {
+bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture,
+                      const PlotOptions& Options) {
   if (W.ViewState != 0) {
     W.ViewState = W.ViewState == 1 ? 0 : 1;
     return true;
@@ -101,13 +102,25 @@ bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Mess
     RunFit(W, Inputs, Messages);
     CheckArithmetic();
     W.ViewState = 1;
-    DrawCurve(W, Inputs, Picture);
+    DrawCurve(W, Inputs, Picture, Options);
     CheckArithmetic();
   } catch (const std::exception&) {  // ArithmeticFault, std::bad_alloc and the like
     ClearArithmeticFlags();
     Messages.ShowError(GenericFitError);
   }
   return true;
+}
+
+void RedrawCurve(const Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture,
+                 const PlotOptions& Options) {
+  ArithmeticScope Scope;
+  try {
+    DrawCurve(W, Inputs, Picture, Options);
+    CheckArithmetic();
+  } catch (const std::exception&) {
+    ClearArithmeticFlags();
+    Messages.ShowError(GenericFitError);
+  }
 }
 
 ViewControls ViewControlsFor(int ViewState, int CurrentModel) {

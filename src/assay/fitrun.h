@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assay/platform.h"
+#include "assay/plot.h"
 #include "assay/workspace.h"
 
 namespace quorvel {
@@ -25,7 +26,14 @@ bool RunFit(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages);
 // sheet, fits and draws (the generic message on any error, ViewState then as it was when it arose).
 // Returns false when the sheet (or its doses) was refused: the view is then neither rebuilt nor focused.
 // Otherwise the caller applies the new view state, and gives the sheet the focus when it is state 0.
-bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture);
+// Options say how the picture is drawn.
+bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture,
+                      const PlotOptions& Options = {});
+
+// Draws the picture of W's last fit again (its drawing options changed while a curve is shown); the
+// generic message when the drawing faults, the picture then left as far as it was drawn.
+void RedrawCurve(const Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, Canvas& Picture,
+                 const PlotOptions& Options);
 
 // What ApplyViewState sets for a state.
 struct ViewControls {

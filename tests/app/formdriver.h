@@ -14,6 +14,9 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -24,7 +27,20 @@
 
 namespace quorvel::testing {
 
-inline void PrepareTestApplication() { PrepareApplication(*qobject_cast<QApplication*>(QCoreApplication::instance())); }
+// The window keeps its check boxes' states in the user's settings: a test program keeps its own in a folder
+// of its own, never the user's.
+inline void PrepareTestApplication() {
+  PrepareApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+  QStandardPaths::setTestModeEnabled(true);
+  static QTemporaryDir settings;
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+}
+
+// The settings the window reads at start, emptied: every form starts as on a first run.
+inline bool ForgetSettings() {
+  QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel Calc")).clear();
+  return true;
+}
 
 inline QString Q(const std::string& Utf8) { return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())); }
 
@@ -109,6 +125,7 @@ class OnModal {
 // The main window, shown and active, with a recording help opener.
 struct ShownForm {
   RecordingOpener Help;
+  bool FirstRun = ForgetSettings();
   TMainForm Form{Help};
   ShownForm() {
     Form.show();

@@ -407,9 +407,10 @@ class MainWindowTest : public QObject {
     QTest::addColumn<bool>("shown");
     using M = Qt::KeyboardModifiers;
     const M all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-    QTest::newRow("free surface") << Qt::LeftButton << all << QPoint(100, 110) << true;
-    QTest::newRow("right button") << Qt::RightButton << all << QPoint(100, 110) << true;
-    QTest::newRow("Ctrl+Alt only") << Qt::LeftButton << M(Qt::ControlModifier | Qt::AltModifier) << QPoint(100, 110)
+    // (182, 110): the margin right of the controls, free in every view.
+    QTest::newRow("free surface") << Qt::LeftButton << all << QPoint(182, 110) << true;
+    QTest::newRow("right button") << Qt::RightButton << all << QPoint(182, 110) << true;
+    QTest::newRow("Ctrl+Alt only") << Qt::LeftButton << M(Qt::ControlModifier | Qt::AltModifier) << QPoint(182, 110)
                                    << false;
     QTest::newRow("on a label") << Qt::LeftButton << all << QPoint(12, 12) << false;
   }
