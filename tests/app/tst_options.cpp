@@ -81,6 +81,19 @@ class OptionsTest : public QObject {
     QTRY_VERIFY(Check(f, "logAxisCheck").isChecked());
   }
 
+  void tabReachesEachCheckBoxBesideItsNeighbours() {
+    ShownForm f;
+    const auto after = [&f](const char* Name) {
+      QWidget* w = Control<QWidget>(f.Form, Name).nextInFocusChain();
+      while (!(w->focusPolicy() & Qt::TabFocus)) w = w->nextInFocusChain();
+      return w->objectName();
+    };
+    QCOMPARE(after("constTermCheck"), QStringLiteral("logAxisCheck"));
+    QCOMPARE(after("logAxisCheck"), QStringLiteral("backgroundCheck"));
+    QCOMPARE(after("yFromXButton"), QStringLiteral("statsCheck"));
+    QCOMPARE(after("statsCheck"), QStringLiteral("copyButton"));
+  }
+
   void checkBoxStatesAreKeptBetweenRuns() {
     ShownForm f;
     Check(f, "statsCheck").click();
