@@ -1,5 +1,5 @@
 // The fit command from the sheet to the picture: reading 127 standards, fitting a cubic and drawing the
-// 429 x 405 picture, each alone and together (Button1Click in the sheet view).
+// 429 x 405 picture, each alone and together (the fit button clicked in the sheet view).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -16,14 +16,14 @@ int FirstSeparatorPos(std::string_view Text);
 // One entry in the current calculator state (2 or 3): the row with the input as given and its result.
 CalcRow Calculate(const Workspace& W, const PanelInputs& Inputs, const std::string& Text);
 
-// Button7Click / a pasted line: splits Line into tokens, stores each in the entry list of the current
+// The calculate button / a pasted line: splits Line into tokens, stores each in the entry list of the current
 // state and appends its row to W.CalcRows.
 void CalculateLine(Workspace& W, const PanelInputs& Inputs, std::string_view Line);
 
 // Entering state 2 or 3: W.CalcRows rebuilt from that state's stored entries.
 void RebuildCalculator(Workspace& W, const PanelInputs& Inputs);
 
-// Button9Click in state 2 or 3: the rows and that state's entries removed.
+// The clear button in state 2 or 3: the rows and that state's entries removed.
 void ClearCalculator(Workspace& W);
 
 }  // namespace quorvel

@@ -30,7 +30,7 @@ bool HasControlCharacter(const std::string& Text);
 bool ApplyTransform(double& V, int Code);
 bool UndoTransform(double& V, int Code);
 
-// The value to subtract from every response: 0 when the box is unchecked or Edit4 is empty or still the
+// The value to subtract from every response: 0 when the box is unchecked or the background box is empty or still the
 // prompt "请输入本底"; false when the box is checked and the text is not a number.
 bool BackgroundValue(const PanelInputs& Inputs, double& Value);
 
