@@ -32,7 +32,8 @@ void Standards(Workspace& W, const std::vector<double>& X, const std::vector<dou
 }
 
 bool SameBits(const TVector& A, const TVector& B) {
-  return A.size() == B.size() && std::memcmp(A.data(), B.data(), A.size() * sizeof(double)) == 0;
+  if (A.size() != B.size()) return false;
+  return A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(double)) == 0;
 }
 
 class EngineTest : public ::testing::Test {
