@@ -3,6 +3,7 @@
 #include <cminpack-1/cminpack.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <exception>
 #include <vector>
@@ -28,6 +29,8 @@ struct LmderProblem {
   std::vector<double> Jacobian;
   std::vector<double> JacobianAt;
   bool JacobianValid = false;
+  // The weighted sum of squares of the last evaluation, from the residuals before they are rounded.
+  long double ExtendedRss = 0;
   // An exception other than an arithmetic fault thrown by the model: rethrown once lmder has returned,
   // since it must not unwind through the C library.
   std::exception_ptr Pending;
@@ -39,12 +42,14 @@ struct LmderProblem {
     // Flags left by lmder's own arithmetic (an underflow, say) belong to no evaluation.
     ClearArithmeticFlags();
     double* J = Jacobian.data();
+    long double Sum = 0;
     for (int i = 0; i < M; ++i) {
       const double s = Scale[i];
-      const double f = Model(B, D, X[i + 1]);
-      const double r = s * (f - Y[i + 1]);
+      const long double Exact = s * (Model(B, D, X[i + 1]) - Y[i + 1]);
+      const double r = static_cast<double>(Exact);
       if (!std::isfinite(r)) return false;
       Fvec[i] = r;
+      Sum += Exact * Exact;
       for (int j = 0; j < P; ++j) {
         const double g = s * D[Lb + j];
         if (!std::isfinite(g)) return false;
@@ -52,6 +57,7 @@ struct LmderProblem {
       }
     }
     if (ArithmeticFaultRaised()) return false;
+    ExtendedRss = Sum;
     std::memcpy(JacobianAt.data(), Params, sizeof(double) * static_cast<std::size_t>(P));
     JacobianValid = true;
     return true;
@@ -103,14 +109,14 @@ struct LmderBuffers {
         Ipvt(static_cast<std::size_t>(P)) {}
 
   // One lmder run from x (updated in place); its info, -1 for a stop on a non-finite value.
+  // Mode 1: lmder's own variable scaling; Factor bounds the first step.
   int Run(LmderProblem& Problem, std::vector<double>& x, double Ftol, double Xtol, double Gtol, int MaxEvaluations,
-          int& Nfev, int& Njev) {
+          double Factor, int& Nfev, int& Njev) {
     Nfev = 0;
     Njev = 0;
     const int P = static_cast<int>(x.size());
-    // mode 1 (lmder's own variable scaling) and step bound factor 100: MINPACK's recommended defaults.
     const int Info = lmder(Callback, &Problem, M, P, x.data(), Fvec.data(), Fjac.data(), M, Ftol, Xtol, Gtol,
-                           MaxEvaluations, Diag.data(), 1, 100.0, 0, &Nfev, &Njev, Ipvt.data(), Qtf.data(),
+                           MaxEvaluations, Diag.data(), 1, Factor, 0, &Nfev, &Njev, Ipvt.data(), Qtf.data(),
                            Wa1.data(), Wa2.data(), Wa3.data(), Wa4.data());
     return Info < 0 ? -1 : Info;
   }
@@ -120,15 +126,74 @@ struct LmderBuffers {
     for (const double v : x) {
       if (!std::isfinite(v)) return NAN;
     }
-    double Rss = 0;
-    for (const double r : Fvec) Rss += r * r;
-    return std::isfinite(Rss) ? Rss : NAN;
+    long double Rss = 0;
+    for (const double r : Fvec) Rss += static_cast<long double>(r) * r;
+    return std::isfinite(Rss) ? static_cast<double>(Rss) : NAN;
   }
 
   int M;
   std::vector<double> Fvec, Fjac, Diag, Qtf, Wa1, Wa2, Wa3, Wa4;
   std::vector<int> Ipvt;
 };
+
+// Near the optimum the sum of squares is flat to double rounding, so lmder ends (on ftol, or finding
+// no reduction it can resolve) up to a few digits short of the point where J^T r vanishes. A Gauss-Newton
+// correction needs no resolvable reduction: it solves J d = r at lmder's converged point with MINPACK's
+// own QR with column pivoting (qrfac) and its triangular solver (qrsolv, which drops the components of a
+// singular R), the same factorization and solver lmder's steps use with the Levenberg-Marquardt parameter
+// at zero. It refines lmder's result and is no minimizer of its own: at most a few such corrections from
+// a point lmder already accepted as converged, each kept only when the point stays finite and its sum of
+// squares, summed from the extended-precision residuals, does not grow. Returns the sum of squares kept
+// (of the double residuals left in Work.Fvec, which belong to x).
+double Polish(LmderProblem& Problem, LmderBuffers& Work, std::vector<double>& x, double Rss, LmderOutcome& Outcome) {
+  constexpr int Corrections = 8;
+  const int M = Problem.M;
+  const int P = Problem.P;
+  const std::size_t Bytes = sizeof(double) * static_cast<std::size_t>(P);
+  // lmder's last evaluation is mostly its final point; otherwise evaluate there again.
+  if (!Problem.JacobianValid || std::memcmp(Problem.JacobianAt.data(), x.data(), Bytes) != 0) {
+    ++Outcome.Nfev;
+    if (!Problem.Evaluate(x.data(), Work.Fvec.data())) return Rss;
+  }
+  long double Best = Problem.ExtendedRss;
+  std::vector<double> Residuals = Work.Fvec;
+  std::vector<double> Step(static_cast<std::size_t>(P)), Trial(static_cast<std::size_t>(P));
+  for (int k = 0; k < Corrections; ++k) {
+    double* R = Work.Fjac.data();
+    std::memcpy(R, Problem.Jacobian.data(), sizeof(double) * Problem.Jacobian.size());
+    qrfac(M, P, R, M, 1, Work.Ipvt.data(), P, Work.Wa1.data(), Work.Wa2.data(), Work.Wa3.data());
+    // Q^T r from the Householder vectors below the diagonal, then R's diagonal in place, as lmder does.
+    std::vector<double>& Qtr = Work.Wa4;
+    Qtr = Residuals;
+    for (int j = 0; j < P; ++j) {
+      const double Pivot = R[j + j * M];
+      if (Pivot != 0) {
+        double Sum = 0;
+        for (int i = j; i < M; ++i) Sum += R[i + j * M] * Qtr[i];
+        const double T = -Sum / Pivot;
+        for (int i = j; i < M; ++i) Qtr[i] += R[i + j * M] * T;
+      }
+      R[j + j * M] = Work.Wa1[j];
+    }
+    std::fill(Work.Diag.begin(), Work.Diag.end(), 0.0);
+    qrsolv(P, R, M, Work.Ipvt.data(), Work.Diag.data(), Qtr.data(), Step.data(), Work.Wa2.data(),
+           Work.Wa3.data());
+    bool Moves = false;
+    for (int j = 0; j < P; ++j) {
+      Trial[j] = x[j] - Step[j];
+      Moves = Moves || Trial[j] != x[j];
+    }
+    if (!Moves) break;
+    ++Outcome.Nfev;
+    ++Outcome.Njev;
+    if (!Problem.Evaluate(Trial.data(), Work.Fvec.data()) || !(Problem.ExtendedRss <= Best)) break;
+    Best = Problem.ExtendedRss;
+    x = Trial;
+    Residuals = Work.Fvec;
+  }
+  Work.Fvec = Residuals;
+  return Work.FiniteRss(x);
+}
 
 }  // namespace
 
@@ -139,7 +204,7 @@ LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, co
   const int P = Ub - Lb + 1;
   if (N < 1 || P < 1) return Outcome;  // info 0: improper input
 
-  LmderProblem Problem{Model, X, Y, {}, N, Lb, P, B, {}, {}, {}, false, {}};
+  LmderProblem Problem{Model, X, Y, {}, N, Lb, P, B, {}, {}, {}, false, 0, {}};
   Problem.D.assign(B.size(), 0.0);
   Problem.Scale.resize(static_cast<std::size_t>(N));
   for (int i = 0; i < N; ++i) Problem.Scale[i] = W.empty() ? 1.0 : std::sqrt(W[i + 1]);
@@ -149,20 +214,23 @@ LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, co
   std::vector<double> x(B.begin() + Lb, B.begin() + Ub + 1);
   LmderBuffers Work(N, P);
   int Nfev = 0, Njev = 0;
-  Outcome.Info = Work.Run(Problem, x, Settings.Ftol, Settings.Xtol, Settings.Gtol, Settings.MaxEvaluations, Nfev, Njev);
+  // Step bound factor 100: MINPACK's recommended default.
+  Outcome.Info = Work.Run(Problem, x, Settings.Ftol, Settings.Xtol, Settings.Gtol, Settings.MaxEvaluations, 100.0,
+                          Nfev, Njev);
   Outcome.Nfev = Nfev;
   Outcome.Njev = Njev;
   if (Problem.Pending) {
     ClearArithmeticFlags();
     std::rethrow_exception(Problem.Pending);
   }
-  const double Rss = Work.FiniteRss(x);
+  double Rss = Work.FiniteRss(x);
   if (Outcome.Info == 0 || Outcome.Info == -1 || !std::isfinite(Rss)) {
     ClearArithmeticFlags();
     Outcome.Info = Outcome.Info == 0 ? 0 : -1;
     Outcome.Rss = NAN;
     return Outcome;
   }
+  if (LmderConverged(Outcome.Info)) Rss = Polish(Problem, Work, x, Rss, Outcome);
   ClearArithmeticFlags();
   Outcome.Rss = Rss;
   for (int j = 0; j < P; ++j) B[Lb + j] = x[j];

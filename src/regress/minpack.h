@@ -11,8 +11,10 @@
 
 namespace quorvel {
 
-// Model value at X for parameters B; writes dy/dB[j] for j = Lb..Ub into D at the same time.
-using TModelValueGradientFunc = std::function<double(const TVector& B, TVector& D, double X)>;
+// Model value at X for parameters B; writes dy/dB[j] for j = Lb..Ub into D at the same time. The value
+// is taken in extended precision: the residual is formed in that precision and rounded to double once,
+// since its rounding noise decides the last digits of the solution (those of the gradient hardly do).
+using TModelValueGradientFunc = std::function<long double(const TVector& B, TVector& D, double X)>;
 
 // lmder's tolerances and its limit of function evaluations (nfev).
 struct LmderSettings {

@@ -13,8 +13,9 @@
 
 namespace quorvel::nist {
 
-// Value at X with the gradient into D[0..p-1].
-using ModelFunc = double (*)(const TVector& B, TVector& D, double X);
+// Value at X with the gradient into D[0..p-1]. The value is computed in extended precision, so that
+// the residual y - f loses no digits before it is rounded to double once; the gradient is double.
+using ModelFunc = long double (*)(const TVector& B, TVector& D, double X);
 
 struct Problem {
   const char* Name;
@@ -27,25 +28,27 @@ struct Problem {
 };
 
 // b1 (1 - e^(-b2 x))
-inline double ExponentialRise(const TVector& B, TVector& D, double X) {
+inline long double ExponentialRise(const TVector& B, TVector& D, double X) {
   const double E = std::exp(-B[1] * X);
   D[0] = 1 - E;
   D[1] = B[0] * X * E;
-  return B[0] * (1 - E);
+  // 1 - e^(-t) without the cancellation for small t.
+  return -static_cast<long double>(B[0]) * std::expm1(-static_cast<long double>(B[1]) * X);
 }
 
 // b1 / (1 + e^(b2 - b3 x))
-inline double Rat42Model(const TVector& B, TVector& D, double X) {
+inline long double Rat42Model(const TVector& B, TVector& D, double X) {
   const double E = std::exp(B[1] - B[2] * X);
   const double S = 1 + E;
   D[0] = 1 / S;
   D[1] = -B[0] * E / (S * S);
   D[2] = B[0] * X * E / (S * S);
-  return B[0] / S;
+  const long double El = std::exp(static_cast<long double>(B[1]) - static_cast<long double>(B[2]) * X);
+  return static_cast<long double>(B[0]) / (1 + El);
 }
 
 // b1 / (1 + e^(b2 - b3 x))^(1/b4)
-inline double Rat43Model(const TVector& B, TVector& D, double X) {
+inline long double Rat43Model(const TVector& B, TVector& D, double X) {
   const double E = std::exp(B[1] - B[2] * X);
   const double S = 1 + E;
   const double Power = std::pow(S, -1 / B[3]);
@@ -54,29 +57,32 @@ inline double Rat43Model(const TVector& B, TVector& D, double X) {
   D[1] = -Inner;
   D[2] = Inner * X;
   D[3] = B[0] * Power * std::log(S) / (B[3] * B[3]);
-  return B[0] * Power;
+  const long double El = std::exp(static_cast<long double>(B[1]) - static_cast<long double>(B[2]) * X);
+  return static_cast<long double>(B[0]) * std::exp(-std::log1p(El) / static_cast<long double>(B[3]));
 }
 
 // b1 (x^2 + x b2) / (x^2 + x b3 + b4)
-inline double Mgh09Model(const TVector& B, TVector& D, double X) {
+inline long double Mgh09Model(const TVector& B, TVector& D, double X) {
   const double Num = X * X + X * B[1];
   const double Den = X * X + X * B[2] + B[3];
   D[0] = Num / Den;
   D[1] = B[0] * X / Den;
   D[2] = -B[0] * Num * X / (Den * Den);
   D[3] = -B[0] * Num / (Den * Den);
-  return B[0] * Num / Den;
+  const long double Xl = X;
+  return B[0] * (Xl * Xl + Xl * B[1]) / (Xl * Xl + Xl * B[2] + B[3]);
 }
 
 // (b1 / b2) e^(-z^2 / 2), z = (x - b3) / b2
-inline double Eckerle4Model(const TVector& B, TVector& D, double X) {
+inline long double Eckerle4Model(const TVector& B, TVector& D, double X) {
   const double Z = (X - B[2]) / B[1];
   const double G = std::exp(-0.5 * Z * Z);
   const double F = B[0] / B[1] * G;
   D[0] = G / B[1];
   D[1] = F / B[1] * (Z * Z - 1);
   D[2] = F * Z / B[1];
-  return F;
+  const long double Zl = (X - static_cast<long double>(B[2])) / B[1];
+  return static_cast<long double>(B[0]) / B[1] * std::exp(-Zl * Zl / 2);
 }
 
 // clang-format off

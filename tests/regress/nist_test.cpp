@@ -51,14 +51,14 @@ TEST_P(NistProblems, ReachesCertifiedValuesOrReportsFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Certified, NistProblems,
-                         // Rat43 and MGH09 are ill-conditioned: rounding in double precision alone moves
-                         // their solution in the ninth digit.
-                         ::testing::Values(NistCase{&nist::Misra1a, 0, 9.5}, NistCase{&nist::Misra1a, 1, 9.5},
-                                           NistCase{&nist::BoxBOD, 0, 0}, NistCase{&nist::BoxBOD, 1, 9},
-                                           NistCase{&nist::Rat42, 0, 9}, NistCase{&nist::Rat42, 1, 9},
-                                           NistCase{&nist::Rat43, 0, 8.5}, NistCase{&nist::Rat43, 1, 8.5},
-                                           NistCase{&nist::MGH09, 0, 7.5}, NistCase{&nist::MGH09, 1, 7.5},
-                                           NistCase{&nist::Eckerle4, 0, 9.5}, NistCase{&nist::Eckerle4, 1, 9.5}),
+                         // Rat43 and MGH09 are ill-conditioned: along their flattest direction the sum of
+                         // squares does not change even in extended precision over the last digits.
+                         ::testing::Values(NistCase{&nist::Misra1a, 0, 10.9}, NistCase{&nist::Misra1a, 1, 10.9},
+                                           NistCase{&nist::BoxBOD, 0, 0}, NistCase{&nist::BoxBOD, 1, 10.9},
+                                           NistCase{&nist::Rat42, 0, 10.9}, NistCase{&nist::Rat42, 1, 10.9},
+                                           NistCase{&nist::Rat43, 0, 10}, NistCase{&nist::Rat43, 1, 8.9},
+                                           NistCase{&nist::MGH09, 0, 8.6}, NistCase{&nist::MGH09, 1, 8.9},
+                                           NistCase{&nist::Eckerle4, 0, 10.3}, NistCase{&nist::Eckerle4, 1, 10.4}),
                          CaseName);
 
 }  // namespace
