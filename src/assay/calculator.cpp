@@ -49,18 +49,8 @@ std::string XFromY(const Workspace& W, const PanelInputs& Inputs, double Backgro
 std::string YFromX(const Workspace& W, const PanelInputs& Inputs, double Background, double X) {
   std::string Result;
   const bool Done = RunGuarded([&] {
-    if (!ApplyTransform(X, Inputs.XTransform)) return false;
-    if (W.CurrentModel == LogitLogModel) X = GuardedLog10(X);
-    CheckArithmetic();
     double Y;
-    if (!EvaluateCurve(W, Y, X)) return false;
-    if (W.CurrentModel == LogitLogModel) {
-      const double E = std::exp(Y);
-      Y = E / (E + 1) * W.ZeroDoseMean;
-    }
-    if (!UndoTransform(Y, Inputs.YTransform)) return false;
-    Y = Y + Background;
-    CheckArithmetic();
+    if (!ResponseAtDose(W, Inputs, Background, X, Y)) return false;
     Result = FormatCompact(Y);
     return true;
   });
@@ -68,6 +58,23 @@ std::string YFromX(const Workspace& W, const PanelInputs& Inputs, double Backgro
 }
 
 }  // namespace
+
+bool ResponseAtDose(const Workspace& W, const PanelInputs& Inputs, double Background, double X, double& Y) {
+  if (!ApplyTransform(X, Inputs.XTransform)) return false;
+  if (W.CurrentModel == LogitLogModel) X = GuardedLog10(X);
+  CheckArithmetic();
+  double Value;
+  if (!EvaluateCurve(W, Value, X)) return false;
+  if (W.CurrentModel == LogitLogModel) {
+    const double E = std::exp(Value);
+    Value = E / (E + 1) * W.ZeroDoseMean;
+  }
+  if (!UndoTransform(Value, Inputs.YTransform)) return false;
+  Value = Value + Background;
+  CheckArithmetic();
+  Y = Value;
+  return true;
+}
 
 int FirstSeparatorPos(std::string_view Text) {
   for (std::size_t I = 0; I < Text.size(); ++I)

@@ -13,6 +13,11 @@ inline constexpr const char* NoResult = "------";
 // 1-based position of the first character with code <= 32; -1 when none.
 int FirstSeparatorPos(std::string_view Text);
 
+// The Y-from-X direction in numbers: the fitted curve's response at dose X as the user reads it (X transform,
+// the logit-log line's coordinates, inverse Y transform, Background added). False when undefined; arithmetic
+// faults leave as ArithmeticFault (run it under a guard).
+bool ResponseAtDose(const Workspace& W, const PanelInputs& Inputs, double Background, double X, double& Y);
+
 // One entry in the current calculator state (2 or 3): the row with the input as given and its result.
 CalcRow Calculate(const Workspace& W, const PanelInputs& Inputs, const std::string& Text);
 

@@ -69,6 +69,14 @@ PlateFile ReadPlateFile(const std::string& Path, TextEncoding Encoding = TextEnc
 std::string WritePlateText(const std::vector<std::pair<std::string, std::string>>& Settings,
                            const std::vector<Plate>& Plates);
 
+// The shortest text that reads back as the same double ("" when not finite).
+std::string ShortestNumberText(double Value);
+// "std", "unk", "blank", "predict".
+const char* WellKindKey(WellKind Kind);
+// Appends Cell to Out as one CSV cell: quoted (quotes doubled) when it holds a comma, a quote, a line break or
+// blanks at either end, else as it is.
+void AppendCsvCell(std::string& Out, std::string_view Cell);
+
 // Writes Bytes to a temporary file beside Path and renames it over Path, so that no half-written file is
 // ever left. Throws std::runtime_error with the reason on failure (the temporary file removed).
 void WriteFileAtomically(const std::string& Path, std::string_view Bytes);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -15,41 +16,9 @@ namespace quorvel {
 
 namespace {
 
-std::string ShortestText(double Value) {
-  char Buffer[64];
-  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  return std::string(Buffer, Result.ptr);
-}
-
-const char* KindCell(WellKind Kind) {
-  switch (Kind) {
-    case WellKind::Standard: return "std";
-    case WellKind::Unknown: return "unk";
-    case WellKind::Blank: return "blank";
-    case WellKind::Predict: return "predict";
-  }
-  return "unk";
-}
-
-// A reader trims bare cells, so blanks at either end survive only inside quotes.
-void AppendCell(std::string& Out, std::string_view Cell) {
-  const bool EdgeBlank = !Cell.empty() && (static_cast<unsigned char>(Cell.front()) <= 32 ||
-                                           static_cast<unsigned char>(Cell.back()) <= 32);
-  if (!EdgeBlank && Cell.find_first_of(",\"\r\n") == std::string_view::npos) {
-    Out += Cell;
-    return;
-  }
-  Out += '"';
-  for (char C : Cell) {
-    if (C == '"') Out += '"';
-    Out += C;
-  }
-  Out += '"';
-}
-
 std::string NumberCell(bool Has, const std::string& Text, double Value) {
   if (!Has) return {};
-  return Text.empty() ? ShortestText(Value) : Text;
+  return Text.empty() ? ShortestNumberText(Value) : Text;
 }
 
 // The mode a new file gets from the process's umask, read without changing it (umask(2) would race
@@ -72,6 +41,39 @@ mode_t NewFileMode() {
 
 }  // namespace
 
+std::string ShortestNumberText(double Value) {
+  if (!std::isfinite(Value)) return {};
+  char Buffer[64];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+  return std::string(Buffer, Result.ptr);
+}
+
+const char* WellKindKey(WellKind Kind) {
+  switch (Kind) {
+    case WellKind::Standard: return "std";
+    case WellKind::Unknown: return "unk";
+    case WellKind::Blank: return "blank";
+    case WellKind::Predict: return "predict";
+  }
+  return "unk";
+}
+
+// A reader trims bare cells, so blanks at either end survive only inside quotes.
+void AppendCsvCell(std::string& Out, std::string_view Cell) {
+  const bool EdgeBlank = !Cell.empty() && (static_cast<unsigned char>(Cell.front()) <= 32 ||
+                                           static_cast<unsigned char>(Cell.back()) <= 32);
+  if (!EdgeBlank && Cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+    Out += Cell;
+    return;
+  }
+  Out += '"';
+  for (char C : Cell) {
+    if (C == '"') Out += '"';
+    Out += C;
+  }
+  Out += '"';
+}
+
 std::string WritePlateText(const std::vector<std::pair<std::string, std::string>>& Settings,
                            const std::vector<Plate>& Plates) {
   std::string Out = "\xEF\xBB\xBF";
@@ -79,19 +81,19 @@ std::string WritePlateText(const std::vector<std::pair<std::string, std::string>
   Out += "plate,well,kind,sample,dose,response,dilution,exclude\r\n";
   for (const Plate& P : Plates) {
     for (const PlateWell& W : P.Wells) {
-      AppendCell(Out, P.Name);
+      AppendCsvCell(Out, P.Name);
       Out += ',';
-      AppendCell(Out, W.Well);
+      AppendCsvCell(Out, W.Well);
       Out += ',';
-      Out += KindCell(W.Kind);
+      Out += WellKindKey(W.Kind);
       Out += ',';
-      AppendCell(Out, W.Sample);
+      AppendCsvCell(Out, W.Sample);
       Out += ',';
-      AppendCell(Out, NumberCell(W.HasDose, W.DoseText, W.Dose));
+      AppendCsvCell(Out, NumberCell(W.HasDose, W.DoseText, W.Dose));
       Out += ',';
-      AppendCell(Out, NumberCell(W.HasResponse, W.ResponseText, W.Response));
+      AppendCsvCell(Out, NumberCell(W.HasResponse, W.ResponseText, W.Response));
       Out += ',';
-      if (W.Dilution != 1) Out += ShortestText(W.Dilution);
+      if (W.Dilution != 1) Out += ShortestNumberText(W.Dilution);
       Out += ',';
       if (W.Excluded) Out += 'x';
       Out += "\r\n";

@@ -32,20 +32,11 @@ std::string PlateTitle(const PlateOutcome& P) {
 
 const char* RouteText(const FitPath& Path) { return Path.Route.empty() ? "window" : Path.Route.c_str(); }
 
-std::string CsvCell(const std::string& Text) {
-  const bool Quote = Text.find_first_of(",\"\r\n") != std::string::npos ||
-                     (!Text.empty() && (Text.front() == ' ' || Text.back() == ' '));
-  if (!Quote) return Text;
-  std::string Quoted = "\"";
-  for (const char C : Text) Quoted += C == '"' ? std::string("\"\"") : std::string(1, C);
-  return Quoted + "\"";
-}
-
 // The values of every root, joined; one number in the usual case.
 template <class Member>
 std::string RootsText(const UnknownStat& Stat, Member Field) {
   std::vector<std::string> Parts;
-  for (const RootStat& Root : Stat.Roots) Parts.push_back(ExactNumber(Root.*Field));
+  for (const RootStat& Root : Stat.Roots) Parts.push_back(ShortestNumberText(Root.*Field));
   return Join(Parts, ";");
 }
 
@@ -192,7 +183,7 @@ Json PlateJson(const PlateOutcome& P) {
     Json Q;
     Q["line"] = W.Line;
     Q["well"] = W.Well;
-    Q["kind"] = KindKey(W.Kind);
+    Q["kind"] = WellKindKey(W.Kind);
     Q["sample"] = W.Sample;
     Q["dose"] = W.HasDose ? Number(W.Dose) : Json(nullptr);
     Q["response"] = W.HasResponse ? Number(W.Response) : Json(nullptr);
@@ -217,10 +208,10 @@ const std::vector<std::string> WellColumns{
 std::vector<std::string> WellRow(const PlateOutcome& P, std::size_t I) {
   const PlateWell& W = P.Source->Wells[I];
   const WellOutcome O = I < P.Wells.size() ? P.Wells[I] : WellOutcome{};
-  std::vector<std::string> Row{P.Source->Name, W.Well, KindKey(W.Kind), W.Sample,
-                               W.HasDose ? ExactNumber(W.Dose) : "", W.HasResponse ? ExactNumber(W.Response) : "",
-                               ExactNumber(W.Dilution), W.Excluded ? "x" : "", ExactNumber(O.Fitted),
-                               ExactNumber(O.BackCalculated), ExactNumber(O.Recovery)};
+  std::vector<std::string> Row{P.Source->Name, W.Well, WellKindKey(W.Kind), W.Sample,
+                               W.HasDose ? ShortestNumberText(W.Dose) : "", W.HasResponse ? ShortestNumberText(W.Response) : "",
+                               ShortestNumberText(W.Dilution), W.Excluded ? "x" : "", ShortestNumberText(O.Fitted),
+                               ShortestNumberText(O.BackCalculated), ShortestNumberText(O.Recovery)};
   std::vector<std::string> Flags;
   if (!P.Fitted) Flags.push_back("fit-failed");
   if (W.Excluded) Flags.push_back("excluded");
@@ -338,23 +329,6 @@ void FillWorkbook(lxw_workbook* Book, const std::vector<PlateOutcome>& Plates) {
 
 }  // namespace
 
-std::string ExactNumber(double V) {
-  if (!std::isfinite(V)) return "";
-  char Buffer[32];
-  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, V);
-  return std::string(Buffer, Result.ptr);
-}
-
-const char* KindKey(WellKind Kind) {
-  switch (Kind) {
-    case WellKind::Standard: return "std";
-    case WellKind::Unknown: return "unk";
-    case WellKind::Blank: return "blank";
-    case WellKind::Predict: return "predict";
-  }
-  return "unk";
-}
-
 std::string TextOutput(const std::vector<PlateOutcome>& Plates, const StatOptions& Options) {
   std::string Text;
   const std::string Rule = std::string(66, '#') + LineBreak;
@@ -379,8 +353,11 @@ std::string CsvOutput(const std::vector<PlateOutcome>& Plates) {
   for (const PlateOutcome& P : Plates)
     for (std::size_t I = 0; I < P.Source->Wells.size(); ++I) {
       std::vector<std::string> Cells = WellRow(P, I);
-      for (std::string& Cell : Cells) Cell = CsvCell(Cell);
-      Text += Join(Cells, ",") + LineBreak;
+      for (std::size_t C = 0; C < Cells.size(); ++C) {
+        if (C > 0) Text += ',';
+        AppendCsvCell(Text, Cells[C]);
+      }
+      Text += LineBreak;
     }
   return Text;
 }

@@ -24,9 +24,4 @@ std::string JsonOutput(const std::vector<PlateOutcome>& Plates, const StatOption
 // Throws std::runtime_error on failure.
 void WriteXlsx(const std::string& Path, const std::vector<PlateOutcome>& Plates, const StatOptions& Options);
 
-// The shortest text that reads back as the same double; "" for NaN.
-std::string ExactNumber(double V);
-// "std", "unk", "blank", "predict".
-const char* KindKey(WellKind Kind);
-
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <map>
 #include <utility>
 
+#include "assay/calculator.h"
 #include "assay/curve.h"
 #include "assay/fitrun.h"
 #include "assay/report.h"
@@ -104,23 +105,7 @@ bool FittedResponse(double Response, double Background, int YTransform, double& 
 // The curve's response at Dose in response units, as the calculator's Y-from-X direction computes it.
 double PredictResponse(const Workspace& W, const PlateSettings& Settings, double Background, double Dose) {
   double Result = NotANumber;
-  RunGuarded([&] {
-    double X = Dose;
-    if (!ApplyTransform(X, Settings.XTransform)) return false;
-    if (W.CurrentModel == LogitLogModel) X = GuardedLog10(X);
-    CheckArithmetic();
-    double Y = 0;
-    if (!EvaluateCurve(W, Y, X)) return false;
-    if (W.CurrentModel == LogitLogModel) {
-      const double E = std::exp(Y);
-      Y = E / (E + 1) * W.ZeroDoseMean;
-    }
-    if (!UndoTransform(Y, Settings.YTransform)) return false;
-    Y = Y + Background;
-    CheckArithmetic();
-    Result = Y;
-    return true;
-  });
+  RunGuarded([&] { return ResponseAtDose(W, PanelFor(Settings), Background, Dose, Result); });
   return Result;
 }
 
