@@ -40,7 +40,9 @@ inline bool LmderConverged(int Info) { return Info >= 1 && Info <= 4; }
 // Minimizes sum W[i] (Y[i] - f(B, X[i]))^2 over B[Lb..Ub] from the estimates in B (W empty: all 1; else
 // W[1..N], each finite and non-negative). Every evaluation fills both the residuals and the Jacobian rows
 // scaled by sqrt(W[i]); lmder's Jacobian request at the point just evaluated reuses them. No allocation
-// per evaluation. B receives the final point when it and its residuals are finite (also when not
+// per evaluation. A converged run is then refined by at most a few Gauss-Newton corrections with
+// MINPACK's QR, each kept only when the sum of squares of the extended-precision residuals does not grow
+// (their evaluations are counted in Nfev and Njev). B receives the final point when it and its residuals are finite (also when not
 // converged), else stays as it was. A pending arithmetic fault of the caller throws ArithmeticFault at
 // entry; faults inside the evaluations (raised flags or a thrown ArithmeticFault) end the run as a
 // non-finite value (info -1), and the flags are clear on return. Any other exception the model throws
