@@ -57,11 +57,14 @@ void PreciseFourPL(benchmark::State& State) {
   const TModelValueGradientFunc Model = [M](const TVector& B, TVector& D, double X) {
     return M->ValueAndGradient(B, D, X);
   };
+  const TModelValueGradientFunc Extended = [M](const TVector& B, TVector& D, double X) {
+    return M->ValueAndGradient(B, D, X, true);
+  };
   int Evaluations = 0;
   int Info = 0;
   for (auto _ : State) {
     TVector B = S.Start;
-    const LmderOutcome Out = LmderFit(Model, S.X, S.Y, TVector(), S.N, 0, 3, B);
+    const LmderOutcome Out = LmderFit(Model, S.X, S.Y, TVector(), S.N, 0, 3, B, LmderSettings{}, Extended);
     benchmark::DoNotOptimize(B.data());
     Evaluations = Out.Nfev + Out.Njev;
     Info = Out.Info;

@@ -153,8 +153,11 @@ bool LmderRun(const Workspace& W, const TVector& Wt, const LmderSettings& Settin
   const TModelValueGradientFunc Model = [M](const TVector& P, TVector& D, double Xk) {
     return M->ValueAndGradient(P, D, Xk);
   };
+  const TModelValueGradientFunc Extended = [M](const TVector& P, TVector& D, double Xk) {
+    return M->ValueAndGradient(P, D, Xk, true);
+  };
   TVector Trial = B;
-  const LmderOutcome Outcome = LmderFit(Model, W.StdX, W.StdY, Wt, W.StdCount, Lo, Hi, Trial, Settings);
+  const LmderOutcome Outcome = LmderFit(Model, W.StdX, W.StdY, Wt, W.StdCount, Lo, Hi, Trial, Settings, Extended);
   Path.LmderInfo = Outcome.Info;
   Path.Evaluations += Outcome.Nfev + Outcome.Njev;
   if (!LmderConverged(Outcome.Info) || !InsideBounds(Trial, Lo, Hi, Bmin, Bmax)) return false;

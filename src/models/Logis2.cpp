@@ -42,12 +42,20 @@ double ClampedExp(double E) {
   return std::exp(E);
 }
 
+// The same clamping in extended precision at double's limits, so that a value clamped in double is
+// clamped here too.
+long double ClampedExpL(long double E) {
+  if (E < RealMinLn) return 0;
+  if (E > RealMaxLn) return RealMax;
+  return std::exp(E);
+}
+
 }  // namespace
 
-double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+long double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double C = B[2];
   const double T = X / C;
-  if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X);
+  if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X, Extended);
   const double Span = B[0] - B[3];
   const double L = std::log(T);
   const double P = ClampedExp(B[1] * L);
@@ -57,7 +65,9 @@ double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X) const {
   D[1] = -R * L;
   D[2] = R * (B[1] / C);
   D[3] = 1 - Q;
-  return B[3] + Span * Q;
+  if (!Extended) return B[3] + Span * Q;
+  const long double Pl = ClampedExpL(B[1] * std::log(static_cast<long double>(X) / C));
+  return B[3] + (static_cast<long double>(B[0]) - B[3]) / (1 + Pl);
 }
 
 int Logis2::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {

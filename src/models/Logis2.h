@@ -17,7 +17,7 @@ class Logis2 final : public CurveModel {
   void Gradient(const TVector& B, TVector& D, double X, double Y) const override;
   // One logarithm and one exponential for value and gradient at a dose >= 1E-7 with x/C > 0; elsewhere
   // Value and Gradient themselves.
-  double ValueAndGradient(const TVector& B, TVector& D, double X) const override;
+  long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
   // Asymptotes 5 % (the margins) of the response range beyond it; B and C from the least-squares line
   // ln((A - D)/(y - D) - 1) = B ln x - B ln C through the standards with x > 0. Always 0. Plain ln, exp
   // and divisions: all responses equal, a response on or beyond an asymptote, or fewer than two distinct

@@ -45,12 +45,20 @@ double ClampedExp(double E) {
   return std::exp(E);
 }
 
+// The same clamping in extended precision at double's limits, so that a value clamped in double is
+// clamped here too.
+long double ClampedExpL(long double E) {
+  if (E < RealMinLn) return 0;
+  if (E > RealMaxLn) return RealMax;
+  return std::exp(E);
+}
+
 }  // namespace
 
-double Logis3::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+long double Logis3::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double C = B[2];
   const double T = X / C;
-  if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X);
+  if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X, Extended);
   const double N = B[4];
   const double Span = B[0] - B[3];
   const double L = std::log(T);
@@ -64,7 +72,10 @@ double Logis3::ValueAndGradient(const TVector& B, TVector& D, double X) const {
   D[2] = R * B[1] / C;
   D[3] = 1 - Qn;
   D[4] = -Qn * Span * Ls;
-  return B[3] + Span / Sn;
+  if (!Extended) return B[3] + Span / Sn;
+  const long double Pl = ClampedExpL(B[1] * std::log(static_cast<long double>(X) / C));
+  const long double Snl = ClampedExpL(N * std::log1p(Pl));
+  return B[3] + (static_cast<long double>(B[0]) - B[3]) / Snl;
 }
 
 int Logis3::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {

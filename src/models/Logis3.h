@@ -17,7 +17,7 @@ class Logis3 final : public CurveModel {
   void Gradient(const TVector& B, TVector& D, double X, double Y) const override;
   // Two logarithms and two exponentials for value and gradient at a dose >= 1E-7 with x/C > 0;
   // elsewhere Value and Gradient themselves.
-  double ValueAndGradient(const TVector& B, TVector& D, double X) const override;
+  long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
   // As Logis2's prefit with the linearisation of the curve for n = 0.5, then n := 0.5. Always 0;
   // the same inputs end with ArithmeticFault.
   int Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) override;

@@ -26,8 +26,11 @@ class CurveModel {
   virtual void Gradient(const TVector& /*B*/, TVector& /*D*/, double /*X*/, double /*Y*/) const {}
   // The value at X, with the gradient written into D in the same pass: what Value and then Gradient with
   // that value give, up to rounding where a module shares its intermediate terms. For the engines whose
-  // inner loop needs both at every point.
-  virtual double ValueAndGradient(const TVector& B, TVector& D, double X) const {
+  // inner loop needs both at every point. Extended: the value is computed in extended precision (a
+  // residual formed from it then loses no digits), at the price of slower functions; the gradient stays
+  // double. Modules without such a value return the double one.
+  virtual long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended = false) const {
+    static_cast<void>(Extended);
     const double Y = Value(B, X);
     Gradient(B, D, X, Y);
     return Y;

@@ -1,5 +1,7 @@
 #include "models/fithill.h"
 
+#include <cmath>
+
 #include "models/linearise.h"
 #include "numeric/fmath.h"
 #include "regress/regress.h"
@@ -26,8 +28,8 @@ void FitHill::Gradient(const TVector& B, TVector& D, double X, double Y) const {
   D[2] = GuardedLn(B[1] / X) * R;
 }
 
-double FitHill::ValueAndGradient(const TVector& B, TVector& D, double X) const {
-  if (X == 0) return CurveModel::ValueAndGradient(B, D, X);
+long double FitHill::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
+  if (X == 0) return CurveModel::ValueAndGradient(B, D, X, Extended);
   const double P = GuardedPower(B[1] / X, B[2]);
   const double Y = B[0] / (P + 1);
   const double Q = 1 / (1 + P);
@@ -35,7 +37,14 @@ double FitHill::ValueAndGradient(const TVector& B, TVector& D, double X) const {
   D[0] = Q;
   D[1] = R * B[2] / B[1];
   D[2] = GuardedLn(B[1] / X) * R;
-  return Y;
+  if (!Extended) return Y;
+  // The power again in extended precision for a positive base inside double's range of e^E; elsewhere
+  // GuardedPower's own cases stand.
+  const long double Base = static_cast<long double>(B[1]) / X;
+  if (!(Base > 0)) return Y;
+  const long double E = B[2] * std::log(Base);
+  if (!(E >= RealMinLn && E <= RealMaxLn)) return Y;
+  return B[0] / (std::exp(E) + 1);
 }
 
 int FitHill::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {

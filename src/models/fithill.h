@@ -15,7 +15,7 @@ class FitHill final : public CurveModel {
   // exactly the limit (0 or 1, 0, 0). K = 0 at a nonzero dose divides by zero.
   void Gradient(const TVector& B, TVector& D, double X, double Y) const override;
   // The power term computed once for value and gradient; the same numbers as Value and Gradient.
-  double ValueAndGradient(const TVector& B, TVector& D, double X) const override;
+  long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
   // Ymax := max Y (1 + UpperAsymptoteMargin); K and n from the weighted line ln(Ymax/y - 1) = n ln K - n ln x
   // through the standards with x > 0 and 0 < y < Ymax. Returns the line's code (B unchanged on failure);
   // -1 whenever fewer than two distinct doses carry weight, whatever the rounding. With

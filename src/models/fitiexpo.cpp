@@ -1,5 +1,7 @@
 #include "models/fitiexpo.h"
 
+#include <cmath>
+
 #include "models/linearise.h"
 #include "numeric/fmath.h"
 #include "regress/regress.h"
@@ -21,13 +23,18 @@ void FitIExpo::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) co
   D[2] = B[1] * X * E;
 }
 
-double FitIExpo::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+long double FitIExpo::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double E = GuardedExp(-B[2] * X);
   const double Y = B[1] * (1 - E);
   D[0] = 1;
   D[1] = 1 - E;
   D[2] = B[1] * X * E;
-  return ConstTerm ? B[0] + Y : Y;
+  if (!Extended) return ConstTerm ? B[0] + Y : Y;
+  // 1 - e^(-t) without the cancellation for small t; past double's range e^(-t) is clamped as above.
+  const long double Arg = -static_cast<long double>(B[2]) * X;
+  const long double Rise = Arg > RealMaxLn ? 1 - static_cast<long double>(E) : -std::expm1(Arg);
+  const long double Yl = B[1] * Rise;
+  return ConstTerm ? B[0] + Yl : Yl;
 }
 
 int FitIExpo::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {

@@ -1,5 +1,7 @@
 #include "models/fitlogis.h"
 
+#include <cmath>
+
 #include "models/linearise.h"
 #include "numeric/fmath.h"
 #include "regress/regress.h"
@@ -48,7 +50,7 @@ void FitLogis::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) co
   if (GeneralForm) D[4] = GuardedLn(Q) * (-Diff) * W;
 }
 
-double FitLogis::ValueAndGradient(const TVector& B, TVector& D, double X) const {
+long double FitLogis::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double A = ConstTerm ? B[0] : 0.0;
   const double Diff = A - B[1];
   const double E = GuardedExp(-B[2] * X + B[3]);
@@ -63,7 +65,16 @@ double FitLogis::ValueAndGradient(const TVector& B, TVector& D, double X) const 
   if (GeneralForm) D[3] = B[4] * D[3];
   D[2] = -X * D[3];
   if (GeneralForm) D[4] = GuardedLn(Q) * (-Diff) * W;
-  return Y;
+  if (!Extended) return Y;
+  // e^t and (1 + e^t)^n clamped at double's limits as above.
+  const long double T = -static_cast<long double>(B[2]) * X + B[3];
+  const long double El = T < RealMinLn ? 0 : T > RealMaxLn ? RealMax : std::exp(T);
+  long double Sl = 1 + El;
+  if (GeneralForm) {
+    const long double Ln = B[4] * std::log1p(El);
+    Sl = Ln < RealMinLn ? 0 : Ln > RealMaxLn ? RealMax : std::exp(Ln);
+  }
+  return ConstTerm ? B[0] + (static_cast<long double>(B[1]) - B[0]) / Sl : B[1] / Sl;
 }
 
 int FitLogis::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {

@@ -18,7 +18,7 @@ class FitLogis final : public CurveModel {
   // Writes D[0..3], and D[4] in the general form; Y is not used. Without the constant term A is 0.
   void Gradient(const TVector& B, TVector& D, double X, double Y) const override;
   // The exponential computed once for value and gradient; the same numbers as Value and Gradient.
-  double ValueAndGradient(const TVector& B, TVector& D, double X) const override;
+  long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
   // Sorts the caller's standards by dose (selection sort: the first of equal smallest doses wins), puts
   // the asymptotes beyond the end responses (A := 0 without the constant term), and takes a and b from
   // the weighted line ln(R / (y - A) - 1) = -a x + b (squared ratio in the general form, n := 0.5) through

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "numeric/fpguard.h"
@@ -16,7 +17,7 @@ namespace {
 
 // What lmder's callback needs; every buffer is sized once before the run.
 struct LmderProblem {
-  const TModelValueGradientFunc& Model;
+  const TModelValueGradientFunc* Model;  // the one evaluations use now
   const TVector& X;
   const TVector& Y;
   std::vector<double> Scale;  // sqrt(w_i) for point i + 1
@@ -29,8 +30,10 @@ struct LmderProblem {
   std::vector<double> Jacobian;
   std::vector<double> JacobianAt;
   bool JacobianValid = false;
-  // The weighted sum of squares of the last evaluation, from the residuals before they are rounded.
+  // The weighted sum of squares of the last evaluation, from the residuals before they are rounded, and
+  // a bound on its own rounding error: a change below it cannot be told from noise.
   long double ExtendedRss = 0;
+  long double RssRounding = 0;
   // An exception other than an arithmetic fault thrown by the model: rethrown once lmder has returned,
   // since it must not unwind through the C library.
   std::exception_ptr Pending;
@@ -43,13 +46,16 @@ struct LmderProblem {
     ClearArithmeticFlags();
     double* J = Jacobian.data();
     long double Sum = 0;
+    long double Slack = 0;
     for (int i = 0; i < M; ++i) {
       const double s = Scale[i];
-      const long double Exact = s * (Model(B, D, X[i + 1]) - Y[i + 1]);
+      const long double f = (*Model)(B, D, X[i + 1]);
+      const long double Exact = s * (f - Y[i + 1]);
       const double r = static_cast<double>(Exact);
       if (!std::isfinite(r)) return false;
       Fvec[i] = r;
       Sum += Exact * Exact;
+      Slack += std::fabs(Exact) * s * (std::fabs(f) + std::fabs(Y[i + 1]));
       for (int j = 0; j < P; ++j) {
         const double g = s * D[Lb + j];
         if (!std::isfinite(g)) return false;
@@ -58,6 +64,9 @@ struct LmderProblem {
     }
     if (ArithmeticFaultRaised()) return false;
     ExtendedRss = Sum;
+    // Each value within a few units in the last place of extended precision; the sum's own rounding.
+    constexpr long double Eps = std::numeric_limits<long double>::epsilon();
+    RssRounding = 32 * Eps * Slack + M * Eps * Sum;
     std::memcpy(JacobianAt.data(), Params, sizeof(double) * static_cast<std::size_t>(P));
     JacobianValid = true;
     return true;
@@ -143,19 +152,27 @@ struct LmderBuffers {
 // singular R), the same factorization and solver lmder's steps use with the Levenberg-Marquardt parameter
 // at zero. It refines lmder's result and is no minimizer of its own: at most a few such corrections from
 // a point lmder already accepted as converged, each kept only when the point stays finite and its sum of
-// squares, summed from the extended-precision residuals, does not grow. Returns the sum of squares kept
-// (of the double residuals left in Work.Fvec, which belong to x).
-double Polish(LmderProblem& Problem, LmderBuffers& Work, std::vector<double>& x, double Rss, LmderOutcome& Outcome) {
+// squares, summed from the extended-precision residuals, has not grown above that of lmder's point by
+// more than the rounding error of the two sums (a difference below it is noise, and rejecting on noise
+// would stop the corrections at random). Returns the sum of squares kept (of the double residuals left
+// in Work.Fvec, which belong to x).
+double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedModel, LmderBuffers& Work,
+              std::vector<double>& x, double Rss, LmderOutcome& Outcome) {
   constexpr int Corrections = 8;
   const int M = Problem.M;
   const int P = Problem.P;
   const std::size_t Bytes = sizeof(double) * static_cast<std::size_t>(P);
-  // lmder's last evaluation is mostly its final point; otherwise evaluate there again.
+  // lmder's last evaluation is mostly its final point; otherwise, or with a model of its own for the
+  // refinement, evaluate there again.
+  if (ExtendedModel != nullptr) {
+    Problem.Model = ExtendedModel;
+    Problem.JacobianValid = false;
+  }
   if (!Problem.JacobianValid || std::memcmp(Problem.JacobianAt.data(), x.data(), Bytes) != 0) {
     ++Outcome.Nfev;
     if (!Problem.Evaluate(x.data(), Work.Fvec.data())) return Rss;
   }
-  long double Best = Problem.ExtendedRss;
+  const long double Limit = Problem.ExtendedRss + 2 * Problem.RssRounding;
   std::vector<double> Residuals = Work.Fvec;
   std::vector<double> Step(static_cast<std::size_t>(P)), Trial(static_cast<std::size_t>(P));
   for (int k = 0; k < Corrections; ++k) {
@@ -186,8 +203,7 @@ double Polish(LmderProblem& Problem, LmderBuffers& Work, std::vector<double>& x,
     if (!Moves) break;
     ++Outcome.Nfev;
     ++Outcome.Njev;
-    if (!Problem.Evaluate(Trial.data(), Work.Fvec.data()) || !(Problem.ExtendedRss <= Best)) break;
-    Best = Problem.ExtendedRss;
+    if (!Problem.Evaluate(Trial.data(), Work.Fvec.data()) || !(Problem.ExtendedRss <= Limit)) break;
     x = Trial;
     Residuals = Work.Fvec;
   }
@@ -198,13 +214,14 @@ double Polish(LmderProblem& Problem, LmderBuffers& Work, std::vector<double>& x,
 }  // namespace
 
 LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, const TVector& Y, const TVector& W,
-                      int N, int Lb, int Ub, TVector& B, const LmderSettings& Settings) {
+                      int N, int Lb, int Ub, TVector& B, const LmderSettings& Settings,
+                      const TModelValueGradientFunc& ExtendedModel) {
   CheckArithmetic();
   LmderOutcome Outcome;
   const int P = Ub - Lb + 1;
   if (N < 1 || P < 1) return Outcome;  // info 0: improper input
 
-  LmderProblem Problem{Model, X, Y, {}, N, Lb, P, B, {}, {}, {}, false, 0, {}};
+  LmderProblem Problem{&Model, X, Y, {}, N, Lb, P, B, {}, {}, {}, false, 0, 0, {}};
   Problem.D.assign(B.size(), 0.0);
   Problem.Scale.resize(static_cast<std::size_t>(N));
   for (int i = 0; i < N; ++i) Problem.Scale[i] = W.empty() ? 1.0 : std::sqrt(W[i + 1]);
@@ -230,7 +247,9 @@ LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, co
     Outcome.Rss = NAN;
     return Outcome;
   }
-  if (LmderConverged(Outcome.Info)) Rss = Polish(Problem, Work, x, Rss, Outcome);
+  if (LmderConverged(Outcome.Info)) {
+    Rss = Polish(Problem, ExtendedModel ? &ExtendedModel : nullptr, Work, x, Rss, Outcome);
+  }
   ClearArithmeticFlags();
   Outcome.Rss = Rss;
   for (int j = 0; j < P; ++j) B[Lb + j] = x[j];

@@ -42,12 +42,15 @@ inline bool LmderConverged(int Info) { return Info >= 1 && Info <= 4; }
 // scaled by sqrt(W[i]); lmder's Jacobian request at the point just evaluated reuses them. No allocation
 // per evaluation. A converged run is then refined by at most a few Gauss-Newton corrections with
 // MINPACK's QR, each kept only when the sum of squares of the extended-precision residuals does not grow
-// (their evaluations are counted in Nfev and Njev). B receives the final point when it and its residuals
+// (their evaluations are counted in Nfev and Njev). ExtendedModel, when given, is the same model with its
+// value in extended precision, used for the refinement only (the model's fast form serves lmder's
+// iterations, where the last digits of the residuals do not matter). B receives the final point when it and its residuals
 // are finite (also when not converged), else stays as it was. A pending arithmetic fault of the caller
 // throws ArithmeticFault at entry; faults inside the evaluations (raised flags or a thrown ArithmeticFault)
 // end the run as a non-finite value (info -1), and the flags are clear on return. Any other exception the model throws
 // ends the run and leaves LmderFit once lmder has returned.
 LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, const TVector& Y, const TVector& W,
-                      int N, int Lb, int Ub, TVector& B, const LmderSettings& Settings = {});
+                      int N, int Lb, int Ub, TVector& B, const LmderSettings& Settings = {},
+                      const TModelValueGradientFunc& ExtendedModel = nullptr);
 
 }  // namespace quorvel
