@@ -173,10 +173,23 @@ TEST_F(EngineTest, PreciseEngineReachesCertifiedMisra1aThroughTheCatalogue) {
             {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02, 44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78});
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
   EXPECT_EQ(Path.Route, "lmder");
-  // Rounding of the residuals in double precision leaves the sum of squares flat within about 4E-9
-  // of the certified point along the valley of these two parameters.
-  EXPECT_CLOSE(W.FitParams[1], 2.3894212918E+02, 1E-8);
-  EXPECT_CLOSE(W.FitParams[2], 5.5015643181E-04, 1E-8);
+  EXPECT_CLOSE(W.FitParams[1], 2.3894212918E+02, 1E-10);
+  EXPECT_CLOSE(W.FitParams[2], 5.5015643181E-04, 1E-10);
+}
+
+// The four-parameter logistic on the sigmoid below: the least-squares solution, computed independently by
+// Gauss-Newton in 40-digit arithmetic (mpmath) on the same double data, to 12 digits. The sum of squares
+// is flat in double precision long before that; only residuals in extended precision tell the last
+// digits apart.
+TEST_F(EngineTest, PreciseFourPLReachesTheLeastSquaresSolution) {
+  Choose(5);
+  Standards(W, {0, 0.1, 0.3, 1, 3, 10, 30, 100}, {2.02, 1.97, 1.9, 1.71, 1.18, 0.52, 0.21, 0.1});
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
+  EXPECT_EQ(Path.Route, "lmder");
+  EXPECT_CLOSE(W.FitParams[0], 2.000089207904877701, 1E-12);
+  EXPECT_CLOSE(W.FitParams[1], 1.2389042121284532908, 1E-12);
+  EXPECT_CLOSE(W.FitParams[2], 3.863272633900743439, 1E-12);
+  EXPECT_CLOSE(W.FitParams[3], 0.066645154580734625159, 1E-12);
 }
 
 // --- fallback ---------------------------------------------------------------------------------------------------
@@ -411,6 +424,11 @@ TEST_P(ValueAndGradient, AgreesWithValueAndGradient) {
       EXPECT_TRUE(::quorvel::testing::IsClose(D2[j], D1[j], 1E-13) || std::fabs(D2[j] - D1[j]) < 1E-300)
           << "x = " << X << ", j = " << j;
     }
+    // The extended-precision value is the same value, and the gradient is the one of the fast pass.
+    TVector D3(D1.size(), -7.0);
+    const long double Y3 = Catalogue.Module(C.Model)->ValueAndGradient(C.B, D3, X, true);
+    EXPECT_CLOSE(static_cast<double>(Y3), Y1, 1E-14) << "x = " << X;
+    EXPECT_TRUE(SameBits(D3, D2)) << "x = " << X;
   }
 }
 
