@@ -51,14 +51,14 @@ TEST_P(NistProblems, ReachesCertifiedValuesOrReportsFailure) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Certified, NistProblems,
-                         // Rat43 and MGH09 are ill-conditioned: along their flattest direction the sum of
-                         // squares does not change even in extended precision over the last digits.
+                         // MGH09 is ill-conditioned: along its flattest direction the sum of squares does
+                         // not change even in extended precision over the last digits.
                          ::testing::Values(NistCase{&nist::Misra1a, 0, 10.9}, NistCase{&nist::Misra1a, 1, 10.9},
                                            NistCase{&nist::BoxBOD, 0, 0}, NistCase{&nist::BoxBOD, 1, 10.9},
                                            NistCase{&nist::Rat42, 0, 10.9}, NistCase{&nist::Rat42, 1, 10.9},
-                                           NistCase{&nist::Rat43, 0, 10}, NistCase{&nist::Rat43, 1, 8.9},
-                                           NistCase{&nist::MGH09, 0, 8.6}, NistCase{&nist::MGH09, 1, 8.9},
-                                           NistCase{&nist::Eckerle4, 0, 10.3}, NistCase{&nist::Eckerle4, 1, 10.4}),
+                                           NistCase{&nist::Rat43, 0, 10.9}, NistCase{&nist::Rat43, 1, 10.9},
+                                           NistCase{&nist::MGH09, 0, 9}, NistCase{&nist::MGH09, 1, 8.9},
+                                           NistCase{&nist::Eckerle4, 0, 10.4}, NistCase{&nist::Eckerle4, 1, 10.4}),
                          CaseName);
 
 }  // namespace
