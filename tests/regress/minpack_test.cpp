@@ -63,6 +63,27 @@ TEST_F(Lmder, JacobianRequestsReuseTheEvaluation) {
   EXPECT_EQ(M.Points, 6 * Out.Nfev);
 }
 
+// A converged run is refined with the extended-precision model: it is called only after lmder has
+// converged, every point of each refinement evaluation once, and those evaluations are counted.
+TEST_F(Lmder, ExtendedModelServesOnlyTheRefinement) {
+  Rise Fast, Extended;
+  TVector B{100, 0.75};
+  const LmderOutcome Out = LmderFit(Fast.Model, RiseX, RiseY, TVector(), 6, 0, 1, B, LmderSettings{}, Extended.Model);
+  ASSERT_TRUE(LmderConverged(Out.Info)) << Out.Info;
+  EXPECT_GT(Extended.Points, 0);
+  EXPECT_EQ(Extended.Points % 6, 0);
+  EXPECT_EQ(Fast.Points + Extended.Points, 6 * Out.Nfev);
+
+  Rise Alone;
+  TVector B2{100, 0.75};
+  LmderSettings Few;
+  Few.MaxEvaluations = 2;  // lmder stops on its limit: nothing to refine
+  const int Before = Extended.Points;
+  EXPECT_EQ(LmderFit(Alone.Model, RiseX, RiseY, TVector(), 6, 0, 1, B2, Few, Extended.Model).Info, 5);
+  EXPECT_EQ(Alone.Points, 12);
+  EXPECT_EQ(Extended.Points, Before);
+}
+
 // The weighted optimum satisfies the weighted normal equations sum w_i r_i df_i/db_j = 0, and equals the
 // unweighted fit of the problem with residuals and gradients scaled by sqrt(w_i) (here 1/y_i).
 TEST_F(Lmder, WeightsScaleResidualsAndGradients) {
