@@ -168,9 +168,17 @@ double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedMode
     Problem.Model = ExtendedModel;
     Problem.JacobianValid = false;
   }
+  // A fault in a refinement's evaluation ends the refinement only.
+  const auto Evaluates = [&](const double* At) {
+    try {
+      return Problem.Evaluate(At, Work.Fvec.data());
+    } catch (const ArithmeticFault&) {
+      return false;
+    }
+  };
   if (!Problem.JacobianValid || std::memcmp(Problem.JacobianAt.data(), x.data(), Bytes) != 0) {
     ++Outcome.Nfev;
-    if (!Problem.Evaluate(x.data(), Work.Fvec.data())) return Rss;
+    if (!Evaluates(x.data())) return Rss;
   }
   const long double Limit = Problem.ExtendedRss + 2 * Problem.RssRounding;
   std::vector<double> Residuals = Work.Fvec;
@@ -203,7 +211,7 @@ double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedMode
     if (!Moves) break;
     ++Outcome.Nfev;
     ++Outcome.Njev;
-    if (!Problem.Evaluate(Trial.data(), Work.Fvec.data()) || !(Problem.ExtendedRss <= Limit)) break;
+    if (!Evaluates(Trial.data()) || !(Problem.ExtendedRss <= Limit)) break;
     x = Trial;
     Residuals = Work.Fvec;
   }
@@ -248,7 +256,12 @@ LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, co
     return Outcome;
   }
   if (LmderConverged(Outcome.Info)) {
-    Rss = Polish(Problem, ExtendedModel ? &ExtendedModel : nullptr, Work, x, Rss, Outcome);
+    try {
+      Rss = Polish(Problem, ExtendedModel ? &ExtendedModel : nullptr, Work, x, Rss, Outcome);
+    } catch (...) {
+      ClearArithmeticFlags();
+      throw;
+    }
   }
   ClearArithmeticFlags();
   Outcome.Rss = Rss;
