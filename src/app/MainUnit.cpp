@@ -15,6 +15,7 @@
 #include <QSettings>
 
 #include "app/appearance.h"
+#include "app/platefiles.h"
 #include "assay/calcstats.h"
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
@@ -75,7 +76,7 @@ TMainForm::TMainForm(HelpOpener& Help, QWidget* Parent)
   ui.setupUi(this);
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
-  setFixedSize(627, 425);
+  setFixedSize(627, 457);
   if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
   W.Catalogue.Reviewer = &Reviewer;
   FormCreate();
@@ -132,6 +133,14 @@ void TMainForm::FormCreate() {
   connect(ui.reportButton, &QPushButton::clicked, this, &TMainForm::reportButtonClicked);
   connect(ui.clearButton, &QPushButton::clicked, this, &TMainForm::clearButtonClicked);
   connect(ui.pasteButton, &QPushButton::clicked, this, &TMainForm::pasteButtonClicked);
+  // Made after the connections above, so that its handlers of the same buttons run after the form's.
+  Files = new PlateFiles(*this, *ui.commandPanel, W, Messages, [this] { return ReadPanel(); }, [this] {
+    Cells->SheetChanged();
+    W.ViewState = 0;
+    ApplyViewState();
+    ui.sheet->setCurrentIndex(Cells->index(0, 0));
+    ui.sheet->setFocus();
+  });
 
   ApplyViewState();
   ui.sheet->setCurrentIndex(Cells->index(0, 0));
@@ -260,7 +269,10 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
   }
 }
 
-bool TMainForm::FormCloseQuery() { return LastUsedRow(W.Grid) == 0 || Messages.AskYesNo("退出", QuitQuestion); }
+bool TMainForm::FormCloseQuery() {
+  if (Files->Unsaved()) return Files->MayLeave(PlateFiles::Leaving::Quit);
+  return LastUsedRow(W.Grid) == 0 || Messages.AskYesNo("退出", QuitQuestion);
+}
 
 void TMainForm::commandPanelPressed(Qt::KeyboardModifiers Modifiers) {
   if (Modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
@@ -346,6 +358,7 @@ void TMainForm::reportButtonClicked() {
 
 void TMainForm::clearButtonClicked() {
   if (W.ViewState == 0) {
+    if (!Files->MayLeave(PlateFiles::Leaving::Clear)) return;
     ClearSheet(W.Grid);
     Cells->SheetChanged();
     ui.sheet->setCurrentIndex(Cells->index(0, 0));

@@ -17,6 +17,8 @@ class QLineEdit;
 
 namespace quorvel {
 
+class PlateFiles;
+
 class TMainForm final : public QWidget {
   Q_OBJECT
  public:
@@ -76,6 +78,7 @@ class TMainForm final : public QWidget {
   DialogReviewer Reviewer{this};
   HelpOpener& Help;
   HelpWindow* Guide = nullptr;  // made at the first help request, then reused
+  PlateFiles* Files = nullptr;  // open and save, the title, the question before unsaved work is lost
   SheetModel* Cells = nullptr;
   SheetDelegate* CellEditing = nullptr;
 };

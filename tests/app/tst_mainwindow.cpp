@@ -54,7 +54,7 @@ class MainWindowTest : public QObject {
   void windowHasItsCaptionAndFixedClientSize() {
     ShownForm f;
     QCOMPARE(f.Form.windowTitle(), QStringLiteral("Quorvel Calc 回归/拟合计算程序 - v 0.1"));
-    QCOMPARE(f.Form.size(), QSize(627, 425));
+    QCOMPARE(f.Form.size(), QSize(627, 457));
     QCOMPARE(f.Form.minimumSize(), f.Form.maximumSize());
     QVERIFY(!(f.Form.windowFlags() & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(f.Form.windowFlags() & Qt::WindowMinimizeButtonHint));
@@ -63,7 +63,7 @@ class MainWindowTest : public QObject {
   void controlsSitWhereTheLayoutPutsThem_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
-    QTest::newRow("commandPanel") << "commandPanel" << QRect(2, 8, 188, 409);
+    QTest::newRow("commandPanel") << "commandPanel" << QRect(2, 8, 188, 441);
     QTest::newRow("viewPanel") << "viewPanel" << QRect(190, 8, 433, 409);
     QTest::newRow("modelList") << "modelList" << QRect(8, 24, 169, 21);
     QTest::newRow("generalFormCheck") << "generalFormCheck" << QRect(8, 56, 169, 17);
@@ -377,10 +377,12 @@ class MainWindowTest : public QObject {
       f.Button("quitButton").click();
       QCOMPARE(boxes.Seen.size(), 1);
       QCOMPARE(boxes.Seen[0].Title, QStringLiteral("退出"));
-      QCOMPARE(boxes.Seen[0].Text, QStringLiteral("您确定您真的要退出Quorvel计算程序吗?"));
+      // The typed cell was never saved: the question offers to save first.
+      QCOMPARE(boxes.Seen[0].Text, QStringLiteral("数据表中的内容尚未保存.\n您确定您真的要退出Quorvel计算程序吗?"));
       QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Information);
-      QCOMPARE(boxes.Seen[0].Buttons, (QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
-      QCOMPARE(boxes.Seen[0].DefaultButton, QStringLiteral("是(&Y)"));
+      QCOMPARE(boxes.Seen[0].Buttons,
+               (QStringList{QStringLiteral("先保存(&S)"), QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
+      QCOMPARE(boxes.Seen[0].DefaultButton, QStringLiteral("先保存(&S)"));
       QVERIFY(f.Form.isVisible());
     }
     BoxAnswerer boxes{{QStringLiteral("是(&Y)")}};

@@ -299,6 +299,7 @@ class SheetTest : public QObject {
     TypeRows(f, {{1, "1", "0.1"}, {5, "5", "0.5"}});
     f.ClickRowNumber(5);
     f.EditCell(2, 5);
+    BoxAnswerer unsaved{{QStringLiteral("是(&Y)")}};  // the typed rows were never saved: clear them anyway
     f.Button("clearButton").click();
     QCOMPARE(LastUsedRow(f.W().Grid), 0);
     QCOMPARE(f.Cell(0, 5), QStringLiteral("5   ×"));

@@ -123,8 +123,9 @@ void TypeText(QWidget* Target, const QString& Text) {
 }
 
 // Answers every modal window from a timer, never from inside the call that opened it: message boxes by
-// a button ("否(&N)" to the quit question, else the default), the parameter dialog at random (accept the
-// values, type a value and accept, continue, Esc). Anything else is recorded as unexpected and closed.
+// a button ("否(&N)" to the quit question, "是(&Y)" to the clear question, else the default), the parameter
+// dialog at random (accept the values, type a value and accept, continue, Esc). Anything else is recorded as
+// unexpected and closed.
 class ModalAnswerer {
  public:
   explicit ModalAnswerer(Random& R) : R(R) {
@@ -151,8 +152,10 @@ class ModalAnswerer {
       ++Boxes;
       Captions << box->windowTitle();
       QAbstractButton* press = box->defaultButton() ? box->defaultButton() : box->buttons().value(0);
+      // The clear question: clearing is what the action asked for.
+      const QString wanted = box->windowTitle() == QStringLiteral("清除") ? QStringLiteral("是(&Y)") : QStringLiteral("否(&N)");
       for (QAbstractButton* button : box->buttons())
-        if (button->text() == QStringLiteral("否(&N)")) press = button;
+        if (button->text() == wanted) press = button;
       if (press) press->click();
     } else if (auto* dialog = qobject_cast<TParamForm*>(&Window)) {
       AnswerDialog(*dialog);
@@ -457,7 +460,7 @@ class SoakTest : public QObject {
     ShownForm form;
     F = &form;
     ModalAnswerer answers(random);
-    const QStringList captions = {"错误", "Info", "About", "退出"};
+    const QStringList captions = {"错误", "Info", "About", "退出", "清除"};
     QStringList recent;
     int fits = 0;
     QList<int> inState(5);

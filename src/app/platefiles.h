@@ -1,0 +1,115 @@
+// platefiles: the main window's plate files. Open (a file dialog, the recent files, or a file dropped on the
+// window) and save / save as through the plate format; the file's name and a "*" for unsaved changes in the
+// window's title; the question before unsaved work is replaced (open), emptied (clear) or left (quit).
+// The conversions live in plate/sheetplate.h; this is the widget side.
+#pragma once
+
+#include <functional>
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include "assay/platform.h"
+#include "assay/workspace.h"
+#include "plate/sheetplate.h"
+
+class QMenu;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace quorvel {
+
+// The dialogs that choose files and plates; tests put recorders in their place.
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+  // The file to open, starting in Folder; empty when cancelled.
+  virtual QString OpenFileName(QWidget* Owner, const QString& Folder) = 0;
+  // The file to save to, proposing Suggested; empty when cancelled.
+  virtual QString SaveFileName(QWidget* Owner, const QString& Suggested) = 0;
+  // The plate to open of a file holding several (Items describe them); -1 when cancelled.
+  virtual int ChoosePlate(QWidget* Owner, const QString& File, const QStringList& Items) = 0;
+};
+
+// Qt's file dialogs and a list dialog for the plate.
+class QtFileDialogs final : public FileDialogs {
+ public:
+  QString OpenFileName(QWidget* Owner, const QString& Folder) override;
+  QString SaveFileName(QWidget* Owner, const QString& Suggested) override;
+  int ChoosePlate(QWidget* Owner, const QString& File, const QStringList& Items) override;
+};
+
+class PlateFiles final : public QObject {
+  Q_OBJECT
+ public:
+  // What replaces, empties or leaves the work: it names the question's caption and text.
+  enum class Leaving { Quit, Open, Clear };
+
+  // Form is the main window, Panel its left panel (the two buttons go to its bottom), W its work.
+  // ReadPanel reads the left panel as a command does; ShowSheet shows the sheet view after W was replaced.
+  PlateFiles(QWidget& Form, QWidget& Panel, Workspace& W, MessageSink& Messages,
+             std::function<PanelInputs()> ReadPanel, std::function<void()> ShowSheet);
+  ~PlateFiles() override;
+
+  void SetDialogs(FileDialogs& Dialogs) { this->Dialogs = &Dialogs; }
+
+  // The commands (Ctrl+O, Ctrl+S, Ctrl+Shift+S and the buttons). True when done.
+  bool Open();
+  bool Save();
+  bool SaveAs();
+  // Opens Path after asking about unsaved work (the recent files, a dropped file).
+  bool OpenFile(const QString& Path);
+
+  // The work differs from what was last opened or saved, and there is something to lose: a file, standards
+  // or calculator entries.
+  bool Unsaved() const;
+  // Before the work is replaced, emptied or left: true to go on. Asks only when Unsaved(); "先保存(&S)"
+  // saves first (and goes on only when saved), "是(&Y)" goes on, "否(&N)" and Esc keep the work.
+  bool MayLeave(Leaving Why);
+
+  const QString& FilePath() const { return Path; }
+  QStringList RecentFiles() const;
+  QToolButton& OpenButton() const { return *OpenCommand; }
+  QPushButton& SaveButton() const { return *SaveCommand; }
+
+ protected:
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  struct Snapshot {
+    Sheet Grid;
+    PanelInputs Inputs;
+    std::vector<std::string> XFromY, YFromX;
+  };
+  Snapshot Current() const;
+  bool SameAsSaved() const;
+  void RefreshTitle();
+  bool ReadAndShow(const QString& File);
+  bool WriteTo(const QString& File);
+  void ShowPanel(const PanelInputs& Inputs);
+  void Remember(const QString& File);
+  void Forget(const QString& File);
+  void FillRecentMenu();
+  QString StartFolder() const;
+
+  QWidget& Form;
+  Workspace& W;
+  MessageSink& Messages;
+  std::function<PanelInputs()> ReadPanel;
+  std::function<void()> ShowSheet;
+  QtFileDialogs QtDialogs;
+  FileDialogs* Dialogs = &QtDialogs;
+  QToolButton* OpenCommand = nullptr;
+  QPushButton* SaveCommand = nullptr;
+  QMenu* Recent = nullptr;
+
+  QString Path;      // the file of the work; empty while untitled
+  QString PlateName;  // shown beside the file's name when the file holds several plates
+  PlateKeep Keep;
+  Snapshot Saved;
+  const QString BaseTitle;
+};
+
+}  // namespace quorvel
