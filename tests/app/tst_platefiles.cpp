@@ -170,6 +170,24 @@ class PlateFilesTest : public QObject {
     QCOMPARE(f.Files.RecentFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
   }
 
+  void theShippedSampleOpensAndSavesAsTheGuideShows() {
+    QTemporaryDir dir;
+    FileForm f;
+    f.OpenWith(QStringLiteral(QUORVEL_SAMPLE));
+    QCOMPARE(LastUsedRow(f.W().Grid), 16);
+    QCOMPARE(f.W().XFromYEntries.size(), std::size_t{8});
+    QCOMPARE(Control<QComboBox>(f.Form, "modelList").currentIndex(), 5);
+    f.Dialogs.SaveAnswers << dir.filePath("copy.csv");
+    QTest::keyClick(&f.Form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(ReadAll(dir.filePath("copy.csv"))
+                .startsWith(QStringLiteral("\uFEFF# model: 4pl\r\n# const-term: yes\r\n# general: no\r\n"
+                                           "# x-transform: none\r\n# y-transform: none\r\n# background: none\r\n"
+                                           "# x-title: X 值\r\n# y-title: Y 值\r\n"
+                                           "plate,well,kind,sample,dose,response,dilution,exclude\r\n"
+                                           "DNase-2,A1,std,,0.04882812,0.045,,\r\n")
+                                .toUtf8()));
+  }
+
   void severalPlatesAskWhichOne() {
     QTemporaryDir dir;
     const QString path = Write(dir, "three.csv", "plate,dose,response\nA,1,2\nB,3,4\nB,5,6\nC,7,8\n");
