@@ -3,8 +3,9 @@
 //
 // Synthetic standards: x_i = 0.01 10^(5 (i-1)/(n-1)), y_i = 0.05 + 1.95 / (1 + (x_i/10)^1.2) + 0.01 sin(7 i),
 // i = 1..n, fitted from the catalogue's own initial estimates (the prefit, as the window starts).
-// Counters per fit: "evals" = lmder's function plus Jacobian evaluations, "points" = evals times n (one
-// evaluation computes value and gradient of every point); time / points is the cost of a point.
+// Counters per fit: "evals" = lmder's function plus Jacobian evaluations (those of the refinement of its
+// converged point included), "points" = evals times n (one evaluation computes value and gradient of every
+// point); time / points is the cost of a point.
 //
 // Run: build/bench/bench_engine [--benchmark_...]; with --accuracy it prints instead the correct digits
 // reached on the NIST reference problems, one line per problem and start: name start digits info.

@@ -34,7 +34,8 @@ struct FitPath {
 // closed-form weighted line; weighted polynomials: the SVD of the sqrt(w)-scaled design. Weighted window
 // engine: the window's minimizer on residuals and gradient rows scaled by sqrt(w).
 // The precise engine starts from the catalogue's prefit (no review dialog unless W.Catalogue.Reviewer is
-// set) and runs lmder; a run that does not converge (info outside 1..4), meets a non-finite value or ends
+// set) and runs lmder with the model's one-pass value and gradient, its converged point refined with the
+// model's values in extended precision; a run that does not converge (info outside 1..4), meets a non-finite value or ends
 // outside the window's bounds +-1E6 falls back to the window engine from the prefit and then runs lmder
 // from the window's result. The fit is lmder's when that run converges, else the window's when it
 // succeeded; otherwise the "Info" message NotConvergedMessage and false. Arithmetic faults of the prefit
