@@ -34,6 +34,7 @@ struct LmderProblem {
   // a bound on its own rounding error: a change below it cannot be told from noise.
   long double ExtendedRss = 0;
   long double RssRounding = 0;
+  bool Refining = false;  // the sums above are formed only for the refinement
   // An exception other than an arithmetic fault thrown by the model: rethrown once lmder has returned,
   // since it must not unwind through the C library.
   std::exception_ptr Pending;
@@ -54,8 +55,10 @@ struct LmderProblem {
       const double r = static_cast<double>(Exact);
       if (!std::isfinite(r)) return false;
       Fvec[i] = r;
-      Sum += Exact * Exact;
-      Slack += std::fabs(Exact) * s * (std::fabs(f) + std::fabs(Y[i + 1]));
+      if (Refining) {
+        Sum += Exact * Exact;
+        Slack += std::fabs(Exact) * s * (std::fabs(f) + std::fabs(Y[i + 1]));
+      }
       for (int j = 0; j < P; ++j) {
         const double g = s * D[Lb + j];
         if (!std::isfinite(g)) return false;
@@ -161,13 +164,9 @@ double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedMode
   constexpr int Corrections = 8;
   const int M = Problem.M;
   const int P = Problem.P;
-  const std::size_t Bytes = sizeof(double) * static_cast<std::size_t>(P);
-  // lmder's last evaluation is mostly its final point; otherwise, or with a model of its own for the
-  // refinement, evaluate there again.
-  if (ExtendedModel != nullptr) {
-    Problem.Model = ExtendedModel;
-    Problem.JacobianValid = false;
-  }
+  // The refinement's own evaluation of lmder's point, with the sums of squares lmder's evaluations skip.
+  Problem.Refining = true;
+  if (ExtendedModel != nullptr) Problem.Model = ExtendedModel;
   // A fault in a refinement's evaluation ends the refinement only.
   const auto Evaluates = [&](const double* At) {
     try {
@@ -176,10 +175,8 @@ double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedMode
       return false;
     }
   };
-  if (!Problem.JacobianValid || std::memcmp(Problem.JacobianAt.data(), x.data(), Bytes) != 0) {
-    ++Outcome.Nfev;
-    if (!Evaluates(x.data())) return Rss;
-  }
+  ++Outcome.Nfev;
+  if (!Evaluates(x.data())) return Rss;
   const long double Limit = Problem.ExtendedRss + 2 * Problem.RssRounding;
   std::vector<double> Residuals = Work.Fvec;
   std::vector<double> Step(static_cast<std::size_t>(P)), Trial(static_cast<std::size_t>(P));
@@ -203,10 +200,12 @@ double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedMode
     std::fill(Work.Diag.begin(), Work.Diag.end(), 0.0);
     qrsolv(P, R, M, Work.Ipvt.data(), Work.Diag.data(), Qtr.data(), Step.data(), Work.Wa2.data(),
            Work.Wa3.data());
+    // A correction within a few units in the last place of every parameter changes nothing a double
+    // can hold: lmder's point already is the solution, and no evaluation is spent on it.
     bool Moves = false;
     for (int j = 0; j < P; ++j) {
       Trial[j] = x[j] - Step[j];
-      Moves = Moves || Trial[j] != x[j];
+      Moves = Moves || std::fabs(Step[j]) > 4 * std::numeric_limits<double>::epsilon() * std::fabs(x[j]);
     }
     if (!Moves) break;
     ++Outcome.Nfev;
@@ -229,7 +228,7 @@ LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, co
   const int P = Ub - Lb + 1;
   if (N < 1 || P < 1) return Outcome;  // info 0: improper input
 
-  LmderProblem Problem{&Model, X, Y, {}, N, Lb, P, B, {}, {}, {}, false, 0, 0, {}};
+  LmderProblem Problem{&Model, X, Y, {}, N, Lb, P, B, {}, {}, {}, false, 0, 0, false, {}};
   Problem.D.assign(B.size(), 0.0);
   Problem.Scale.resize(static_cast<std::size_t>(N));
   for (int i = 0; i < N; ++i) Problem.Scale[i] = W.empty() ? 1.0 : std::sqrt(W[i + 1]);
