@@ -164,9 +164,6 @@ double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedMode
   constexpr int Corrections = 8;
   const int M = Problem.M;
   const int P = Problem.P;
-  // The refinement's own evaluation of lmder's point, with the sums of squares lmder's evaluations skip.
-  Problem.Refining = true;
-  if (ExtendedModel != nullptr) Problem.Model = ExtendedModel;
   // A fault in a refinement's evaluation ends the refinement only.
   const auto Evaluates = [&](const double* At) {
     try {
@@ -175,12 +172,10 @@ double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedMode
       return false;
     }
   };
-  ++Outcome.Nfev;
-  if (!Evaluates(x.data())) return Rss;
-  const long double Limit = Problem.ExtendedRss + 2 * Problem.RssRounding;
-  std::vector<double> Residuals = Work.Fvec;
   std::vector<double> Step(static_cast<std::size_t>(P)), Trial(static_cast<std::size_t>(P));
-  for (int k = 0; k < Corrections; ++k) {
+  // The Gauss-Newton correction from the Jacobian and residuals of the last evaluation; true when it
+  // moves some parameter by more than the digits that matter (1E-13 relative, beyond certified values').
+  const auto Correction = [&](const std::vector<double>& Residuals) {
     double* R = Work.Fjac.data();
     std::memcpy(R, Problem.Jacobian.data(), sizeof(double) * Problem.Jacobian.size());
     qrfac(M, P, R, M, 1, Work.Ipvt.data(), P, Work.Wa1.data(), Work.Wa2.data(), Work.Wa3.data());
@@ -200,14 +195,28 @@ double Polish(LmderProblem& Problem, const TModelValueGradientFunc* ExtendedMode
     std::fill(Work.Diag.begin(), Work.Diag.end(), 0.0);
     qrsolv(P, R, M, Work.Ipvt.data(), Work.Diag.data(), Qtr.data(), Step.data(), Work.Wa2.data(),
            Work.Wa3.data());
-    // A correction within a few units in the last place of every parameter changes nothing a double
-    // can hold: lmder's point already is the solution, and no evaluation is spent on it.
     bool Moves = false;
     for (int j = 0; j < P; ++j) {
       Trial[j] = x[j] - Step[j];
-      Moves = Moves || std::fabs(Step[j]) > 4 * std::numeric_limits<double>::epsilon() * std::fabs(x[j]);
+      Moves = Moves || std::fabs(Step[j]) > 1E-13 * std::fabs(x[j]);
     }
-    if (!Moves) break;
+    return Moves;
+  };
+  // lmder's last evaluation is mostly its final point: when the correction from it is negligible, lmder's
+  // result stands and nothing is evaluated.
+  const std::size_t Bytes = sizeof(double) * static_cast<std::size_t>(P);
+  if (Problem.JacobianValid && std::memcmp(Problem.JacobianAt.data(), x.data(), Bytes) == 0 &&
+      !Correction(Work.Fvec)) {
+    return Rss;
+  }
+  Problem.Refining = true;
+  if (ExtendedModel != nullptr) Problem.Model = ExtendedModel;
+  ++Outcome.Nfev;
+  if (!Evaluates(x.data())) return Rss;
+  const long double Limit = Problem.ExtendedRss + 2 * Problem.RssRounding;
+  std::vector<double> Residuals = Work.Fvec;
+  for (int k = 0; k < Corrections; ++k) {
+    if (!Correction(Residuals)) break;
     ++Outcome.Nfev;
     ++Outcome.Njev;
     if (!Evaluates(Trial.data()) || !(Problem.ExtendedRss <= Limit)) break;
