@@ -17,38 +17,9 @@ constexpr int WindowMaxIter = 4000;
 constexpr double WindowTol = 0.001;
 constexpr double ParamBound = 1000000.0;
 
-bool IsNonlinearCatalogueModel(int Model) {
-  return Model == 5 || Model == 10 || Model == 11 || Model == 13 || Model == 14;
-}
-
-// The window's refusal of molar doses for the four- and five-parameter curves (they would be fitted as
-// zero doses).
-bool RefusesTinyDoses(const Workspace& W, MessageSink& Messages) {
-  if (W.CurrentModel != 13 && W.CurrentModel != 14) return false;
-  for (int i = 1; i <= W.StdCount; ++i) {
-    if (W.StdX[i] != 0 && std::fabs(W.StdX[i]) < 1E-7) {
-      Messages.ShowError("错误: 剂量太小 (小于1E-7), 会被当作零剂量. 请改用较大的单位输入剂量.");
-      return true;
-    }
-  }
-  return false;
-}
-
-// w(y) under the rule, or NaN where it would not be finite. The magnitude is tested before dividing, so
-// no arithmetic flag is raised.
-double ResponseWeight(WeightRule Rule, double Y) {
-  const double A = std::fabs(Y);
-  switch (Rule) {
-    case WeightRule::None: return 1.0;
-    case WeightRule::InverseY: return A > RealMaxInverse ? 1 / A : NAN;
-    case WeightRule::InverseY2: return A > 7.5E-155 ? 1 / (A * A) : NAN;  // 1/y^2 overflows below
-  }
-  return NAN;
-}
-
 bool WeightsFinite(const Workspace& W, WeightRule Rule) {
   for (int i = 1; i <= W.StdCount; ++i) {
-    if (!std::isfinite(ResponseWeight(Rule, W.StdY[i]))) return false;
+    if (!std::isfinite(WeightOf(Rule, W.StdY[i]))) return false;
   }
   return true;
 }
@@ -56,7 +27,7 @@ bool WeightsFinite(const Workspace& W, WeightRule Rule) {
 TVector ResponseWeights(const Workspace& W, WeightRule Rule) {
   TVector Wt;
   AllocVector(Wt, W.StdCount);
-  for (int i = 1; i <= W.StdCount; ++i) Wt[i] = ResponseWeight(Rule, W.StdY[i]);
+  for (int i = 1; i <= W.StdCount; ++i) Wt[i] = WeightOf(Rule, W.StdY[i]);
   return Wt;
 }
 

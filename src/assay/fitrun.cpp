@@ -17,6 +17,8 @@ namespace {
 constexpr int SplineModel = 100;
 constexpr int LogitLogModel = 101;
 
+}  // namespace
+
 bool IsNonlinearCatalogueModel(int Model) {
   return Model == 5 || Model == 10 || Model == 11 || Model == 13 || Model == 14;
 }
@@ -33,8 +35,6 @@ bool RefusesTinyDoses(const Workspace& W, MessageSink& Messages) {
   }
   return false;
 }
-
-}  // namespace
 
 int ModelForItem(int Item) {
   static constexpr std::array<int, 10> Models{0, 2, 2, LogitLogModel, 11, 13, 14, 10, 5, SplineModel};

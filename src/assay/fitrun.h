@@ -14,6 +14,13 @@ inline constexpr const char* GenericFitError = "回归计算时出现运算错�
 // ModelNumber of the model list's item i (0..9).
 int ModelForItem(int Item);
 
+// The models the catalogue refines with its minimizer (exponential, Hill, logistic, 4PL, 5PL).
+bool IsNonlinearCatalogueModel(int Model);
+
+// The four- and five-parameter curves take |x| < 1E-7 as a zero dose: such standards are refused with a
+// message (true) before anything is fitted.
+bool RefusesTinyDoses(const Workspace& W, MessageSink& Messages);
+
 // The fit button's mouse press (any button) in state 0: the three fit settings from the modifier keys.
 void FitButtonPressed(Workspace& W, bool Ctrl, bool Alt, bool Shift);
 
