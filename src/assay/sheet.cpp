@@ -12,7 +12,6 @@ namespace quorvel {
 namespace {
 
 constexpr const char* BackgroundPrompt = "请输入本底";
-constexpr const char* TooFewStandards = "必须有两对以上数据才能进行回归计算.";
 
 bool IsDataCell(int Col, int Row) { return Col >= 1 && Col < SheetColCount && Row >= 1 && Row <= SheetLastRow; }
 
@@ -38,11 +37,12 @@ std::string BadNumber(char Letter, int Row) {
   return std::string("错误: 您输入的不是有效的数字格式 (") + Letter + std::to_string(Row) + ")";
 }
 
+
+}  // namespace
+
 std::string NoTransform(char Letter, int Row) {
   return std::string("错误: 不能进行函数转换 (") + Letter + std::to_string(Row) + ")";
 }
-
-}  // namespace
 
 int LastUsedRow(const Sheet& Grid) {
   for (int Row = SheetLastRow; Row >= 1; --Row)

@@ -34,6 +34,10 @@ bool UndoTransform(double& V, int Code);
 // prompt "请输入本底"; false when the box is checked and the text is not a number.
 bool BackgroundValue(const PanelInputs& Inputs, double& Value);
 
+inline constexpr const char* TooFewStandards = "必须有两对以上数据才能进行回归计算.";
+// The message of a value in row Row of column Letter ('X' or 'Y') that its transform cannot take.
+std::string NoTransform(char Letter, int Row);
+
 // Reads the unmarked rows into StdX, StdY, StdCount (background subtracted, transforms applied). On the
 // first problem shows its message and returns false. The sheet itself is not changed.
 bool ReadSheet(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages);

@@ -77,22 +77,21 @@ bool LoadStandards(Workspace& W, const Plate& Source, const PlateSettings& Setti
     Messages.ShowError(Text);
     return false;
   };
-  const std::string TooFew = "必须有两对以上数据才能进行回归计算.";
-  if (Rows.size() < 2) return Fail(TooFew);
+  if (Rows.size() < 2) return Fail(TooFewStandards);
   for (std::size_t I = 0; I < Rows.size(); ++I) {
     const PlateWell& Well = *Rows[I];
     if (Well.Excluded) continue;
-    const std::string Row = std::to_string(I + 1);
+    const int Row = static_cast<int>(I) + 1;
     const int K = ++W.StdCount;
     W.StdX[K] = Well.Dose;
-    if (!ApplyTransform(W.StdX[K], Settings.XTransform)) return Fail("错误: 不能进行函数转换 (X" + Row + ")");
+    if (!ApplyTransform(W.StdX[K], Settings.XTransform)) return Fail(NoTransform('X', Row));
     W.StdY[K] = Well.Response - Background;
     if (!std::isfinite(W.StdY[K])) throw ArithmeticFault();
-    if (!ApplyTransform(W.StdY[K], Settings.YTransform)) return Fail("错误: 不能进行函数转换 (Y" + Row + ")");
+    if (!ApplyTransform(W.StdY[K], Settings.YTransform)) return Fail(NoTransform('Y', Row));
     if (Settings.Weights != WeightRule::None && !std::isfinite(WeightOf(Settings.Weights, W.StdY[K])))
       return Fail("加权拟合时反应值不能为0 (板 " + Source.Name + ", 孔 " + WellName(Well) + ")");
   }
-  if (W.StdCount < 2) return Fail(TooFew);
+  if (W.StdCount < 2) return Fail(TooFewStandards);
   return true;
 }
 
