@@ -5,6 +5,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "app/MainUnit.h"
 #include "app/appearance.h"
@@ -43,10 +46,17 @@ T* Find(const QWidget& Form, F Match) {
 
 class WindowPictureTest : public QObject {
   Q_OBJECT
+  QTemporaryDir Settings;
+
  private slots:
   void initTestCase() {
     BeforeAppearance = TextImage();
     PrepareApplication(*qobject_cast<QApplication*>(QCoreApplication::instance()));
+    // The window reads its check boxes from the user's settings (a checked log axis would draw another
+    // picture): this program keeps empty settings of its own.
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(Settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, Settings.path());
   }
 
   void pictureFontIsTheSameWithOrWithoutTheWindowsAppearance() { QCOMPARE(TextImage(), BeforeAppearance); }
