@@ -33,32 +33,13 @@ void Logis2::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) cons
   D[3] = 1 - Q;
 }
 
-namespace {
-
-// GuardedPower's clamping for a power computed as e^E from a logarithm already at hand.
-double ClampedExp(double E) {
-  if (E < RealMinLn) return 0;
-  if (E > RealMaxLn) return RealMax;
-  return std::exp(E);
-}
-
-// The same clamping in extended precision at double's limits, so that a value clamped in double is
-// clamped here too.
-long double ClampedExpL(long double E) {
-  if (E < RealMinLn) return 0;
-  if (E > RealMaxLn) return RealMax;
-  return std::exp(E);
-}
-
-}  // namespace
-
 long double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double C = B[2];
   const double T = X / C;
   if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X, Extended);
   const double Span = B[0] - B[3];
   const double L = std::log(T);
-  const double P = ClampedExp(B[1] * L);
+  const double P = GuardedExp(B[1] * L);
   const double Q = 1 / (1 + P);
   const double R = Span * Q * Q * P;
   D[0] = Q;
@@ -66,7 +47,7 @@ long double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X, boo
   D[2] = R * (B[1] / C);
   D[3] = 1 - Q;
   if (!Extended) return B[3] + Span * Q;
-  const long double Pl = ClampedExpL(B[1] * std::log(static_cast<long double>(X) / C));
+  const long double Pl = GuardedExpL(B[1] * std::log(static_cast<long double>(X) / C));
   return B[3] + (static_cast<long double>(B[0]) - B[3]) / (1 + Pl);
 }
 

@@ -36,25 +36,6 @@ void Logis3::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) cons
   D[4] = Qn * (B[0] - B[3]) * std::log(Q);
 }
 
-namespace {
-
-// GuardedPower's clamping for a power computed as e^E from a logarithm already at hand.
-double ClampedExp(double E) {
-  if (E < RealMinLn) return 0;
-  if (E > RealMaxLn) return RealMax;
-  return std::exp(E);
-}
-
-// The same clamping in extended precision at double's limits, so that a value clamped in double is
-// clamped here too.
-long double ClampedExpL(long double E) {
-  if (E < RealMinLn) return 0;
-  if (E > RealMaxLn) return RealMax;
-  return std::exp(E);
-}
-
-}  // namespace
-
 long double Logis3::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double C = B[2];
   const double T = X / C;
@@ -62,19 +43,19 @@ long double Logis3::ValueAndGradient(const TVector& B, TVector& D, double X, boo
   const double N = B[4];
   const double Span = B[0] - B[3];
   const double L = std::log(T);
-  const double P = ClampedExp(B[1] * L);
+  const double P = GuardedExp(B[1] * L);
   const double Ls = std::log(1 + P);  // -ln q
-  const double Sn = ClampedExp(N * Ls);
-  const double Qn = ClampedExp(-N * Ls);
-  const double R = ClampedExp(-(N + 1) * Ls) * Span * N * P;
+  const double Sn = GuardedExp(N * Ls);
+  const double Qn = GuardedExp(-N * Ls);
+  const double R = GuardedExp(-(N + 1) * Ls) * Span * N * P;
   D[0] = Qn;
   D[1] = -R * L;
   D[2] = R * B[1] / C;
   D[3] = 1 - Qn;
   D[4] = -Qn * Span * Ls;
   if (!Extended) return B[3] + Span / Sn;
-  const long double Pl = ClampedExpL(B[1] * std::log(static_cast<long double>(X) / C));
-  const long double Snl = ClampedExpL(N * std::log1p(Pl));
+  const long double Pl = GuardedExpL(B[1] * std::log(static_cast<long double>(X) / C));
+  const long double Snl = GuardedExpL(N * std::log1p(Pl));
   return B[3] + (static_cast<long double>(B[0]) - B[3]) / Snl;
 }
 

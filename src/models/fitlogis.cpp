@@ -68,11 +68,11 @@ long double FitLogis::ValueAndGradient(const TVector& B, TVector& D, double X, b
   if (!Extended) return Y;
   // e^t and (1 + e^t)^n clamped at double's limits as above.
   const long double T = -static_cast<long double>(B[2]) * X + B[3];
-  const long double El = T < RealMinLn ? 0 : T > RealMaxLn ? RealMax : std::exp(T);
+  const long double El = GuardedExpL(T);
   long double Sl = 1 + El;
   if (GeneralForm) {
     const long double Ln = B[4] * std::log1p(El);
-    Sl = Ln < RealMinLn ? 0 : Ln > RealMaxLn ? RealMax : std::exp(Ln);
+    Sl = GuardedExpL(Ln);
   }
   return ConstTerm ? B[0] + (static_cast<long double>(B[1]) - B[0]) / Sl : B[1] / Sl;
 }

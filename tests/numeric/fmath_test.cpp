@@ -40,6 +40,10 @@ INSTANTIATE_TEST_SUITE_P(
         GuardedCase{"ExpAtRealMaxLnIsComputed", GuardedExp(709.782712893384), 1.7976931348622732E+308},
         GuardedCase{"ExpAboveRealMaxLnIsRealMax", GuardedExp(709.8), RealMax},
         GuardedCase{"ExpBelowRealMinLnIsZero", GuardedExp(-709), 0.0},
+        // The extended form clamps at double's limits too, and e^0 is exactly 1.
+        GuardedCase{"ExtendedExpAboveRealMaxLnIsRealMax", static_cast<double>(GuardedExpL(709.8L)), RealMax},
+        GuardedCase{"ExtendedExpBelowRealMinLnIsZero", static_cast<double>(GuardedExpL(-709.0L)), 0.0},
+        GuardedCase{"ExtendedExpOfZeroIsOne", static_cast<double>(GuardedExpL(0.0L)), 1.0},
         GuardedCase{"LnOfZeroIsMinusRealMax", GuardedLn(0), -RealMax},
         GuardedCase{"LnOfNegativeIsMinusRealMax", GuardedLn(-1), -RealMax},
         GuardedCase{"Log10OfZeroIsMinusRealMax", GuardedLog10(0), -RealMax},
