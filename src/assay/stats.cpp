@@ -510,67 +510,6 @@ void PrecisionProfile(const Workspace& W, const Shape& S, int XTransform, const 
   }
 }
 
-// --- Student's t ---
-
-// ln B(a, 1/2) for a = nu / 2: by the recurrence B(a + 1, 1/2) = B(a, 1/2) a / (a + 1/2) from B(1/2, 1/2)
-// = pi and B(1, 1/2) = 2, exact to rounding; for large a the asymptotic series of the gamma ratio.
-double LogBetaHalf(int Nu) {
-  const double A = Nu / 2.0;
-  if (Nu > 4000) {
-    // ln Gamma(a + 1/2) - ln Gamma(a) = ln(a) / 2 - 1/(8a) + 1/(192 a^3) + ...
-    const double Ratio = 0.5 * std::log(A) - 1 / (8 * A) + 1 / (192 * A * A * A);
-    return 0.5 * std::log(std::numbers::pi) - Ratio;
-  }
-  double B = Nu % 2 == 1 ? std::numbers::pi : 2.0;
-  for (double K = Nu % 2 == 1 ? 0.5 : 1.0; K < A; K += 1) B *= K / (K + 0.5);
-  return std::log(B);
-}
-
-// The continued fraction of the incomplete beta function (modified Lentz), for x < (a + 1) / (a + b + 2).
-double BetaFraction(double A, double B, double X) {
-  constexpr double Tiny = 1E-300;
-  double C = 1, D = 1 - (A + B) * X / (A + 1);
-  if (std::fabs(D) < Tiny) D = Tiny;
-  D = 1 / D;
-  double H = D;
-  for (int M = 1; M <= 1000; ++M) {
-    const double M2 = 2.0 * M;
-    double Aa = M * (B - M) * X / ((A + M2 - 1) * (A + M2));
-    D = 1 + Aa * D;
-    if (std::fabs(D) < Tiny) D = Tiny;
-    C = 1 + Aa / C;
-    if (std::fabs(C) < Tiny) C = Tiny;
-    D = 1 / D;
-    H *= D * C;
-    Aa = -(A + M) * (A + B + M) * X / ((A + M2) * (A + M2 + 1));
-    D = 1 + Aa * D;
-    if (std::fabs(D) < Tiny) D = Tiny;
-    C = 1 + Aa / C;
-    if (std::fabs(C) < Tiny) C = Tiny;
-    D = 1 / D;
-    const double Step = D * C;
-    H *= Step;
-    if (std::fabs(Step - 1) < 1E-16) break;
-  }
-  return H;
-}
-
-// P(T > t) for t >= 0 with nu degrees of freedom: I_x(nu/2, 1/2) / 2 with x = nu / (nu + t^2), taking
-// the side of the fraction that converges; 1 - x is formed as t^2 / (nu + t^2), not by a subtraction.
-double StudentTail(int Nu, double LogBeta, double T) {
-  if (T == 0) return 0.5;
-  const double A = Nu / 2.0, B = 0.5;
-  const double Den = Nu + T * T;
-  const double X = Nu / Den, Y = T * T / Den;
-  const double Front = std::exp(A * std::log(X) + B * std::log(Y) - LogBeta);
-  if (X < (A + 1) / (A + B + 2)) return 0.5 * Front * BetaFraction(A, B, X) / A;
-  return 0.5 * (1 - Front * BetaFraction(B, A, Y) / B);
-}
-
-double StudentDensity(int Nu, double LogBeta, double T) {
-  return std::exp(-(Nu + 1) / 2.0 * std::log1p(T * T / Nu) - LogBeta) / std::sqrt(static_cast<double>(Nu));
-}
-
 }  // namespace
 
 double WeightOf(WeightRule Rule, double Y) {
@@ -700,36 +639,6 @@ UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const Curv
     U.Roots.push_back(R);
   }
   return U;
-}
-
-double StudentQuantile(int Nu, double P) {
-  if (Nu < 1 || !(P > 0 && P < 1)) return NaN;
-  if (P == 0.5) return 0;
-  double Result = NaN;
-  WithoutFault([&] {
-    const double Q = P > 0.5 ? 1 - P : P;  // the upper tail to reach
-    const double LogBeta = LogBetaHalf(Nu);
-    // Bracket [Lo, Hi] with Tail(Lo) > Q >= Tail(Hi), then Newton steps kept inside it.
-    double Lo = 0, Hi = 1;
-    for (int K = 0; K < 2100 && StudentTail(Nu, LogBeta, Hi) > Q; ++K) {
-      Lo = Hi;
-      Hi *= 2;
-    }
-    double T = (Lo + Hi) / 2;
-    for (int K = 0; K < 400; ++K) {
-      const double Diff = StudentTail(Nu, LogBeta, T) - Q;
-      if (Diff > 0) Lo = T;
-      else Hi = T;
-      const double Density = StudentDensity(Nu, LogBeta, T);
-      double Next = Density > 0 ? T + Diff / Density : NaN;
-      if (!(Next > Lo && Next < Hi)) Next = (Lo + Hi) / 2;
-      const bool Converged = std::fabs(Next - T) <= 1E-15 * std::fabs(Next) || Hi - Lo <= 1E-15 * Hi;
-      T = Next;
-      if (Converged) break;
-    }
-    Result = P > 0.5 ? T : -T;
-  });
-  return Result;
 }
 
 }  // namespace quorvel

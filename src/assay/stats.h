@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assay/workspace.h"
+#include "numeric/distributions.h"
 #include "numeric/matrices.h"
 
 namespace quorvel {
@@ -144,8 +145,5 @@ struct UnknownStat {
 UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const CurveStats& Stats,
                                   const StatOptions& Options, const std::vector<double>& Responses,
                                   double Dilution = 1);
-
-// t(nu, P): the Student quantile, P in (0, 1), nu >= 1.
-double StudentQuantile(int Nu, double P);
 
 }  // namespace quorvel

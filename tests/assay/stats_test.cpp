@@ -22,37 +22,6 @@ namespace {
 using testing::SetFit;
 using testing::SetStandards;
 
-// Expected: bisection to adjacent doubles on the finite series of P(|T| <= t) for integer nu (Abramowitz and
-// Stegun 26.7.3-4), computed by hand in Python; scipy's t.ppf agrees to 4E-11 (its own accuracy), and for
-// nu = 1 and 2 the closed forms tan(pi (p - 1/2)) and (2p - 1) / sqrt(2p(1 - p)) agree to 1E-15.
-struct QuantileCase {
-  int Nu;
-  double P, Expected;
-};
-
-class StudentQuantileMatches : public ::testing::TestWithParam<QuantileCase> {};
-
-TEST_P(StudentQuantileMatches, TheSeries) {
-  const QuantileCase& C = GetParam();
-  EXPECT_CLOSE(StudentQuantile(C.Nu, C.P), C.Expected, 1e-12);
-  EXPECT_FALSE(ArithmeticFaultRaised());
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, StudentQuantileMatches,
-    ::testing::Values(QuantileCase{1, 0.975, 12.706204736174676}, QuantileCase{2, 0.975, 4.302652729749459},
-                      QuantileCase{3, 0.975, 3.1824463052837064}, QuantileCase{4, 0.995, 4.604094871349982},
-                      QuantileCase{7, 0.9, 1.414923927650508}, QuantileCase{12, 0.975, 2.1788128296672262},
-                      QuantileCase{30, 0.975, 2.0422724563012418}, QuantileCase{100, 0.975, 1.9839715185235463},
-                      QuantileCase{1000, 0.975, 1.9623390808263812}, QuantileCase{5, 0.6, 0.2671808657041449},
-                      QuantileCase{3, 0.025, -3.1824463052837064}, QuantileCase{1, 0.9999, 3183.098757117954}));
-
-TEST(StudentQuantile, OutsideItsDomainIsNaN) {
-  EXPECT_TRUE(std::isnan(StudentQuantile(0, 0.975)));
-  EXPECT_TRUE(std::isnan(StudentQuantile(3, 1)));
-  EXPECT_TRUE(std::isnan(StudentQuantile(3, 0)));
-}
-
 // The straight line against the textbook formulas: SE(b) = s / sqrt(Sxx), SE(a) = s sqrt(1/n + xbar^2/Sxx).
 TEST(CurveStats, StraightLineIsTheClassicalRegression) {
   Workspace W;
