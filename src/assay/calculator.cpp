@@ -7,6 +7,7 @@
 #include "assay/curve.h"
 #include "assay/numtext.h"
 #include "assay/sheet.h"
+#include "models/modeltable.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 
@@ -14,7 +15,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int LogitLogModel = 101;
 
 // The entry list of a calculator state; null outside states 2 and 3.
 std::vector<std::string>* EntriesOf(Workspace& W) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assay/fitrun.h"
+#include "models/modeltable.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 #include "regress/regress.h"
@@ -11,8 +12,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int SplineModel = 100;
-constexpr int LogitLogModel = 101;
 constexpr int WindowMaxIter = 4000;
 constexpr double WindowTol = 0.001;
 constexpr double ParamBound = 1000000.0;

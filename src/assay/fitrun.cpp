@@ -14,14 +14,8 @@ namespace quorvel {
 
 namespace {
 
-constexpr int SplineModel = 100;
-constexpr int LogitLogModel = 101;
 
 }  // namespace
-
-bool IsNonlinearCatalogueModel(int Model) {
-  return Model == 5 || Model == 10 || Model == 11 || Model == 13 || Model == 14;
-}
 
 // The four- and five-parameter curves take |x| < 1E-7 as a zero dose: molar doses (1E-10 .. 1E-7) would be
 // fitted as blanks, giving a nearly flat curve without any warning.
@@ -34,11 +28,6 @@ bool RefusesTinyDoses(const Workspace& W, MessageSink& Messages) {
     }
   }
   return false;
-}
-
-int ModelForItem(int Item) {
-  static constexpr std::array<int, 10> Models{0, 2, 2, LogitLogModel, 11, 13, 14, 10, 5, SplineModel};
-  return Item >= 0 && Item < static_cast<int>(Models.size()) ? Models[static_cast<std::size_t>(Item)] : 0;
 }
 
 void FitButtonPressed(Workspace& W, bool Ctrl, bool Alt, bool Shift) {

@@ -6,16 +6,11 @@
 #include "assay/platform.h"
 #include "assay/plot.h"
 #include "assay/workspace.h"
+#include "models/modeltable.h"
 
 namespace quorvel {
 
 inline constexpr const char* GenericFitError = "回归计算时出现运算错误, 可能您的数据不适合此回归模型. ";
-
-// ModelNumber of the model list's item i (0..9).
-int ModelForItem(int Item);
-
-// The models the catalogue refines with its minimizer (exponential, Hill, logistic, 4PL, 5PL).
-bool IsNonlinearCatalogueModel(int Model);
 
 // The four- and five-parameter curves take |x| < 1E-7 as a zero dose: such standards are refused with a
 // message (true) before anything is fitted.

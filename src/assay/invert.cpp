@@ -5,6 +5,7 @@
 
 #include "assay/curve.h"
 #include "assay/spline.h"
+#include "models/modeltable.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 
@@ -16,7 +17,6 @@ namespace {
 // bisection ends.
 constexpr double Tiny = 1E-8;
 
-constexpr int LogitLogModel = 101;
 
 // A doubling step passes the whole double range within this count, even from the smallest step.
 constexpr int MaxBracketSteps = 2200;

@@ -12,14 +12,13 @@
 #include "assay/curve.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
+#include "models/modeltable.h"
 #include "numeric/fpguard.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr int SplineModel = 100;
-constexpr int LogitLogModel = 101;
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr int ProfilePoints = 25;
 
@@ -70,24 +69,6 @@ Shape ShapeOf(const Workspace& W) {
   if (static_cast<int>(W.FitParams.size()) < S.Low + S.P) S.Defined = false;
   if (W.CurrentModel == 2 && W.ModelOptions.empty()) S.Defined = false;
   return S;
-}
-
-// The report's names of the parameters, by FitParams index.
-std::string LabelOf(int Model, int Index) {
-  static constexpr std::array<const char*, 5> Linear{"a", "b", "c", "d", ""};
-  static constexpr std::array<const char*, 5> Exponential{"Ymin", "A", "k", "", ""};
-  static constexpr std::array<const char*, 5> Hill{"ymax", "k", "n", "", ""};
-  static constexpr std::array<const char*, 5> Logistic{"A", "B", "a", "b", "n"};
-  static constexpr std::array<const char*, 5> Logistic45{"A", "B", "C", "D", "n"};
-  if (Index < 0 || Index > 4) return "";
-  switch (Model) {
-    case 5: return Exponential[At(Index)];
-    case 10: return Hill[At(Index)];
-    case 11: return Logistic[At(Index)];
-    case 13:
-    case 14: return Logistic45[At(Index)];
-    default: return Linear[At(Index)];
-  }
 }
 
 // The fitted curve at X; faults raised before are checked first, since EvaluateCurve clears the flags.
@@ -246,7 +227,7 @@ void ParameterStats(const Workspace& W, const Shape& S, const StatOptions& Optio
   for (int K = 0; K < P; ++K) {
     ParamStat Param;
     Param.Name = "B[" + std::to_string(S.Low + K) + "]";
-    Param.Label = LabelOf(W.CurrentModel, S.Low + K);
+    Param.Label = std::string(ParamLabel(W.CurrentModel, S.Low + K));
     Param.Estimate = W.FitParams[At(S.Low + K)];
     Param.Se = Param.Lo = Param.Hi = NaN;
     St.Params.push_back(Param);

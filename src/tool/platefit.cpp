@@ -10,6 +10,7 @@
 #include "assay/fitrun.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
+#include "models/modeltable.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 
@@ -17,8 +18,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr int SplineModel = 100;
-constexpr int LogitLogModel = 101;
 
 // The window's message boxes, kept in order instead of shown.
 class MessageLog final : public MessageSink {

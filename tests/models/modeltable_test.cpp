@@ -1,0 +1,38 @@
+#include "models/modeltable.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(ModelTable, NamesItemsAndNumbersAgree) {
+  struct Case {
+    const char* Key;
+    int Item, Number;
+  };
+  for (const Case& C : {Case{"line", 0, 0}, Case{" QUADRATIC\t", 1, 2}, Case{"cubic", 2, 2}, Case{"Logit-Log", 3, 101},
+                        Case{"logistic", 4, 11}, Case{"4pl", 5, 13}, Case{"5PL", 6, 14}, Case{"hill", 7, 10},
+                        Case{"exp", 8, 5}, Case{"spline", 9, 100}, Case{"7", 7, 10}}) {
+    const ModelEntry* E = ModelByKey(C.Key);
+    ASSERT_NE(E, nullptr) << C.Key;
+    EXPECT_EQ(E->Item, C.Item) << C.Key;
+    EXPECT_EQ(E->Number, C.Number) << C.Key;
+    EXPECT_EQ(ModelForItem(C.Item), C.Number);
+  }
+  for (const char* Bad : {"", "10", "-1", "4 pl", "logit", "quadratics"}) EXPECT_EQ(ModelByKey(Bad), nullptr) << Bad;
+  EXPECT_EQ(ModelByItem(10), nullptr);
+  EXPECT_EQ(ModelForItem(-1), 0);
+}
+
+TEST(ModelTable, ParameterLettersAreTheReports) {
+  EXPECT_EQ(ParamLabel(Logistic4Model, 2), "C");
+  EXPECT_EQ(ParamLabel(Logistic5Model, 4), "n");
+  EXPECT_EQ(ParamLabel(HillModel, 0), "ymax");
+  EXPECT_EQ(ParamLabel(RisingExpModel, 2), "k");
+  EXPECT_EQ(ParamLabel(LogisticModel, 2), "a");
+  EXPECT_EQ(ParamLabel(PolynomialModel, 3), "d");
+  EXPECT_EQ(ParamLabel(Logistic4Model, 5), "");
+}
+
+}  // namespace
+}  // namespace quorvel
