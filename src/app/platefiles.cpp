@@ -24,6 +24,7 @@
 
 #include "assay/sheet.h"
 #include "canvas/imagecanvas.h"
+#include "plate/atomicfile.h"
 
 namespace quorvel {
 namespace {

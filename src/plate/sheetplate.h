@@ -14,10 +14,9 @@
 
 #include "assay/workspace.h"
 #include "plate/plate.h"
+#include "plate/settings.h"
 
 namespace quorvel {
-
-using SettingLines = std::vector<std::pair<std::string, std::string>>;
 
 // What a plate file holds beyond what the window shows, from an open to the next save.
 struct PlateKeep {
@@ -40,12 +39,6 @@ struct WindowPlate {
   PanelInputs Inputs;
   PlateKeep Keep;
 };
-
-// The window's number text (the system's decimal separator, blanks around allowed) as a file's number
-// text ("."); false when it is not a number.
-bool FileNumberText(std::string_view WindowText, std::string& FileText);
-// A file's number text as the window shows it.
-std::string WindowNumberText(std::string_view FileText);
 
 // The plate at Index of File (a file without wells gives an empty plate named by its stem) as the window
 // shows it, with its settings applied to the panel. False with the reason in Problem when the window cannot

@@ -1,8 +1,8 @@
 #include "tool/options.h"
 
 #include <algorithm>
-#include <cctype>
 #include <sstream>
+#include <string_view>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -13,76 +13,23 @@ namespace quorvel {
 
 namespace {
 
-std::string Lower(std::string Text) {
-  std::transform(Text.begin(), Text.end(), Text.begin(),
-                 [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-  return Text;
-}
-
-bool ParseSwitch(const std::string& Value, bool& Result) {
-  const std::string V = Lower(std::string(TrimControl(Value)));
-  if (V == "yes" || V == "true" || V == "1" || V == "on" || V == "是") {
-    Result = true;
-    return true;
-  }
-  if (V == "no" || V == "false" || V == "0" || V == "off" || V == "否") {
-    Result = false;
-    return true;
-  }
-  return false;
-}
-
-// One setting applied to S; the reason in words when its value is not valid.
-std::optional<std::string> ApplySetting(PlateSettings& S, const std::string& Key, const std::string& Value) {
-  const std::string V(TrimControl(Value));
-  if (Key == "model") {
-    const int Item = ModelItemByName(Lower(V));
-    if (Item < 0) return "unknown model '" + V + "'";
-    S.ModelItem = Item;
-  } else if (Key == "const-term") {
-    if (!ParseSwitch(V, S.ConstTerm)) return "const-term must be yes or no, not '" + V + "'";
-  } else if (Key == "general") {
-    if (!ParseSwitch(V, S.GeneralForm)) return "general must be yes or no, not '" + V + "'";
-  } else if (Key == "x-transform" || Key == "y-transform") {
-    const int Code = TransformByName(Lower(V));
-    if (Code < 0) return "unknown transform '" + V + "'";
-    (Key == "x-transform" ? S.XTransform : S.YTransform) = Code;
-  } else if (Key == "background") {
-    const std::string L = Lower(V);
-    if (L.empty() || L == "none") {
-      S.BackgroundKind = PlateSettings::Background::None;
-    } else if (L == "blank") {
-      S.BackgroundKind = PlateSettings::Background::Blank;
-    } else if (ParseNumber(V, S.BackgroundValue, ".")) {
-      S.BackgroundKind = PlateSettings::Background::Value;
-    } else {
-      return "background must be a number, 'blank' or 'none', not '" + V + "'";
-    }
-  } else if (Key == "x-title") {
-    S.XTitle = V;
-  } else if (Key == "y-title") {
-    S.YTitle = V;
-  } else if (Key == "engine") {
-    const std::string L = Lower(V);
-    if (L == "precise") S.Engine = FitEngine::Precise;
-    else if (L == "window") S.Engine = FitEngine::Window;
-    else return "engine must be precise or window, not '" + V + "'";
-  } else if (Key == "weights") {
-    const std::string L = Lower(V);
-    if (L == "none") S.Weights = WeightRule::None;
-    else if (L == "1/y") S.Weights = WeightRule::InverseY;
-    else if (L == "1/y2" || L == "1/y^2") S.Weights = WeightRule::InverseY2;
-    else return "weights must be none, 1/y or 1/y2, not '" + V + "'";
-  }
-  // Other keys belong to other programs (or to later versions): ignored.
-  return std::nullopt;
-}
-
-std::vector<std::pair<std::string, const std::optional<std::string>*>> OverrideList(const SettingOverrides& O) {
+std::vector<std::pair<std::string_view, const std::optional<std::string>*>> OverrideList(const SettingOverrides& O) {
   return {{"model", &O.Model},           {"const-term", &O.ConstTerm}, {"general", &O.General},
           {"x-transform", &O.XTransform}, {"y-transform", &O.YTransform}, {"background", &O.Background},
           {"x-title", &O.XTitle},        {"y-title", &O.YTitle},       {"engine", &O.Engine},
           {"weights", &O.Weights}};
+}
+
+// The names a setting takes, as the help lists them.
+std::string ModelKeys() {
+  std::string Text;
+  for (const ModelEntry& Model : ModelTable()) Text.append(Text.empty() ? "" : ", ").append(Model.Key);
+  return Text;
+}
+std::string TransformNames() {
+  std::string Text;
+  for (int Code = 0; Code < TransformCount; ++Code) Text.append(Code ? ", " : "").append(TransformName(Code));
+  return Text;
 }
 
 // "20,25": the inner and the edge limit.
@@ -99,13 +46,23 @@ bool ParsePair(const std::string& Text, double& Inner, double& Edge) {
 
 }  // namespace
 
+std::string ApplyOverrides(PlateSettings& S, const SettingOverrides& Overrides) {
+  for (const auto& [Key, Value] : OverrideList(Overrides)) {
+    if (!Value->has_value()) continue;
+    const std::string Problem = ApplySetting(S, Key, **Value);
+    if (!Problem.empty()) return "--" + std::string(Key) + ": " + Problem;
+  }
+  return {};
+}
+
 PlateSettings ResolveSettings(const PlateFile& File, const SettingOverrides& Overrides) {
   PlateSettings S;
-  for (const auto& [Key, Value] : File.Settings)
-    if (const auto Problem = ApplySetting(S, Key, Value)) throw PlateReadError(File.Path, 0, 0, "# " + Key + ": " + *Problem);
-  for (const auto& [Key, Value] : OverrideList(Overrides))
-    if (Value->has_value())
-      if (const auto Problem = ApplySetting(S, Key, **Value)) throw PlateReadError("quorvel-fit", 0, 0, "--" + Key + ": " + *Problem);
+  for (const auto& [Key, Value] : File.Settings) {
+    const std::string Problem = ApplySetting(S, Key, Value);
+    if (!Problem.empty()) throw PlateReadError(File.Path, 0, 0, "# " + Key + ": " + Problem);
+  }
+  const std::string Problem = ApplyOverrides(S, Overrides);
+  if (!Problem.empty()) throw PlateReadError("quorvel-fit", 0, 0, Problem);
   return S;
 }
 
@@ -119,14 +76,13 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
 
   SettingOverrides& O = Options.Overrides;
   App.add_option("--model", O.Model,
-                 "line, quadratic, cubic, logit-log, logistic, 4pl, 5pl, hill, exp, spline, or the item 0-9 "
-                 "(default 4pl)");
+                 ModelKeys() + ", or the item 0-9 (default " + std::string(DefaultModelKey) + ")");
   App.add_flag_callback("--const-term", [&O] { O.ConstTerm = "yes"; }, "the logistic and exponential with a constant term (default)");
   App.add_flag_callback("--no-const-term", [&O] { O.ConstTerm = "no"; }, "without the constant term");
   App.add_flag_callback("--general", [&O] { O.General = "yes"; }, "the general form of the logistic");
   App.add_flag_callback("--no-general", [&O] { O.General = "no"; }, "the plain logistic (default)");
-  App.add_option("--x-transform", O.XTransform, "none, log2, log10, square, sqrt, exp, reciprocal");
-  App.add_option("--y-transform", O.YTransform, "none, log2, log10, square, sqrt, exp, reciprocal");
+  App.add_option("--x-transform", O.XTransform, TransformNames());
+  App.add_option("--y-transform", O.YTransform, TransformNames());
   App.add_option("--background", O.Background, "a value to subtract from every response, or 'blank' (the mean of the plate's blank wells)");
   App.add_option("--x-title", O.XTitle, "the picture's X title");
   App.add_option("--y-title", O.YTitle, "the picture's Y title");
@@ -163,11 +119,11 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
     return Status == 0 ? 0 : 2;
   }
 
-  const std::string LowerEncoding = Lower(Encoding);
+  const std::string LowerEncoding = LowerAscii(Encoding);
   Options.Encoding = LowerEncoding == "auto" ? TextEncoding::Auto
                      : LowerEncoding == "gb18030" ? TextEncoding::Gb18030
                                                   : TextEncoding::Utf8;
-  const std::string LowerFormat = Lower(Format);
+  const std::string LowerFormat = LowerAscii(Format);
   Options.Format = LowerFormat == "csv"    ? OutputFormat::Csv
                    : LowerFormat == "json" ? OutputFormat::Json
                    : LowerFormat == "xlsx" ? OutputFormat::Xlsx
@@ -185,11 +141,9 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
   if (!ParsePair(Cv, Options.Stats.InnerCv, Options.Stats.EdgeCv))
     return Usage("--cv must be one or two non-negative numbers, e.g. 20,25");
   if (Options.Format == OutputFormat::Xlsx && Options.Output.empty()) return Usage("--format xlsx needs --output");
-  // The overrides are checked once here, so that a bad value stops the run before any file is read.
+  // Checked here, so that a bad value stops the run before any file is read.
   PlateSettings Check;
-  for (const auto& [Key, Value] : OverrideList(O))
-    if (Value->has_value())
-      if (const auto Problem = ApplySetting(Check, Key, **Value)) return Usage("--" + Key + ": " + *Problem);
+  if (const std::string Problem = ApplyOverrides(Check, O); !Problem.empty()) return Usage(Problem);
   return -1;
 }
 

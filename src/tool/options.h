@@ -6,35 +6,24 @@
 #include <string>
 #include <vector>
 
-#include "assay/engine.h"
 #include "assay/stats.h"
 #include "plate/plate.h"
+#include "plate/settings.h"
 
 namespace quorvel {
 
 enum class OutputFormat { Text, Csv, Json, Xlsx };
 
-// The fit settings of one plate: the window's left panel, the engine and the weights.
-struct PlateSettings {
-  int ModelItem = 5;  // the window's model list; 5 = four-parameter logistic
-  bool ConstTerm = true;
-  bool GeneralForm = false;
-  int XTransform = 0;
-  int YTransform = 0;
-  // The background: none, a number, or the mean response of the plate's blank wells.
-  enum class Background { None, Value, Blank } BackgroundKind = Background::None;
-  double BackgroundValue = 0;
-  std::string XTitle = "X 值";
-  std::string YTitle = "Y 值";
-  FitEngine Engine = FitEngine::Precise;
-  WeightRule Weights = WeightRule::None;
-};
-
-// Settings given on the command line; unset ones come from the file, then from PlateSettings' defaults.
+// Settings given on the command line, as their texts; unset ones come from the file, then from PlateSettings'
+// defaults.
 struct SettingOverrides {
   std::optional<std::string> Model, ConstTerm, General, XTransform, YTransform, Background, XTitle, YTitle, Engine,
       Weights;
 };
+
+// Applies the overrides that are set to S, in the order of their keys. Returns "" when all were applied, else
+// the first refused one's option and reason ("--model: unknown model '6pl'").
+std::string ApplyOverrides(PlateSettings& S, const SettingOverrides& Overrides);
 
 struct ToolOptions {
   std::vector<std::string> Inputs;  // "-" is standard input
@@ -54,7 +43,8 @@ struct ToolOptions {
 int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& Out, std::string& Err);
 
 // The settings of a file's plates: its "# key: value" lines applied to the defaults, then the overrides.
-// Throws PlateReadError (naming the file, and the line 0 for an override) on a value that is not valid.
+// Throws PlateReadError on a value that is not valid: naming the file for a line, "quorvel-fit" for an
+// override (ParseCommandLine has refused those already).
 PlateSettings ResolveSettings(const PlateFile& File, const SettingOverrides& Overrides);
 
 }  // namespace quorvel

@@ -2,14 +2,15 @@
 
 #include <charconv>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 #include <xlsxwriter.h>
 
 #include "assay/statstext.h"
+#include "models/modeltable.h"
+#include "plate/atomicfile.h"
+#include "plate/csvrecords.h"
 
 namespace quorvel {
 
@@ -44,22 +45,24 @@ Json Number(double V) { return std::isfinite(V) ? Json(V) : Json(nullptr); }
 
 Json Text(const std::string& S) { return S.empty() ? Json(nullptr) : Json(S); }
 
-const char* WeightKey(WeightRule Rule) {
-  return Rule == WeightRule::InverseY ? "1/y" : Rule == WeightRule::InverseY2 ? "1/y2" : "none";
+// The model's key in the model table ("4pl").
+std::string ModelKey(int Item) {
+  const ModelEntry* Model = ModelByItem(Item);
+  return Model ? std::string(Model->Key) : std::string();
 }
 
 Json SettingsJson(const PlateOutcome& P) {
   const PlateSettings& S = P.Settings;
   Json J;
-  J["model"] = ModelItemName(S.ModelItem);
+  J["model"] = ModelKey(S.ModelItem);
   J["const_term"] = S.ConstTerm;
   J["general"] = S.GeneralForm;
   J["x_transform"] = TransformName(S.XTransform);
   J["y_transform"] = TransformName(S.YTransform);
   J["background"] = S.BackgroundKind == PlateSettings::Background::Blank ? Json("blank") : Json(nullptr);
   J["background_value"] = P.Background;
-  J["engine"] = S.Engine == FitEngine::Window ? "window" : "precise";
-  J["weights"] = WeightKey(S.Weights);
+  J["engine"] = EngineName(S.Engine);
+  J["weights"] = WeightsName(S.Weights);
   return J;
 }
 
@@ -115,7 +118,7 @@ Json PlateJson(const PlateOutcome& P) {
   Fit["flags"] = P.Stats.IllConditioned ? Json::array({"ill-conditioned"}) : Json::array();
   J["fit"] = Fit;
   J["model_number"] = P.ModelNumber;
-  if (P.ModelNumber == 101) J["zero_dose_mean"] = Number(P.ZeroDoseMean);
+  if (P.ModelNumber == LogitLogModel) J["zero_dose_mean"] = Number(P.ZeroDoseMean);
   Json Params = Json::array();
   for (const ParamStat& Param : P.Stats.Params) {
     Json Q;
@@ -274,14 +277,14 @@ void FillWorkbook(lxw_workbook* Book, const std::vector<PlateOutcome>& Plates) {
   for (const PlateOutcome& P : Plates) {
     if (!P.Fitted || P.Stats.Params.empty()) {
       WriteTextCell(Params, Row, 0, P.Source->Name);
-      WriteTextCell(Params, Row, 1, ModelItemName(P.Settings.ModelItem));
+      WriteTextCell(Params, Row, 1, ModelKey(P.Settings.ModelItem));
       WriteTextCell(Params, Row, 7, P.Fitted ? "yes" : "no");
       WriteTextCell(Params, Row++, 8, P.Fitted ? P.Stats.ParamReason : P.Reason);
       continue;
     }
     for (const ParamStat& Q : P.Stats.Params) {
       WriteTextCell(Params, Row, 0, P.Source->Name);
-      WriteTextCell(Params, Row, 1, ModelItemName(P.Settings.ModelItem));
+      WriteTextCell(Params, Row, 1, ModelKey(P.Settings.ModelItem));
       WriteTextCell(Params, Row, 2, Q.Label.empty() ? Q.Name : Q.Label);
       WriteCell(Params, Row, 3, "", Q.Estimate);
       WriteCell(Params, Row, 4, "", Q.Se);
@@ -378,33 +381,18 @@ std::string JsonOutput(const std::vector<PlateOutcome>& Plates, const StatOption
 }
 
 void WriteXlsx(const std::string& Path, const std::vector<PlateOutcome>& Plates, const StatOptions& /*Options*/) {
-  namespace fs = std::filesystem;
-  const fs::path Target(Path);
-  const fs::path Folder = Target.has_parent_path() ? Target.parent_path() : fs::path(".");
-  std::string Name = ".";
-  Name.append(Target.filename().string()).append(".tmp").append(std::to_string(::getpid()));
-  const std::string Temporary = (Folder / Name).string();
-  lxw_workbook* Book = workbook_new(Temporary.c_str());
-  if (Book == nullptr) throw std::runtime_error("cannot create " + Temporary);
-  try {
-    FillWorkbook(Book, Plates);
-  } catch (...) {
-    workbook_close(Book);
-    std::error_code Ignored;
-    fs::remove(Temporary, Ignored);
-    throw;
-  }
-  const lxw_error Closed = workbook_close(Book);
-  std::error_code Error;
-  if (Closed != LXW_NO_ERROR) {
-    fs::remove(Temporary, Error);
-    throw std::runtime_error(std::string("cannot write ") + Path + ": " + lxw_strerror(Closed));
-  }
-  fs::rename(Temporary, Target, Error);
-  if (Error) {
-    fs::remove(Temporary, Error);
-    throw std::runtime_error("cannot write " + Path + ": " + Error.message());
-  }
+  WriteFileAtomically(Path, [&](const std::string& Temporary) {
+    lxw_workbook* Book = workbook_new(Temporary.c_str());
+    if (Book == nullptr) throw std::runtime_error("cannot create " + Temporary);
+    try {
+      FillWorkbook(Book, Plates);
+    } catch (...) {
+      workbook_close(Book);
+      throw;
+    }
+    const lxw_error Closed = workbook_close(Book);
+    if (Closed != LXW_NO_ERROR) throw std::runtime_error(std::string("cannot write ") + Path + ": " + lxw_strerror(Closed));
+  });
 }
 
 }  // namespace quorvel

@@ -19,9 +19,9 @@ std::string CsvOutput(const std::vector<PlateOutcome>& Plates);
 // Everything, machine-readable: English keys, numbers as numbers, undefined as null beside a reason.
 std::string JsonOutput(const std::vector<PlateOutcome>& Plates, const StatOptions& Options);
 
-// A workbook with the sheets "wells", "parameters", "standards", "samples" and "pictures" (each plate's
-// picture embedded; PlateOutcome::Png must be set). Written to a temporary file beside Path and renamed.
-// Throws std::runtime_error on failure.
+// A workbook with the sheets "wells", "parameters", "standards" and "pictures" (each plate's
+// picture embedded; PlateOutcome::Png must be set). Written atomically (plate/atomicfile.h); throws
+// std::runtime_error on failure.
 void WriteXlsx(const std::string& Path, const std::vector<PlateOutcome>& Plates, const StatOptions& Options);
 
 }  // namespace quorvel

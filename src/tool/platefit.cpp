@@ -18,7 +18,6 @@ namespace quorvel {
 
 namespace {
 
-
 // The window's message boxes, kept in order instead of shown.
 class MessageLog final : public MessageSink {
  public:
@@ -39,23 +38,12 @@ bool BackgroundOf(const Plate& Source, const PlateSettings& Settings, double& Va
   Value = 0;
   if (Settings.BackgroundKind == PlateSettings::Background::Value) Value = Settings.BackgroundValue;
   if (Settings.BackgroundKind != PlateSettings::Background::Blank) return true;
-  double Sum = 0;
-  int Count = 0;
-  for (const PlateWell& Well : Source.Wells)
-    if (Well.Kind == WellKind::Blank && !Well.Excluded && Well.HasResponse) {
-      Sum += Well.Response;
-      ++Count;
-    }
-  if (Count == 0) {
-    Reason = "没有空白孔, 不能扣除本底 (--background blank)";
-    return false;
+  switch (BlankWellMean(Source, Value)) {
+    case BlankMeanResult::Found: return true;
+    case BlankMeanResult::NoBlankWells: Reason = std::string(NoBlankWellsMessage) + " (--background blank)"; break;
+    case BlankMeanResult::NotFinite: Reason = "空白孔的均值不是有限的数"; break;
   }
-  Value = Sum / Count;
-  if (!std::isfinite(Value)) {
-    Reason = "空白孔的均值不是有限的数";
-    return false;
-  }
-  return true;
+  return false;
 }
 
 std::string WellName(const PlateWell& Well) {
@@ -101,9 +89,9 @@ bool FittedResponse(double Response, double Background, int YTransform, double& 
 }
 
 // The curve's response at Dose in response units, as the calculator's Y-from-X direction computes it.
-double PredictResponse(const Workspace& W, const PlateSettings& Settings, double Background, double Dose) {
+double PredictResponse(const Workspace& W, const PanelInputs& Inputs, double Background, double Dose) {
   double Result = NotANumber;
-  RunGuarded([&] { return ResponseAtDose(W, PanelFor(Settings), Background, Dose, Result); });
+  RunGuarded([&] { return ResponseAtDose(W, Inputs, Background, Dose, Result); });
   return Result;
 }
 
@@ -123,14 +111,14 @@ void CollectParams(const Workspace& W, PlateOutcome& Out) {
   switch (W.CurrentModel) {
     case SplineModel: Out.ParamLow = 0, Out.ParamHigh = -1; break;
     case LogitLogModel:
-    case 0: Out.ParamLow = 0, Out.ParamHigh = 1; break;
-    case 2: Out.ParamLow = 0, Out.ParamHigh = static_cast<int>(W.ModelOptions[0]); break;
+    case LineModel: Out.ParamLow = 0, Out.ParamHigh = 1; break;
+    case PolynomialModel: Out.ParamLow = 0, Out.ParamHigh = static_cast<int>(W.ModelOptions[0]); break;
     default: Out.ParamLow = W.Catalogue.ModelParamLow(), Out.ParamHigh = W.Catalogue.ModelParamHigh(); break;
   }
   Out.Params = W.FitParams;
 }
 
-void DescribeWells(const Workspace& W, const StatOptions& Options, PlateOutcome& Out) {
+void DescribeWells(const Workspace& W, const PanelInputs& Inputs, const StatOptions& Options, PlateOutcome& Out) {
   const Plate& Source = *Out.Source;
   const PlateSettings& S = Out.Settings;
   Out.Wells.assign(Source.Wells.size(), WellOutcome{});
@@ -140,7 +128,7 @@ void DescribeWells(const Workspace& W, const StatOptions& Options, PlateOutcome&
     const PlateWell& Well = Source.Wells[I];
     WellOutcome& Result = Out.Wells[I];
     if ((Well.Kind == WellKind::Standard || Well.Kind == WellKind::Predict) && Well.HasDose)
-      Result.Fitted = PredictResponse(W, S, Out.Background, Well.Dose);
+      Result.Fitted = PredictResponse(W, Inputs, Out.Background, Well.Dose);
     if (Well.Kind == WellKind::Standard && Well.HasResponse) {
       double Y;
       if (FittedResponse(Well.Response, Out.Background, S.YTransform, Y)) {
@@ -186,18 +174,6 @@ void DescribeWells(const Workspace& W, const StatOptions& Options, PlateOutcome&
 
 }  // namespace
 
-PanelInputs PanelFor(const PlateSettings& Settings) {
-  PanelInputs Inputs;
-  Inputs.ModelItem = Settings.ModelItem;
-  Inputs.GeneralForm = Settings.GeneralForm;
-  Inputs.ConstTerm = Settings.ConstTerm;
-  Inputs.XTransform = Settings.XTransform;
-  Inputs.YTransform = Settings.YTransform;
-  Inputs.XTitle = Settings.XTitle;
-  Inputs.YTitle = Settings.YTitle;
-  return Inputs;
-}
-
 PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateSettings& Settings,
                       const StatOptions& Stats, const PictureMaker* Picture, bool LogX) {
   PlateOutcome Out;
@@ -209,7 +185,7 @@ PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateS
 
   Workspace W;
   W.CurrentModel = ModelForItem(Settings.ModelItem);
-  const PanelInputs Inputs = PanelFor(Settings);
+  const PanelInputs Inputs = PanelFor(Settings, Out.Background);
   MessageLog Messages;
   StatOptions Options = Stats;
   Options.Weights = Settings.Weights;
@@ -231,7 +207,7 @@ PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateS
   Out.Fitted = true;
   CollectParams(W, Out);
   Out.Stats = ComputeCurveStats(W, Settings.XTransform, Options);
-  DescribeWells(W, Options, Out);
+  DescribeWells(W, Inputs, Options, Out);
   Out.Report = BuildReport(W);
   if (Picture != nullptr && *Picture) Out.Png = (*Picture)(W, Inputs, LogX);
   ClearArithmeticFlags();

@@ -11,7 +11,7 @@
 #include "assay/statstext.h"
 #include "assay/workspace.h"
 #include "plate/plate.h"
-#include "tool/options.h"
+#include "plate/settings.h"
 
 namespace quorvel {
 
@@ -63,8 +63,5 @@ using PictureMaker = std::function<std::string(const Workspace& W, const PanelIn
 // fitted: the outcome says why. Each call starts from clean arithmetic flags and leaves none raised.
 PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateSettings& Settings,
                       const StatOptions& Stats, const PictureMaker* Picture = nullptr, bool LogX = false);
-
-// The window's left panel for these settings.
-PanelInputs PanelFor(const PlateSettings& Settings);
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "plate/atomicfile.h"
 #include "tool/outputs.h"
 
 namespace quorvel {

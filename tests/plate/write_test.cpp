@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plate/atomicfile.h"
 #include "plate/plate.h"
 
 namespace quorvel {
@@ -164,6 +165,39 @@ TEST_F(TempFolder, AtomicWriteFailsCleanly) {
     EXPECT_NE(std::string(E.what()).find("Is a directory"), std::string::npos) << E.what();
   }
   EXPECT_EQ(Entries(), std::vector<std::string>{"taken"});
+}
+
+TEST_F(TempFolder, AtomicWriteKeepsAnExistingFilesPermissions) {
+  const std::string Path = Folder + "/kept.csv";
+  WriteFileAtomically(Path, "old");
+  std::filesystem::permissions(Path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                         std::filesystem::perms::group_read);
+  WriteFileAtomically(Path, "new");
+  EXPECT_EQ(Contents(Path), "new");
+  EXPECT_EQ(std::filesystem::status(Path).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read);
+}
+
+TEST_F(TempFolder, AtomicWriteThroughANamedTemporaryFile) {
+  const std::string Path = Folder + "/book.xlsx";
+  WriteFileAtomically(Path, "first");
+  std::string Named;
+  // A writer that opens the file itself, as a library does.
+  WriteFileAtomically(Path, [&](const std::string& Temporary) {
+    Named = Temporary;
+    std::ofstream(Temporary, std::ios::binary) << "second";
+  });
+  EXPECT_EQ(Contents(Path), "second");
+  EXPECT_EQ(std::filesystem::path(Named).parent_path(), std::filesystem::path(Folder));
+  // A writer that fails leaves the old file and no temporary one.
+  EXPECT_THROW(WriteFileAtomically(Path,
+                                   [](const std::string& Temporary) {
+                                     std::ofstream(Temporary, std::ios::binary) << "half";
+                                     throw std::runtime_error("library failed");
+                                   }),
+               std::runtime_error);
+  EXPECT_EQ(Contents(Path), "second");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"book.xlsx"});
 }
 
 TEST_F(TempFolder, ReadPlateFileReadsAndNamesThePlateAfterTheFile) {

@@ -114,7 +114,7 @@ TEST(ToolWindowEngine, EveryModelGivesTheWindowsParametersAndReportBitForBit) {
   const std::string File = Dir.Write("dnase.csv", DnaseCsv("P1"));
   for (const char* Model : Models) {
     SCOPED_TRACE(Model);
-    const int Item = ModelItemByName(Model);
+    const int Item = ModelByKey(Model)->Item;
     WindowFit Window;
     FitInWindow(Window, Item);
     ASSERT_TRUE(Window.Messages.Shown.empty());

@@ -1,0 +1,54 @@
+// platewriter: the plate file as written.
+#include <charconv>
+#include <cmath>
+
+#include "plate/csvrecords.h"
+#include "plate/plate.h"
+#include "plate/settings.h"
+
+namespace quorvel {
+
+namespace {
+
+std::string NumberCell(bool Has, const std::string& Text, double Value) {
+  if (!Has) return {};
+  return Text.empty() ? ShortestNumberText(Value) : Text;
+}
+
+}  // namespace
+
+std::string ShortestNumberText(double Value) {
+  if (!std::isfinite(Value)) return {};
+  char Buffer[64];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
+  return std::string(Buffer, Result.ptr);
+}
+
+std::string WritePlateText(const SettingLines& Settings, const std::vector<Plate>& Plates) {
+  std::string Out = "\xEF\xBB\xBF";
+  for (const auto& [Key, Value] : Settings) Out += "# " + Key + ": " + Value + "\r\n";
+  Out += "plate,well,kind,sample,dose,response,dilution,exclude\r\n";
+  for (const Plate& P : Plates) {
+    for (const PlateWell& W : P.Wells) {
+      AppendCsvCell(Out, P.Name);
+      Out += ',';
+      AppendCsvCell(Out, W.Well);
+      Out += ',';
+      Out += WellKindKey(W.Kind);
+      Out += ',';
+      AppendCsvCell(Out, W.Sample);
+      Out += ',';
+      AppendCsvCell(Out, NumberCell(W.HasDose, W.DoseText, W.Dose));
+      Out += ',';
+      AppendCsvCell(Out, NumberCell(W.HasResponse, W.ResponseText, W.Response));
+      Out += ',';
+      if (W.Dilution != 1) Out += ShortestNumberText(W.Dilution);
+      Out += ',';
+      if (W.Excluded) Out += 'x';
+      Out += "\r\n";
+    }
+  }
+  return Out;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,263 @@
+#include "plate/settings.h"
+
+#include <cmath>
+
+#include "assay/numtext.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::array<const char*, TransformCount> TransformNames = {"none", "log2", "log10", "square", "sqrt", "exp", "reciprocal"};
+
+struct KindNames {
+  WellKind Kind;
+  const char* Key;
+  const char* Word;
+  const char* Chinese;
+};
+constexpr KindNames WellKindNames[] = {{WellKind::Standard, "std", "standard", "标准"},
+                                       {WellKind::Unknown, "unk", "unknown", "样品"},
+                                       {WellKind::Blank, "blank", "blank", "空白"},
+                                       {WellKind::Predict, "predict", "predict", "预测"}};
+
+struct EngineNames {
+  FitEngine Engine;
+  const char* Name;
+};
+constexpr EngineNames EngineTable[] = {{FitEngine::Precise, "precise"}, {FitEngine::Window, "window"}};
+
+struct WeightNames {
+  WeightRule Rule;
+  const char* Name;
+  const char* Alias;
+};
+constexpr WeightNames WeightTable[] = {
+    {WeightRule::None, "none", nullptr}, {WeightRule::InverseY, "1/y", nullptr}, {WeightRule::InverseY2, "1/y2", "1/y^2"}};
+
+const KindNames* KindEntry(WellKind Kind) {
+  for (const KindNames& E : WellKindNames)
+    if (E.Kind == Kind) return &E;
+  return nullptr;
+}
+
+bool ParseSwitch(std::string_view Lower, bool& Result) {
+  for (const char* Yes : {"yes", "true", "1", "on", "是"})
+    if (Lower == Yes) {
+      Result = true;
+      return true;
+    }
+  for (const char* No : {"no", "false", "0", "off", "否"})
+    if (Lower == No) {
+      Result = false;
+      return true;
+    }
+  return false;
+}
+
+const EngineNames* EngineByName(std::string_view Lower) {
+  for (const EngineNames& E : EngineTable)
+    if (Lower == E.Name) return &E;
+  return nullptr;
+}
+
+const WeightNames* WeightsByName(std::string_view Lower) {
+  for (const WeightNames& E : WeightTable)
+    if (Lower == E.Name || (E.Alias && Lower == E.Alias)) return &E;
+  return nullptr;
+}
+
+std::string ReplaceAll(std::string_view Text, std::string_view From, std::string_view To) {
+  std::string Out;
+  if (From.empty()) return std::string(Text);
+  std::size_t P = 0;
+  for (std::size_t Hit; (Hit = Text.find(From, P)) != std::string_view::npos; P = Hit + From.size()) {
+    Out.append(Text.substr(P, Hit - P));
+    Out.append(To);
+  }
+  Out.append(Text.substr(P));
+  return Out;
+}
+
+std::string OneLine(std::string Value) {
+  for (char& C : Value)
+    if (C == '\r' || C == '\n') C = ' ';
+  return std::string(TrimControl(Value));
+}
+
+}  // namespace
+
+bool IsPanelKey(std::string_view Key) {
+  for (std::size_t I = 0; I < PanelKeyCount; ++I)
+    if (Key == SettingKeys[I]) return true;
+  return false;
+}
+
+std::string ApplySetting(PlateSettings& S, std::string_view Key, std::string_view Value) {
+  const std::string V(TrimControl(Value));
+  const std::string L = LowerAscii(V);
+  if (Key == "model") {
+    const ModelEntry* Model = ModelByKey(L);
+    if (!Model) return "unknown model '" + V + "'";
+    S.ModelItem = Model->Item;
+  } else if (Key == "const-term") {
+    if (!ParseSwitch(L, S.ConstTerm)) return "const-term must be yes or no, not '" + V + "'";
+  } else if (Key == "general") {
+    if (!ParseSwitch(L, S.GeneralForm)) return "general must be yes or no, not '" + V + "'";
+  } else if (Key == "x-transform" || Key == "y-transform") {
+    const int Code = TransformByName(L);
+    if (Code < 0) return "unknown transform '" + V + "'";
+    (Key == "x-transform" ? S.XTransform : S.YTransform) = Code;
+  } else if (Key == "background") {
+    if (L.empty() || L == "none") {
+      S.BackgroundKind = PlateSettings::Background::None;
+    } else if (L == "blank") {
+      S.BackgroundKind = PlateSettings::Background::Blank;
+    } else if (double Number = 0; ParseNumber(V, Number, ".")) {
+      S.BackgroundKind = PlateSettings::Background::Value;
+      S.BackgroundValue = Number;
+      S.BackgroundText = V;
+    } else {
+      return "background must be a number, 'blank' or 'none', not '" + V + "'";
+    }
+  } else if (Key == "x-title") {
+    S.XTitle = V;
+  } else if (Key == "y-title") {
+    S.YTitle = V;
+  } else if (Key == "engine") {
+    const EngineNames* Engine = EngineByName(L);
+    if (!Engine) return "engine must be precise or window, not '" + V + "'";
+    S.Engine = Engine->Engine;
+  } else if (Key == "weights") {
+    const WeightNames* Weights = WeightsByName(L);
+    if (!Weights) return "weights must be none, 1/y or 1/y2, not '" + V + "'";
+    S.Weights = Weights->Rule;
+  }
+  return {};
+}
+
+SettingLines PanelSettingLines(const PlateSettings& S) {
+  const ModelEntry* Model = ModelByItem(S.ModelItem);
+  const char* Background = S.BackgroundKind == PlateSettings::Background::Blank ? "blank" : "none";
+  return {{"model", Model ? std::string(Model->Key) : std::string()},
+          {"const-term", S.ConstTerm ? "yes" : "no"},
+          {"general", S.GeneralForm ? "yes" : "no"},
+          {"x-transform", TransformName(S.XTransform)},
+          {"y-transform", TransformName(S.YTransform)},
+          {"background", S.BackgroundKind == PlateSettings::Background::Value ? S.BackgroundText : Background},
+          {"x-title", OneLine(S.XTitle)},
+          {"y-title", OneLine(S.YTitle)}};
+}
+
+PanelInputs PanelFor(const PlateSettings& S, double BlankMean) {
+  PanelInputs In;
+  In.ModelItem = S.ModelItem;
+  In.GeneralForm = S.GeneralForm;
+  In.ConstTerm = S.ConstTerm;
+  In.XTransform = S.XTransform;
+  In.YTransform = S.YTransform;
+  In.XTitle = S.XTitle;
+  In.YTitle = S.YTitle;
+  In.SubtractBackground = S.BackgroundKind != PlateSettings::Background::None;
+  if (S.BackgroundKind == PlateSettings::Background::Value) In.BackgroundText = WindowNumberText(S.BackgroundText);
+  if (S.BackgroundKind == PlateSettings::Background::Blank)
+    In.BackgroundText = WindowNumberText(ShortestNumberText(BlankMean));
+  return In;
+}
+
+bool SettingsFromPanel(const PanelInputs& Inputs, PlateSettings& S) {
+  S.ModelItem = Inputs.ModelItem;
+  S.GeneralForm = Inputs.GeneralForm;
+  S.ConstTerm = Inputs.ConstTerm;
+  S.XTransform = Inputs.XTransform;
+  S.YTransform = Inputs.YTransform;
+  S.XTitle = Inputs.XTitle;
+  S.YTitle = Inputs.YTitle;
+  S.BackgroundKind = PlateSettings::Background::None;
+  if (!Inputs.SubtractBackground) return true;
+  const std::string_view Text = TrimControl(Inputs.BackgroundText);
+  // The box starts with its prompt; the fit subtracts nothing for it, nor for an empty box.
+  if (Text.empty() || Text == PanelInputs().BackgroundText) return true;
+  if (!FileNumberText(Text, S.BackgroundText)) return false;
+  ParseNumber(S.BackgroundText, S.BackgroundValue, ".");
+  S.BackgroundKind = PlateSettings::Background::Value;
+  return true;
+}
+
+bool FileNumberText(std::string_view WindowText, std::string& FileText) {
+  const std::string_view Text = TrimControl(WindowText);
+  double Value = 0;
+  if (!ParseNumber(Text, Value)) return false;
+  FileText = DecimalSeparator() == "." ? std::string(Text) : ReplaceAll(Text, DecimalSeparator(), ".");
+  return true;
+}
+
+std::string WindowNumberText(std::string_view FileText) {
+  return DecimalSeparator() == "." ? std::string(FileText) : ReplaceAll(FileText, ".", DecimalSeparator());
+}
+
+BlankMeanResult BlankWellMean(const Plate& P, double& Mean) {
+  double Sum = 0;
+  int Count = 0;
+  for (const PlateWell& Well : P.Wells)
+    if (Well.Kind == WellKind::Blank && !Well.Excluded && Well.HasResponse) {
+      Sum += Well.Response;
+      ++Count;
+    }
+  Mean = Count > 0 ? Sum / Count : 0;
+  if (Count == 0) return BlankMeanResult::NoBlankWells;
+  return std::isfinite(Mean) ? BlankMeanResult::Found : BlankMeanResult::NotFinite;
+}
+
+int TransformByName(std::string_view Name) {
+  const std::string Text = LowerAscii(TrimControl(Name));
+  if (Text.size() == 1 && Text[0] >= '0' && Text[0] - '0' < TransformCount) return Text[0] - '0';
+  for (std::size_t I = 0; I < TransformNames.size(); ++I)
+    if (Text == TransformNames[I]) return static_cast<int>(I);
+  return -1;
+}
+
+const char* TransformName(int Code) {
+  return Code >= 0 && Code < TransformCount ? TransformNames[static_cast<std::size_t>(Code)] : "";
+}
+
+const char* WellKindKey(WellKind Kind) {
+  const KindNames* E = KindEntry(Kind);
+  return E ? E->Key : "unk";
+}
+
+const char* WellKindWord(WellKind Kind) {
+  const KindNames* E = KindEntry(Kind);
+  return E ? E->Word : "well";
+}
+
+bool WellKindByName(std::string_view Name, WellKind& Kind) {
+  const std::string Text = LowerAscii(TrimControl(Name));
+  for (const KindNames& E : WellKindNames)
+    if (Text == E.Key || Text == E.Word || Text == E.Chinese) {
+      Kind = E.Kind;
+      return true;
+    }
+  return false;
+}
+
+const char* EngineName(FitEngine Engine) {
+  for (const EngineNames& E : EngineTable)
+    if (E.Engine == Engine) return E.Name;
+  return "precise";
+}
+
+const char* WeightsName(WeightRule Rule) {
+  for (const WeightNames& E : WeightTable)
+    if (E.Rule == Rule) return E.Name;
+  return "none";
+}
+
+std::string LowerAscii(std::string_view Text) {
+  std::string Out(Text);
+  for (char& C : Out)
+    if (C >= 'A' && C <= 'Z') C = static_cast<char>(C - 'A' + 'a');
+  return Out;
+}
+
+}  // namespace quorvel
