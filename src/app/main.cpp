@@ -1,13 +1,13 @@
 #include <QApplication>
 
-#include "app/MainUnit.h"
+#include "app/mainwindow.h"
 #include "app/appearance.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   quorvel::PrepareApplication(app);
   quorvel::DesktopHelpOpener help;
-  quorvel::TMainForm form(help);
-  form.show();
+  quorvel::MainWindow window(help);
+  window.show();
   return app.exec();
 }

@@ -2,26 +2,20 @@
 
 #include <filesystem>
 
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSettings>
-#include <QShortcut>
-#include <QToolButton>
 #include <QUrl>
 
+#include "app/qtplatform.h"
 #include "assay/sheet.h"
 #include "canvas/imagecanvas.h"
 #include "plate/atomicfile.h"
@@ -29,18 +23,10 @@
 namespace quorvel {
 namespace {
 
-constexpr const char* SettingsOrganisation = "Quorvel";
-constexpr const char* SettingsApplication = "Quorvel Calc";
-constexpr const char* RecentKey = "RecentFiles";
 constexpr int RecentCount = 8;
 
-QString Q(const std::string& Utf8) { return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())); }
 // File names go to the system as it spells them, which need not be UTF-8.
 std::string SystemName(const QString& File) { return QFile::encodeName(File).toStdString(); }
-
-QSettings KeptSettings() {
-  return QSettings(QString::fromLatin1(SettingsOrganisation), QString::fromLatin1(SettingsApplication));
-}
 
 bool SamePanel(const PanelInputs& A, const PanelInputs& B) {
   return A.ModelItem == B.ModelItem && A.GeneralForm == B.GeneralForm && A.ConstTerm == B.ConstTerm &&
@@ -59,13 +45,6 @@ QString DroppedPlateFile(const QMimeData* Mime) {
       return Url.toLocalFile();
   }
   return {};
-}
-
-template <class T>
-T& Child(const QWidget& Form, const char* Name) {
-  T* Found = Form.findChild<T*>(QString::fromLatin1(Name));
-  Q_ASSERT(Found);
-  return *Found;
 }
 
 }  // namespace
@@ -95,59 +74,15 @@ int QtFileDialogs::ChoosePlate(QWidget* Owner, const QString& File, const QStrin
   return static_cast<int>(Items.indexOf(Dialog.textValue()));
 }
 
-PlateFiles::PlateFiles(QWidget& Form, QWidget& Panel, Workspace& W, MessageSink& Messages,
-                       std::function<PanelInputs()> ReadPanel, std::function<void()> ShowSheet)
+PlateFiles::PlateFiles(QWidget& Form, Workspace& W, MessageSink& Messages, std::function<PanelInputs()> ReadPanel,
+                       std::function<void(const PanelInputs&)> ShowOpened)
     : QObject(&Form),
       Form(Form),
       W(W),
       Messages(Messages),
       ReadPanel(std::move(ReadPanel)),
-      ShowSheet(std::move(ShowSheet)),
+      ShowOpened(std::move(ShowOpened)),
       BaseTitle(Form.windowTitle()) {
-  // K and V: the panel's other accelerators already hold O and S.
-  OpenCommand = new QToolButton(&Panel);
-  OpenCommand->setObjectName(QStringLiteral("openButton"));
-  OpenCommand->setText(QStringLiteral("打开(&K)..."));
-  OpenCommand->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  OpenCommand->setPopupMode(QToolButton::MenuButtonPopup);
-  OpenCommand->setGeometry(8, 408, 81, 25);
-  Recent = new QMenu(OpenCommand);
-  Recent->setObjectName(QStringLiteral("recentMenu"));
-  OpenCommand->setMenu(Recent);
-  SaveCommand = new QPushButton(QStringLiteral("保存(&V)"), &Panel);
-  SaveCommand->setObjectName(QStringLiteral("saveButton"));
-  SaveCommand->setGeometry(96, 408, 81, 25);
-  SaveCommand->setAutoDefault(true);
-  OpenCommand->show();
-  SaveCommand->show();
-  QWidget::setTabOrder(&Child<QWidget>(Form, "helpButton"), OpenCommand);
-  QWidget::setTabOrder(OpenCommand, SaveCommand);
-
-  connect(OpenCommand, &QToolButton::clicked, this, [this] { Open(); });
-  connect(SaveCommand, &QPushButton::clicked, this, [this] { Save(); });
-  connect(Recent, &QMenu::aboutToShow, this, &PlateFiles::FillRecentMenu);
-  auto* OpenKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), &Form);
-  connect(OpenKey, &QShortcut::activated, this, [this] { Open(); });
-  auto* SaveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), &Form);
-  connect(SaveKey, &QShortcut::activated, this, [this] { Save(); });
-  auto* SaveAsKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &Form);
-  connect(SaveAsKey, &QShortcut::activated, this, [this] { SaveAs(); });
-
-  // Every change of the work may change the title's mark.
-  const auto Refresh = [this] { RefreshTitle(); };
-  QAbstractItemModel* Cells = Child<QAbstractItemView>(Form, "sheet").model();
-  connect(Cells, &QAbstractItemModel::dataChanged, this, Refresh);
-  connect(Cells, &QAbstractItemModel::headerDataChanged, this, Refresh);
-  for (const char* Name : {"modelList", "xTransformList", "yTransformList"})
-    connect(&Child<QComboBox>(Form, Name), &QComboBox::currentIndexChanged, this, Refresh);
-  for (const char* Name : {"generalFormCheck", "constTermCheck", "backgroundCheck"})
-    connect(&Child<QCheckBox>(Form, Name), &QCheckBox::toggled, this, Refresh);
-  for (const char* Name : {"backgroundEdit", "xTitleEdit", "yTitleEdit"})
-    connect(&Child<QLineEdit>(Form, Name), &QLineEdit::textChanged, this, Refresh);
-  // The calculator's entries change only through these buttons (Enter clicks the calculate button).
-  for (const char* Name : {"calculateButton", "pasteButton", "clearButton"})
-    connect(&Child<QPushButton>(Form, Name), &QPushButton::clicked, this, Refresh);
-
   Form.setAcceptDrops(true);
   // A file dropped on any control of the window: the line edits would otherwise take its name as text.
   qApp->installEventFilter(this);
@@ -190,7 +125,7 @@ bool PlateFiles::MayLeave(Leaving Why) {
   switch (Why) {
     case Leaving::Quit:
       Caption = QStringLiteral("退出");
-      Question = QStringLiteral("您确定您真的要退出Quorvel计算程序吗?");
+      Question = QString::fromUtf8(QuitQuestion);
       break;
     case Leaving::Open:
       Caption = QStringLiteral("打开");
@@ -234,7 +169,7 @@ bool PlateFiles::Save() { return Path.isEmpty() ? SaveAs() : WriteTo(Path); }
 bool PlateFiles::SaveAs() {
   QString Suggested = Path;
   if (Suggested.isEmpty()) {
-    QString Name = Keep.PlateName.empty() || Keep.NamedByFile ? QStringLiteral("未命名") : Q(Keep.PlateName);
+    QString Name = Keep.PlateName.empty() || Keep.NamedByFile ? QStringLiteral("未命名") : FromUtf8(Keep.PlateName);
     Name.replace(QLatin1Char('/'), QLatin1Char('_'));
     Suggested = StartFolder() + QLatin1Char('/') + Name + QStringLiteral(".csv");
   }
@@ -261,7 +196,7 @@ bool PlateFiles::ReadAndShow(const QString& File) {
   if (Source.Plates.size() > 1) {
     QStringList Items;
     for (const Plate& P : Source.Plates)
-      Items << QStringLiteral("%1    (%2 孔)").arg(Q(P.Name)).arg(P.Wells.size());
+      Items << QStringLiteral("%1    (%2 孔)").arg(FromUtf8(P.Name)).arg(P.Wells.size());
     const int Chosen = Dialogs->ChoosePlate(&Form, QFileInfo(File).fileName(), Items);
     if (Chosen < 0 || Chosen >= static_cast<int>(Source.Plates.size())) return false;
     Index = static_cast<std::size_t>(Chosen);
@@ -276,11 +211,10 @@ bool PlateFiles::ReadAndShow(const QString& File) {
   W.XFromYEntries = std::move(Shown.XFromYEntries);
   W.YFromXEntries = std::move(Shown.YFromXEntries);
   W.CalcRows.clear();
-  ShowPanel(Shown.Inputs);
-  ShowSheet();
+  ShowOpened(Shown.Inputs);
   Keep = std::move(Shown.Keep);
   Path = QFileInfo(File).absoluteFilePath();
-  PlateName = Source.Plates.size() > 1 ? Q(Keep.PlateName) : QString();
+  PlateName = Source.Plates.size() > 1 ? FromUtf8(Keep.PlateName) : QString();
   Saved = Current();
   Remember(Path);
   RefreshTitle();
@@ -318,20 +252,8 @@ bool PlateFiles::WriteTo(const QString& File) {
   return true;
 }
 
-void PlateFiles::ShowPanel(const PanelInputs& In) {
-  Child<QComboBox>(Form, "modelList").setCurrentIndex(In.ModelItem);
-  Child<QCheckBox>(Form, "generalFormCheck").setChecked(In.GeneralForm);
-  Child<QCheckBox>(Form, "constTermCheck").setChecked(In.ConstTerm);
-  Child<QCheckBox>(Form, "backgroundCheck").setChecked(In.SubtractBackground);
-  Child<QLineEdit>(Form, "backgroundEdit").setText(Q(In.BackgroundText));
-  Child<QComboBox>(Form, "xTransformList").setCurrentIndex(In.XTransform);
-  Child<QComboBox>(Form, "yTransformList").setCurrentIndex(In.YTransform);
-  Child<QLineEdit>(Form, "xTitleEdit").setText(Q(In.XTitle));
-  Child<QLineEdit>(Form, "yTitleEdit").setText(Q(In.YTitle));
-}
-
 QStringList PlateFiles::RecentFiles() const {
-  return KeptSettings().value(QString::fromLatin1(RecentKey)).toStringList();
+  return KeptSettings().value(QString::fromLatin1(RecentFilesSettingKey)).toStringList();
 }
 
 void PlateFiles::Remember(const QString& File) {
@@ -339,29 +261,29 @@ void PlateFiles::Remember(const QString& File) {
   Files.removeAll(File);
   Files.prepend(File);
   while (Files.size() > RecentCount) Files.removeLast();
-  KeptSettings().setValue(QString::fromLatin1(RecentKey), Files);
+  KeptSettings().setValue(QString::fromLatin1(RecentFilesSettingKey), Files);
 }
 
 void PlateFiles::Forget(const QString& File) {
   QStringList Files = RecentFiles();
-  if (Files.removeAll(File) > 0) KeptSettings().setValue(QString::fromLatin1(RecentKey), Files);
+  if (Files.removeAll(File) > 0) KeptSettings().setValue(QString::fromLatin1(RecentFilesSettingKey), Files);
 }
 
-void PlateFiles::FillRecentMenu() {
-  Recent->clear();
+void PlateFiles::FillRecentMenu(QMenu& Recent) {
+  Recent.clear();
   const QStringList Files = RecentFiles();
-  if (Files.isEmpty()) Recent->addAction(QStringLiteral("(没有最近打开的文件)"))->setEnabled(false);
+  if (Files.isEmpty()) Recent.addAction(QStringLiteral("(没有最近打开的文件)"))->setEnabled(false);
   for (qsizetype I = 0; I < Files.size(); ++I) {
     QString Shown = QDir::toNativeSeparators(Files[I]);
     Shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     const QString File = Files[I];
-    QAction* Action = Recent->addAction(QStringLiteral("&%1 %2").arg(I + 1).arg(Shown));
+    QAction* Action = Recent.addAction(QStringLiteral("&%1 %2").arg(I + 1).arg(Shown));
     connect(Action, &QAction::triggered, this, [this, File] { OpenFile(File); });
   }
   if (Files.isEmpty()) return;
-  Recent->addSeparator();
-  connect(Recent->addAction(QStringLiteral("清除最近文件列表")), &QAction::triggered, this,
-          [] { KeptSettings().remove(QString::fromLatin1(RecentKey)); });
+  Recent.addSeparator();
+  connect(Recent.addAction(QStringLiteral("清除最近文件列表")), &QAction::triggered, this,
+          [] { KeptSettings().remove(QString::fromLatin1(RecentFilesSettingKey)); });
 }
 
 QString PlateFiles::StartFolder() const {

@@ -1,7 +1,8 @@
 // platefiles: the main window's plate files. Open (a file dialog, the recent files, or a file dropped on the
 // window) and save / save as through the plate format; the file's name and a "*" for unsaved changes in the
 // window's title; the question before unsaved work is replaced (open), emptied (clear) or left (quit).
-// The conversions live in plate/sheetplate.h; this is the widget side.
+// The conversions live in plate/sheetplate.h; the buttons, keys and the panel belong to the main window, which
+// calls the commands here and says when the work changes.
 #pragma once
 
 #include <functional>
@@ -15,11 +16,12 @@
 #include "plate/sheetplate.h"
 
 class QMenu;
-class QPushButton;
-class QToolButton;
 class QWidget;
 
 namespace quorvel {
+
+// The question before the program ends with work in the sheet (with unsaved work, MayLeave asks its own).
+inline constexpr const char* QuitQuestion = "您确定您真的要退出Quorvel计算程序吗?";
 
 // The dialogs that choose files and plates; tests put recorders in their place.
 class FileDialogs {
@@ -47,20 +49,23 @@ class PlateFiles final : public QObject {
   // What replaces, empties or leaves the work: it names the question's caption and text.
   enum class Leaving { Quit, Open, Clear };
 
-  // Form is the main window, Panel its left panel (the two buttons go to its bottom), W its work.
-  // ReadPanel reads the left panel as a command does; ShowSheet shows the sheet view after W was replaced.
-  PlateFiles(QWidget& Form, QWidget& Panel, Workspace& W, MessageSink& Messages,
-             std::function<PanelInputs()> ReadPanel, std::function<void()> ShowSheet);
+  // Form is the main window, W its work. ReadPanel reads the left panel as a command does; ShowOpened shows
+  // the panel of a plate just opened, and the sheet view of W (already replaced).
+  PlateFiles(QWidget& Form, Workspace& W, MessageSink& Messages, std::function<PanelInputs()> ReadPanel,
+             std::function<void(const PanelInputs&)> ShowOpened);
   ~PlateFiles() override;
 
   void SetDialogs(FileDialogs& Dialogs) { this->Dialogs = &Dialogs; }
 
-  // The commands (Ctrl+O, Ctrl+S, Ctrl+Shift+S and the buttons). True when done.
+  // The commands. True when done.
   bool Open();
   bool Save();
   bool SaveAs();
   // Opens Path after asking about unsaved work (the recent files, a dropped file).
   bool OpenFile(const QString& Path);
+
+  // After any change of the work (sheet, panel, calculator entries): the title's mark follows it.
+  void RefreshTitle();
 
   // The work differs from what was last opened or saved, and there is something to lose: a file, standards
   // or calculator entries.
@@ -71,8 +76,8 @@ class PlateFiles final : public QObject {
 
   const QString& FilePath() const { return Path; }
   QStringList RecentFiles() const;
-  QToolButton& OpenButton() const { return *OpenCommand; }
-  QPushButton& SaveButton() const { return *SaveCommand; }
+  // Fills Menu with the recent files, newest first (choosing one opens it), and the command that forgets them.
+  void FillRecentMenu(QMenu& Menu);
 
  protected:
   bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -85,25 +90,19 @@ class PlateFiles final : public QObject {
   };
   Snapshot Current() const;
   bool SameAsSaved() const;
-  void RefreshTitle();
   bool ReadAndShow(const QString& File);
   bool WriteTo(const QString& File);
-  void ShowPanel(const PanelInputs& Inputs);
   void Remember(const QString& File);
   void Forget(const QString& File);
-  void FillRecentMenu();
   QString StartFolder() const;
 
   QWidget& Form;
   Workspace& W;
   MessageSink& Messages;
   std::function<PanelInputs()> ReadPanel;
-  std::function<void()> ShowSheet;
+  std::function<void(const PanelInputs&)> ShowOpened;
   QtFileDialogs QtDialogs;
   FileDialogs* Dialogs = &QtDialogs;
-  QToolButton* OpenCommand = nullptr;
-  QPushButton* SaveCommand = nullptr;
-  QMenu* Recent = nullptr;
 
   QString Path;      // the file of the work; empty while untitled
   QString PlateName;  // shown beside the file's name when the file holds several plates

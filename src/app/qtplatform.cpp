@@ -8,8 +8,6 @@
 namespace quorvel {
 namespace {
 
-QString FromUtf8(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
-
 QString DisplayText(const std::string& Text) {
   QString text = FromUtf8(Text);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -39,6 +37,8 @@ bool RunBox(QWidget* Owner, QMessageBox::Icon Icon, const std::string& Caption, 
 }
 
 }  // namespace
+
+QSettings KeptSettings() { return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel Calc")); }
 
 void BoxMessages::ShowError(const std::string& Text) {
   RunBox(Owner, QMessageBox::Critical, "错误", Text, false);

@@ -1,9 +1,11 @@
 // qtplatform: the core's platform interfaces implemented with Qt (the message boxes; the picture's canvas
-// comes from canvas/imagecanvas.h) and the opener of the links that lead out of the user guide.
+// and the text conversion come from canvas/imagecanvas.h), the opener of the links that lead out of the user
+// guide, and the settings kept between runs.
 #pragma once
 
 #include <string>
 
+#include <QSettings>
 #include <QString>
 
 #include "assay/platform.h"
@@ -12,6 +14,13 @@
 class QWidget;
 
 namespace quorvel {
+
+// What the program keeps between runs, under its organisation and name: the check boxes' states and the
+// recent plate files.
+QSettings KeptSettings();
+inline constexpr const char* StatsSettingKey = "ShowStatistics";
+inline constexpr const char* LogAxisSettingKey = "LogDoseAxis";
+inline constexpr const char* RecentFilesSettingKey = "RecentFiles";
 
 // Modal message boxes owned by a window: plain text, Chinese button texts, a "\r" shown as a line break.
 class BoxMessages final : public MessageSink {

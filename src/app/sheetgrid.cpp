@@ -4,12 +4,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "canvas/imagecanvas.h"
+
 namespace quorvel {
-namespace {
-
-QString Text(const std::string& Utf8) { return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())); }
-
-}  // namespace
 
 int SheetModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : SheetLastRow; }
 
@@ -17,13 +14,13 @@ int SheetModel::columnCount(const QModelIndex& Parent) const { return Parent.isV
 
 QVariant SheetModel::data(const QModelIndex& Index, int Role) const {
   if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::EditRole)) return {};
-  return Text(Grid.Cell(SheetCol(Index), SheetRow(Index)));
+  return FromUtf8(Grid.Cell(SheetCol(Index), SheetRow(Index)));
 }
 
 QVariant SheetModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
   if (Role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
   if (Role != Qt::DisplayRole) return {};
-  return Orientation == Qt::Horizontal ? Text(Grid.Cell(Section + 1, 0)) : Text(Grid.Cell(0, Section + 1));
+  return Orientation == Qt::Horizontal ? FromUtf8(Grid.Cell(Section + 1, 0)) : FromUtf8(Grid.Cell(0, Section + 1));
 }
 
 Qt::ItemFlags SheetModel::flags(const QModelIndex& Index) const {

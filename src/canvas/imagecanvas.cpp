@@ -14,9 +14,9 @@ int Clamp(int V) { return std::clamp(V, -1'000'000, 1'000'000); }
 
 QColor ToColor(Rgb C) { return QColor(C.R, C.G, C.B); }
 
-QString FromUtf8(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
-
 }  // namespace
+
+QString FromUtf8(std::string_view Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
 QFont PictureFont() {
   QFont font(QStringLiteral("Noto Sans CJK SC"));

@@ -1,14 +1,17 @@
-// imagecanvas: the picture's canvas over a QImage, the font the picture is drawn in, and the guard that keeps
-// Qt's arithmetic out of the running command's IEEE flags. Needs a QGuiApplication (see picture.h).
+// imagecanvas: the picture's canvas over a QImage, the font the picture is drawn in, the guard that keeps
+// Qt's arithmetic out of the running command's IEEE flags, and the core's UTF-8 text as Qt's (the window uses
+// these too). Needs a QGuiApplication (see picture.h).
 #pragma once
 
 #include <cfenv>
 #include <string>
+#include <string_view>
 
 #include <QColor>
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QString>
 
 #include "assay/platform.h"
 
@@ -26,6 +29,9 @@ class KeepFloatFlags {
  private:
   std::fexcept_t Saved;
 };
+
+// The core's UTF-8 text as a QString (QString::toStdString goes the other way).
+QString FromUtf8(std::string_view Text);
 
 // "Noto Sans CJK SC" at 12 pixels: the window's font (its controls and its picture). Without an explicit
 // Simplified Chinese family, Chinese text under LANG=C.UTF-8 comes from the Japanese variant of the CJK

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -19,9 +23,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
-#include "app/MainUnit.h"
+#include "app/mainwindow.h"
 #include "app/appearance.h"
+#include "app/qtplatform.h"
 #include "app/sheetgrid.h"
 #include "assay/sheet.h"
 
@@ -38,11 +44,9 @@ inline void PrepareTestApplication() {
 
 // The settings the window reads at start, emptied: every form starts as on a first run.
 inline bool ForgetSettings() {
-  QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel Calc")).clear();
+  KeptSettings().clear();
   return true;
 }
-
-inline QString Q(const std::string& Utf8) { return QString::fromUtf8(Utf8.data(), static_cast<qsizetype>(Utf8.size())); }
 
 // The child control of that name; aborts the test program when there is none.
 template <class T>
@@ -126,7 +130,7 @@ class OnModal {
 struct ShownForm {
   RecordingOpener Help;
   bool FirstRun = ForgetSettings();
-  TMainForm Form{Help};
+  MainWindow Form{Help};
   ShownForm() {
     Form.show();
     if (!QTest::qWaitForWindowActive(&Form)) qFatal("the main window did not become active");
@@ -134,7 +138,7 @@ struct ShownForm {
   const Workspace& W() const { return Form.Work(); }
   SheetGrid& Grid() const { return Control<SheetGrid>(Form, "sheet"); }
   QPushButton& Button(const char* Name) const { return Control<QPushButton>(Form, Name); }
-  QString Cell(int Col, int Row) const { return Q(W().Grid.Cell(Col, Row)); }
+  QString Cell(int Col, int Row) const { return FromUtf8(W().Grid.Cell(Col, Row)); }
 
   // Makes (Col, Row) the current cell and returns its open editor.
   QLineEdit* EditCell(int Col, int Row) const {

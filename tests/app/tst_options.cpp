@@ -98,13 +98,13 @@ class OptionsTest : public QObject {
     ShownForm f;
     Check(f, "statsCheck").click();
     {
-      TMainForm next(f.Help);
+      MainWindow next(f.Help);
       QVERIFY(Control<QCheckBox>(next, "statsCheck").isChecked());
       QVERIFY(!Control<QCheckBox>(next, "logAxisCheck").isChecked());
     }
     Check(f, "statsCheck").click();
     Check(f, "logAxisCheck").click();
-    TMainForm next(f.Help);
+    MainWindow next(f.Help);
     QVERIFY(!Control<QCheckBox>(next, "statsCheck").isChecked());
     QVERIFY(Control<QCheckBox>(next, "logAxisCheck").isChecked());
   }
@@ -119,7 +119,7 @@ class OptionsTest : public QObject {
     Check(f, "statsCheck").click();
     f.Button("reportButton").click();
     const StatOptions options;
-    const QString section = Q(BuildStatsSection(ComputeCurveStats(f.W(), 0, options), options));
+    const QString section = FromUtf8(BuildStatsSection(ComputeCurveStats(f.W(), 0, options), options));
     QVERIFY(!section.isEmpty());
     const QString shown = Control<QPlainTextEdit>(f.Form, "reportText").toPlainText();
     QCOMPARE(shown, plain + QString(section).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -172,7 +172,7 @@ class OptionsTest : public QObject {
     f.Button("xFromYButton").click();
     Control<QLineEdit>(f.Form, "calculatorInput").setText(QStringLiteral("0.5"));
     f.Button("calculateButton").click();
-    QCOMPARE(Row(List(f), 0).value(2), Q(ReasonTextChinese(StatReason::Spline)));
+    QCOMPARE(Row(List(f), 0).value(2), FromUtf8(ReasonTextChinese(StatReason::Spline)));
   }
 
   void pictureUsesTheLogAxisWhenChecked() {

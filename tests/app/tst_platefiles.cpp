@@ -60,7 +60,7 @@ struct FileForm : ShownForm {
   FileForm() { Files.SetDialogs(Dialogs); }
   void OpenWith(const QString& Path) {
     Dialogs.OpenAnswers << Path;
-    Files.OpenButton().click();
+    Control<QToolButton>(Form, "openButton").click();
   }
   QString Text(const char* Name) const { return Control<QLineEdit>(Form, Name).text(); }
   QString Report() {
@@ -122,10 +122,10 @@ class PlateFilesTest : public QObject {
     QCOMPARE(f.Form.size(), QSize(627, 457));
     QCOMPARE(Control<QWidget>(f.Form, "commandPanel").geometry(), QRect(2, 8, 188, 441));
     QCOMPARE(Control<QWidget>(f.Form, "viewPanel").geometry(), QRect(190, 8, 433, 409));
-    QCOMPARE(f.Files.OpenButton().geometry(), QRect(8, 408, 81, 25));
-    QCOMPARE(f.Files.SaveButton().geometry(), QRect(96, 408, 81, 25));
-    QCOMPARE(f.Files.OpenButton().text(), QStringLiteral("打开(&K)..."));
-    QCOMPARE(f.Files.SaveButton().text(), QStringLiteral("保存(&V)"));
+    QCOMPARE(Control<QToolButton>(f.Form, "openButton").geometry(), QRect(8, 408, 81, 25));
+    QCOMPARE(f.Button("saveButton").geometry(), QRect(96, 408, 81, 25));
+    QCOMPARE(Control<QToolButton>(f.Form, "openButton").text(), QStringLiteral("打开(&K)..."));
+    QCOMPARE(f.Button("saveButton").text(), QStringLiteral("保存(&V)"));
     QSet<QChar> seen;
     for (const QAbstractButton* b : Control<QWidget>(f.Form, "commandPanel").findChildren<QAbstractButton*>()) {
       const qsizetype at = b->text().indexOf('&');
@@ -255,7 +255,7 @@ class PlateFilesTest : public QObject {
     Control<QComboBox>(f.Form, "xTransformList").setCurrentIndex(2);
     QCOMPARE(f.Form.windowTitle(), QStringLiteral("未命名* - ") + Title);
     f.Dialogs.SaveAnswers << dir.filePath("bench");  // no suffix: .csv added
-    f.Files.SaveButton().click();
+    f.Button("saveButton").click();
     QCOMPARE(f.Dialogs.SaveSuggested, QDir::homePath() + QStringLiteral("/未命名.csv"));
     QCOMPARE(ReadAll(dir.filePath("bench.csv")),
              QByteArray("\xEF\xBB\xBF"
@@ -294,7 +294,7 @@ class PlateFilesTest : public QObject {
     f.TypeStandards({{x, "0.1"}, {"2", "0.2"}});
     f.Dialogs.SaveAnswers << dir.filePath(file);
     BoxAnswerer boxes;
-    f.Files.SaveButton().click();
+    f.Button("saveButton").click();
     QCOMPARE(boxes.Seen.size(), 1);
     QCOMPARE(boxes.Seen[0].Text, message.arg(dir.filePath(file)));
     QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
@@ -412,7 +412,7 @@ class PlateFilesTest : public QObject {
     seen = ask(f.Button("saveButton"), QString());  // saving untitled work asks for a name only
     QVERIFY(seen.isEmpty());
     QCOMPARE(f.Dialogs.SaveCalls, 1);  // cancelled
-    seen = ask(f.Files.OpenButton(), QStringLiteral("否(&N)"));
+    seen = ask(Control<QToolButton>(f.Form, "openButton"), QStringLiteral("否(&N)"));
     QCOMPARE(seen.size(), 1);
     QCOMPARE(seen[0].Title, QStringLiteral("打开"));
     QCOMPARE(f.Dialogs.OpenCalls, 0);
@@ -469,7 +469,7 @@ class PlateFilesTest : public QObject {
     f.OpenWith(a);
     f.OpenWith(b);
     QCOMPARE(f.Files.RecentFiles(), (QStringList{b, a}));
-    QMenu& menu = *f.Files.OpenButton().menu();
+    QMenu& menu = *Control<QToolButton>(f.Form, "openButton").menu();
     emit menu.aboutToShow();
     QStringList texts;
     for (QAction* action : menu.actions()) texts << action->text();
@@ -479,7 +479,7 @@ class PlateFilesTest : public QObject {
     QCOMPARE(f.Files.RecentFiles(), (QStringList{a, b}));
     {
       RecordingOpener help;
-      TMainForm second{help};  // a later run sees the same list
+      MainWindow second{help};  // a later run sees the same list
       QCOMPARE(second.findChild<PlateFiles*>()->RecentFiles(), (QStringList{a, b}));
     }
     // A file that is gone: the message, and it leaves the list.
@@ -527,7 +527,7 @@ class PlateFilesTest : public QObject {
     f.Button("fitButton").click();
     QCOMPARE(f.W().ViewState, 1);
     f.Dialogs.SaveAnswers << dir.filePath("w.csv");
-    f.Files.SaveButton().click();
+    f.Button("saveButton").click();
     const ToolFit tool = ToolParameters(dir.filePath("w.csv"));
     QCOMPARE(tool.High - tool.Low + 1, model == 5 ? 4 : model == 7 ? 3 : 5);  // B0..B4 for the general logistic with its constant
     QVERIFY(SameBits(tool, f.W().FitParams));

@@ -1,4 +1,4 @@
-// Soak test of the real window: thousands of seeded random user actions on TMainForm (every button with
+// Soak test of the real window: thousands of seeded random user actions on MainWindow (every button with
 // every modifier combination, typed and pasted text, model and transform changes, check boxes, view
 // switches, copy and paste, row numbers, the sheet's keys), every modal window answered from a timer (the
 // parameter dialog at random), and after each action the controls checked against the view-state table.
@@ -18,7 +18,7 @@
 #include <functional>
 #include <random>
 
-#include "app/ShowParam.h"
+#include "app/paramdialog.h"
 #include "assay/fitrun.h"
 #include "formdriver.h"
 
@@ -157,7 +157,7 @@ class ModalAnswerer {
       for (QAbstractButton* button : box->buttons())
         if (button->text() == wanted) press = button;
       if (press) press->click();
-    } else if (auto* dialog = qobject_cast<TParamForm*>(&Window)) {
+    } else if (auto* dialog = qobject_cast<ParamDialog*>(&Window)) {
       AnswerDialog(*dialog);
     } else {
       Unexpected << Window.metaObject()->className();
@@ -165,7 +165,7 @@ class ModalAnswerer {
     }
   }
 
-  void AnswerDialog(TParamForm& Dialog) {
+  void AnswerDialog(ParamDialog& Dialog) {
     // Counted on the dialog itself: a later dialog may be allocated where an earlier one was.
     const int attempt = Dialog.property("soakAttempts").toInt();
     Dialog.setProperty("soakAttempts", attempt + 1);
@@ -360,7 +360,7 @@ class SoakTest : public QObject {
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Delete);
     TypeText(editor, Text);
-    if (Q(W().Grid.Cell(Col, Row)) != Text) Problems << "the typed text did not reach the sheet";
+    if (FromUtf8(W().Grid.Cell(Col, Row)) != Text) Problems << "the typed text did not reach the sheet";
   }
 
   void PasteIntoEditor(int Col, int Row, const QString& Text) {
@@ -418,7 +418,7 @@ class SoakTest : public QObject {
     if (v.ReportButtonVisible) expect("reportButton enabled", enabled("reportButton"), v.ReportButtonEnabled);
     expect("clearButton shown", Shown("clearButton"), v.ClearButtonVisible);
     expect("pasteButton enabled", enabled("pasteButton"), v.PasteButtonEnabled);
-    if (Find<QPushButton>("fitButton").text() != Q(v.FitButtonCaption)) Problems << "fitButton caption " + Find<QPushButton>("fitButton").text();
+    if (Find<QPushButton>("fitButton").text() != FromUtf8(v.FitButtonCaption)) Problems << "fitButton caption " + Find<QPushButton>("fitButton").text();
 
     const int item = Find<QComboBox>("modelList").currentIndex();
     if (W().CurrentModel != ModelForItem(item)) Problems << "CurrentModel is not the model list's item";
@@ -427,18 +427,18 @@ class SoakTest : public QObject {
 
     if (v.ChangesCalculatorCaptions) {
       const QTreeWidget& list = Find<QTreeWidget>("calculatorList");
-      if (Find<QLabel>("calculatorLabel").text() != Q(v.CalculatorLabelCaption) || list.headerItem()->text(0) != Q(v.Column0Caption) ||
-          list.headerItem()->text(1) != Q(v.Column1Caption))
+      if (Find<QLabel>("calculatorLabel").text() != FromUtf8(v.CalculatorLabelCaption) || list.headerItem()->text(0) != FromUtf8(v.Column0Caption) ||
+          list.headerItem()->text(1) != FromUtf8(v.Column1Caption))
         Problems << "calculator captions";
       bool same = list.topLevelItemCount() == static_cast<int>(W().CalcRows.size());
       for (int i = 0; same && i < list.topLevelItemCount(); ++i)
-        same = list.topLevelItem(i)->text(0) == Q(W().CalcRows[i].Input) && list.topLevelItem(i)->text(1) == Q(W().CalcRows[i].Result);
+        same = list.topLevelItem(i)->text(0) == FromUtf8(W().CalcRows[i].Input) && list.topLevelItem(i)->text(1) == FromUtf8(W().CalcRows[i].Result);
       if (!same) Problems << "the list does not show the calculator's rows";
     }
     if (W().ViewState == 0) {
       const QModelIndex current = F->Grid().currentIndex();
       const QLineEdit* editor = F->Grid().Editor();
-      if (current.isValid() && editor && editor->text() != Q(W().Grid.Cell(current.column() + 1, current.row() + 1)))
+      if (current.isValid() && editor && editor->text() != FromUtf8(W().Grid.Cell(current.column() + 1, current.row() + 1)))
         Problems << "the cell editor shows a stale text";
     }
   }

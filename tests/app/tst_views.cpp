@@ -389,7 +389,7 @@ class ViewsTest : public QObject {
     const double ymin = FourParameter(100);
     QStringList labels;
     double b = 0, c = 0;
-    OnModal<TParamForm> dialogs([&](TParamForm& Dialog) {
+    OnModal<ParamDialog> dialogs([&](ParamDialog& Dialog) {
       for (int j = 1; j <= 5; ++j)
         if (DialogEdit(Dialog, j).isEnabled()) labels << DialogLabel(Dialog, j);
       if (!DialogEdit(Dialog, 3).isEnabled()) {
@@ -422,7 +422,7 @@ class ViewsTest : public QObject {
     ShownForm f;
     f.ChooseModel(5);
     f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50, 100}, FourParameter));
-    OnModal<TParamForm> dialogs([](TParamForm& Dialog) {
+    OnModal<ParamDialog> dialogs([](ParamDialog& Dialog) {
       DialogEdit(Dialog, 2).setText(QStringLiteral("0.5"));  // above the lowest response
       Control<QPushButton>(Dialog, "modifyButton").click();
     });
@@ -439,7 +439,7 @@ class ViewsTest : public QObject {
     f.ChooseModel(7);
     f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50}, [](double x) { return 2 * x / (5 + x); }));
     QStringList first;
-    OnModal<TParamForm> dialogs([&first](TParamForm& Dialog) {
+    OnModal<ParamDialog> dialogs([&first](ParamDialog& Dialog) {
       if (first.isEmpty()) first << DialogLabel(Dialog, 1) << DialogEdit(Dialog, 1).text();
       DialogEdit(Dialog, 1).setText(QStringLiteral("1E6"));
       Control<QPushButton>(Dialog, "continueButton").click();
@@ -456,7 +456,7 @@ class ViewsTest : public QObject {
     ShownForm f;
     f.ChooseModel(5);
     f.TypeStandards(OnCurve({1, 2, 5, 10, 20, 50, 100}, FourParameter));
-    OnModal<TParamForm> dialogs([](TParamForm& Dialog) { Dialog.reject(); });
+    OnModal<ParamDialog> dialogs([](ParamDialog& Dialog) { Dialog.reject(); });
     QTest::mouseClick(&f.Button("fitButton"), Qt::LeftButton, Qt::AltModifier);
     QCOMPARE(dialogs.Count(), 0);
     QCOMPARE(f.W().ViewState, 1);

@@ -9,7 +9,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include "app/MainUnit.h"
+#include "app/mainwindow.h"
 #include "app/appearance.h"
 #include "app/sheetgrid.h"
 #include "canvas/imagecanvas.h"
@@ -80,7 +80,7 @@ class WindowPictureTest : public QObject {
     QFETCH(QString, xTitle);
     QFETCH(Standards, standards);
     NoHelp help;
-    TMainForm form(help);
+    MainWindow form(help);
     form.show();
     QVERIFY(QTest::qWaitForWindowActive(&form));
 

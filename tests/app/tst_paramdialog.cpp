@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "app/ShowParam.h"
+#include "app/paramdialog.h"
 #include "formdriver.h"
 
 using namespace quorvel;
@@ -24,7 +24,7 @@ QPushButton& ButtonOf(QWidget& Dialog, int J) {
 
 }  // namespace
 
-class ParamFormTest : public QObject {
+class ParamDialogTest : public QObject {
   Q_OBJECT
   QWidget Owner;
   DialogReviewer Reviewer{&Owner};
@@ -37,7 +37,7 @@ class ParamFormTest : public QObject {
   void cleanup() { QVERIFY(!QApplication::activeModalWidget()); }
 
   void dialogHasItsCaptionSizeAndButtons() {
-    TParamForm form(&Owner);
+    ParamDialog form(&Owner);
     QCOMPARE(form.windowTitle(), QStringLiteral("回归参数初值修改"));
     QCOMPARE(form.size(), QSize(385, 172));
     QCOMPARE(Control<QGroupBox>(form, "paramGroup").title(), QStringLiteral("参数"));
@@ -56,7 +56,7 @@ class ParamFormTest : public QObject {
 
   void oneValueShowsOneEnabledRowAndLeavesTheOthersAsDesigned() {
     Values values{2.5, 0, 0, 0, 0};
-    OnModal<TParamForm> check([](TParamForm& Dialog) {
+    OnModal<ParamDialog> check([](ParamDialog& Dialog) {
       QCOMPARE(LabelOf(Dialog, 1).text(), QStringLiteral("&Ymax 的值   "));
       QCOMPARE(EditOf(Dialog, 1).text(), QStringLiteral("2.5"));
       QVERIFY(EditOf(Dialog, 1).isEnabled());
@@ -78,7 +78,7 @@ class ParamFormTest : public QObject {
 
   void numbersShowInTheFifteenDigitForm() {
     Values values{1234567.89, 1E-20, 0, 0, 0};
-    OnModal<TParamForm> check([](TParamForm& Dialog) {
+    OnModal<ParamDialog> check([](ParamDialog& Dialog) {
       QCOMPARE(EditOf(Dialog, 1).text(), QStringLiteral("1234567.89"));
       QCOMPARE(EditOf(Dialog, 2).text(), QStringLiteral("1E-20"));
       QCOMPARE(EditOf(Dialog, 3).text(), QStringLiteral("---"));
@@ -91,7 +91,7 @@ class ParamFormTest : public QObject {
   void textThatIsNotANumberIsRefusedAndTheDialogStaysOpen() {
     Values values{1, 2, 0, 0, 0};
     BoxAnswerer boxes;
-    OnModal<TParamForm> check([&boxes](TParamForm& Dialog) {
+    OnModal<ParamDialog> check([&boxes](ParamDialog& Dialog) {
       EditOf(Dialog, 1).setText(QStringLiteral("5"));
       EditOf(Dialog, 2).setText(QStringLiteral("abc"));
       QTest::mouseClick(&ButtonOf(Dialog, 1), Qt::LeftButton);
@@ -123,7 +123,7 @@ class ParamFormTest : public QObject {
     QFETCH(int, way);
     Values values{0.03, 1.57, 7, 8, 9};
     BoxAnswerer boxes;
-    OnModal<TParamForm> change([way](TParamForm& Dialog) {
+    OnModal<ParamDialog> change([way](ParamDialog& Dialog) {
       EditOf(Dialog, 1).setText(QStringLiteral("abc"));
       EditOf(Dialog, 2).setText(QStringLiteral("99"));
       if (way == 0) QTest::mouseClick(&ButtonOf(Dialog, 2), Qt::LeftButton);
@@ -138,7 +138,7 @@ class ParamFormTest : public QObject {
 
   void mnemonicOfTheContinueButtonRejects() {
     Values values{4, 0, 0, 0, 0};
-    OnModal<TParamForm> change([](TParamForm& Dialog) {
+    OnModal<ParamDialog> change([](ParamDialog& Dialog) {
       EditOf(Dialog, 1).setText(QStringLiteral("6"));
       QTest::keyClick(&EditOf(Dialog, 1), Qt::Key_C, Qt::AltModifier);
     });
@@ -149,7 +149,7 @@ class ParamFormTest : public QObject {
 
   void fiveValuesAreAllShownAndTakenOver() {
     Values values{1, 2, 3, 4, 5};
-    OnModal<TParamForm> change([](TParamForm& Dialog) {
+    OnModal<ParamDialog> change([](ParamDialog& Dialog) {
       for (int j = 1; j <= 5; ++j) {
         QVERIFY(EditOf(Dialog, j).isEnabled());
         QCOMPARE(EditOf(Dialog, j).text(), QString::number(j));
@@ -163,5 +163,5 @@ class ParamFormTest : public QObject {
   }
 };
 
-QTEST_MAIN(ParamFormTest)
-#include "tst_paramform.moc"
+QTEST_MAIN(ParamDialogTest)
+#include "tst_paramdialog.moc"

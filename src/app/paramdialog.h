@@ -1,22 +1,30 @@
-// ShowParam: the initial-parameter dialog TParamForm and the reviewer that shows it to the prefits.
+// paramdialog: the initial-parameter dialog, and the reviewer that shows it to the prefits.
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include <QDialog>
 
 #include "models/review.h"
-#include "ui_ShowParam.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace Ui {
+class ParamDialog;
+}
 
 namespace quorvel {
 
 // Up to five labelled values; "修改(&M)" accepts after every shown value parsed as a number, "继续(&C)",
 // Esc and the close box reject without parsing.
-class TParamForm final : public QDialog {
+class ParamDialog final : public QDialog {
   Q_OBJECT
  public:
-  explicit TParamForm(QWidget* Owner);
+  explicit ParamDialog(QWidget* Owner);
+  ~ParamDialog() override;
 
   // Shows the first Count labels and values (15 significant digits); the other rows keep "---" and stay
   // disabled. The first value opens selected.
@@ -27,16 +35,17 @@ class TParamForm final : public QDialog {
   void accept() override;
 
  private:
-  bool FormCloseQuery();
+  // Parses every shown value; the message and false at the first that is not a number.
+  bool ParseValues();
 
-  Ui::TParamForm ui;
+  std::unique_ptr<Ui::ParamDialog> ui;
   std::array<QLabel*, 5> Labels{};
   std::array<QLineEdit*, 5> Edits{};
-  int DialogParamCount = 1;
+  int Count = 1;
   std::array<double, 5> Values{};
 };
 
-// Shows TParamForm modally over Owner and takes over the accepted values.
+// Shows ParamDialog modally over Owner and takes over the accepted values.
 class DialogReviewer final : public ParamReviewer {
  public:
   explicit DialogReviewer(QWidget* Owner) : Owner(Owner) {}

@@ -1,0 +1,493 @@
+#include "app/mainwindow.h"
+
+#include <limits>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShortcut>
+
+#include "app/appearance.h"
+#include "app/platefiles.h"
+#include "assay/calcstats.h"
+#include "assay/calculator.h"
+#include "assay/cliptext.h"
+#include "assay/fitrun.h"
+#include "assay/report.h"
+#include "assay/sheet.h"
+#include "assay/stats.h"
+#include "assay/statstext.h"
+#include "canvas/picture.h"
+#include "models/modeltable.h"
+#include "ui_mainwindow.h"
+
+namespace quorvel {
+namespace {
+
+constexpr const char* HelpFailure =
+    "打开帮助文件时出现错误. \r"
+    "请检查帮助文件是否存在, HTM文件是否有关联的应用程序, 等等.\r"
+    "帮助文件应该在该程序文件所在文件夹下的\\Help子文件夹中, 名字为EIA_Readme.htm    ";
+constexpr const char* Credits =
+    "Quorvel Calc 回归/拟合计算程序 v 0.1\r"
+    "免疫分析标准曲线的回归与拟合计算: 十种曲线模型, 曲线图, 回归报告和浓度换算.\r"
+    "感谢所有提出建议和测试数据的实验室同事.";
+
+// The check boxes' states kept between runs.
+void KeepSetting(const char* Key, bool Value) { KeptSettings().setValue(QString::fromLatin1(Key), Value); }
+bool KeptSetting(const char* Key) { return KeptSettings().value(QString::fromLatin1(Key), false).toBool(); }
+
+// Widths of the calculator list's columns: its own two, or with the interval and the flags.
+constexpr int PlainColumnWidths[] = {120, 270};
+constexpr int StatsColumnWidths[] = {80, 100, 140, 90};
+
+bool IsPress(const QEvent& Event) {
+  // The second press of a double-click arrives as MouseButtonDblClick; it is a press all the same.
+  return Event.type() == QEvent::MouseButtonPress || Event.type() == QEvent::MouseButtonDblClick;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(HelpOpener& Help, QWidget* Parent)
+    : QWidget(Parent),
+      ui(std::make_unique<Ui::MainWindow>()),
+      Canvas(PlatePictureWidth, PlatePictureHeight, QApplication::font()),
+      Help(Help) {
+  ui->setupUi(this);
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setFixedSize(627, 457);
+  if (const QScreen* desktop = screen()) move(desktop->availableGeometry().center() - rect().center());
+  W.Catalogue.Reviewer = &Reviewer;
+  W.ViewState = 0;
+  SetUpControls();
+  ConnectControls();
+  ShowViewState();
+  ui->sheet->setCurrentIndex(Cells->index(0, 0));
+  ui->sheet->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::SetUpControls() {
+  Cells = new SheetModel(W.Grid, this);
+  CellEditing = new SheetDelegate(this);
+  CellEditing->EditorOpened = [this](const QModelIndex& Cell) { rememberCellText(Cell); };
+  CellEditing->EditTextChanged = [this](const QModelIndex& Cell, QLineEdit& Editor, const QString& Text) {
+    takeCellText(Cell, Editor, Text);
+  };
+  CellEditing->KeyHook = [this](QKeyEvent& Key) { return editSheetByKey(Key); };
+  ui->sheet->setFont(SheetFont());
+  ui->sheet->setModel(Cells);
+  ui->sheet->setItemDelegate(CellEditing);
+  ui->sheet->installEventFilter(this);
+  ui->sheet->verticalHeader()->viewport()->installEventFilter(this);
+
+  ui->reportText->setFont(SheetFont());
+  // Qt's default limit of 32,767 characters would silently cut a pasted line of thousands of values.
+  ui->calculatorInput->setMaxLength(std::numeric_limits<int>::max());
+  ui->calculatorList->setColumnWidth(0, PlainColumnWidths[0]);
+  ui->calculatorList->setColumnWidth(1, PlainColumnWidths[1]);
+  ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
+  ui->generalFormCheck->hide();
+  ui->constTermCheck->hide();
+
+  QPalette quit = ui->quitButton->palette();
+  quit.setColor(QPalette::ButtonText, quit.color(QPalette::Highlight));
+  ui->quitButton->setPalette(quit);
+  // Alt+R belongs to the fit button; a second owner would make Qt ignore it. The caption keeps its R.
+  ui->reportButton->setShortcut(QKeySequence());
+  // The open button's menu: the recent files, filled when it opens.
+  RecentFiles = new QMenu(ui->openButton);
+  RecentFiles->setObjectName(QStringLiteral("recentMenu"));
+  ui->openButton->setMenu(RecentFiles);
+
+  ui->commandPanel->installEventFilter(this);
+  ui->fitButton->installEventFilter(this);
+  ui->backgroundEdit->installEventFilter(this);
+
+  ui->statsCheck->setChecked(KeptSetting(StatsSettingKey));
+  ui->logAxisCheck->setChecked(KeptSetting(LogAxisSettingKey));
+}
+
+void MainWindow::ConnectControls() {
+  connect(ui->modelList, &QComboBox::currentIndexChanged, this, &MainWindow::chooseModel);
+  connect(ui->statsCheck, &QCheckBox::toggled, this, &MainWindow::showStatistics);
+  connect(ui->logAxisCheck, &QCheckBox::toggled, this, &MainWindow::useLogDoseAxis);
+  connect(ui->fitButton, &QPushButton::clicked, this, &MainWindow::fitOrGoBack);
+  connect(ui->xFromYButton, &QPushButton::clicked, this, &MainWindow::showXFromYCalculator);
+  connect(ui->yFromXButton, &QPushButton::clicked, this, &MainWindow::showYFromXCalculator);
+  connect(ui->copyButton, &QPushButton::clicked, this, &MainWindow::copyView);
+  connect(ui->helpButton, &QPushButton::clicked, this, &MainWindow::showHelp);
+  connect(ui->quitButton, &QPushButton::clicked, this, &QWidget::close);
+  connect(ui->calculateButton, &QPushButton::clicked, this, &MainWindow::calculateEntry);
+  connect(ui->reportButton, &QPushButton::clicked, this, &MainWindow::showReport);
+  connect(ui->clearButton, &QPushButton::clicked, this, &MainWindow::clearSheetOrCalculator);
+  connect(ui->pasteButton, &QPushButton::clicked, this, &MainWindow::pasteClipboard);
+
+  // The work a plate file holds: the sheet's cells and marks, the panel's inputs (the calculator's entries
+  // are told by their handlers).
+  connect(Cells, &QAbstractItemModel::dataChanged, this, &MainWindow::workChanged);
+  connect(Cells, &QAbstractItemModel::headerDataChanged, this, &MainWindow::workChanged);
+  for (QComboBox* list : {ui->modelList, ui->xTransformList, ui->yTransformList})
+    connect(list, &QComboBox::currentIndexChanged, this, &MainWindow::workChanged);
+  for (QCheckBox* check : {ui->generalFormCheck, ui->constTermCheck, ui->backgroundCheck})
+    connect(check, &QCheckBox::toggled, this, &MainWindow::workChanged);
+  for (QLineEdit* edit : {ui->backgroundEdit, ui->xTitleEdit, ui->yTitleEdit})
+    connect(edit, &QLineEdit::textChanged, this, &MainWindow::workChanged);
+
+  Files = new PlateFiles(*this, W, Messages, [this] { return ReadPanel(); },
+                         [this](const PanelInputs& Inputs) { ShowOpenedPlate(Inputs); });
+  connect(this, &MainWindow::workChanged, Files, &PlateFiles::RefreshTitle);
+  connect(ui->openButton, &QToolButton::clicked, Files, &PlateFiles::Open);
+  connect(ui->saveButton, &QPushButton::clicked, Files, &PlateFiles::Save);
+  connect(RecentFiles, &QMenu::aboutToShow, Files, [this] { Files->FillRecentMenu(*RecentFiles); });
+  // K and V on the buttons: the panel's other accelerators already hold O and S.
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, Files, &PlateFiles::Open);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, Files, &PlateFiles::Save);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, Files,
+          &PlateFiles::SaveAs);
+}
+
+PanelInputs MainWindow::ReadPanel() const {
+  PanelInputs in;
+  in.ModelItem = ui->modelList->currentIndex();
+  in.GeneralForm = ui->generalFormCheck->isChecked();
+  in.ConstTerm = ui->constTermCheck->isChecked();
+  in.SubtractBackground = ui->backgroundCheck->isChecked();
+  in.BackgroundText = ui->backgroundEdit->text().toStdString();
+  in.XTransform = ui->xTransformList->currentIndex();
+  in.YTransform = ui->yTransformList->currentIndex();
+  in.XTitle = ui->xTitleEdit->text().toStdString();
+  in.YTitle = ui->yTitleEdit->text().toStdString();
+  return in;
+}
+
+void MainWindow::ShowPanel(const PanelInputs& In) {
+  ui->modelList->setCurrentIndex(In.ModelItem);
+  ui->generalFormCheck->setChecked(In.GeneralForm);
+  ui->constTermCheck->setChecked(In.ConstTerm);
+  ui->backgroundCheck->setChecked(In.SubtractBackground);
+  ui->backgroundEdit->setText(FromUtf8(In.BackgroundText));
+  ui->xTransformList->setCurrentIndex(In.XTransform);
+  ui->yTransformList->setCurrentIndex(In.YTransform);
+  ui->xTitleEdit->setText(FromUtf8(In.XTitle));
+  ui->yTitleEdit->setText(FromUtf8(In.YTitle));
+}
+
+void MainWindow::ShowOpenedPlate(const PanelInputs& Inputs) {
+  ShowPanel(Inputs);
+  Cells->SheetChanged();
+  W.ViewState = 0;
+  ShowViewState();
+  ui->sheet->setCurrentIndex(Cells->index(0, 0));
+  ui->sheet->setFocus();
+}
+
+void MainWindow::ShowViewState() {
+  const ViewControls v = ViewControlsFor(W.ViewState, W.CurrentModel);
+  ui->sheet->setVisible(v.SheetVisible);
+  ui->picture->setVisible(v.PictureVisible);
+  ui->reportText->setVisible(v.ReportTextVisible);
+  for (QWidget* c : std::initializer_list<QWidget*>{ui->calculatorLabel, ui->calculatorInput, ui->calculateButton,
+                                                    ui->calculatorList})
+    c->setVisible(v.CalculatorVisible);
+  for (QWidget* c : std::initializer_list<QWidget*>{ui->modelList, ui->xTransformList, ui->yTransformList,
+                                                    ui->generalFormCheck, ui->constTermCheck, ui->backgroundCheck,
+                                                    ui->xTitleEdit, ui->yTitleEdit, ui->backgroundEdit})
+    c->setEnabled(v.PanelInputsEnabled);
+  ui->xFromYButton->setVisible(v.XFromYButtonVisible);
+  ui->xFromYButton->setEnabled(v.XFromYButtonEnabled);
+  ui->yFromXButton->setVisible(v.YFromXButtonVisible);
+  ui->yFromXButton->setEnabled(v.YFromXButtonEnabled);
+  ui->calculateButton->setDefault(v.CalculateButtonDefault);
+  ui->reportButton->setVisible(v.ReportButtonVisible);
+  ui->reportButton->setEnabled(v.ReportButtonEnabled);
+  ui->clearButton->setVisible(v.ClearButtonVisible);
+  ui->pasteButton->setEnabled(v.PasteButtonEnabled);
+  ui->fitButton->setText(FromUtf8(v.FitButtonCaption));
+  if (!v.ChangesCalculatorCaptions) return;
+  ui->calculatorLabel->setText(FromUtf8(v.CalculatorLabelCaption));
+  ui->calculatorList->setHeaderLabels({FromUtf8(v.Column0Caption), FromUtf8(v.Column1Caption)});
+  RebuildCalculator(W, ReadPanel());
+  ShowCalculatorRows();
+  ui->calculatorInput->clear();
+  ui->calculatorInput->setFocus();
+}
+
+void MainWindow::ShowCalculatorRows() {
+  QTreeWidget& list = *ui->calculatorList;
+  list.clear();
+  const bool stats = ShowsCalculatorStats();
+  const std::vector<CalcStatColumns> columns =
+      stats ? CalculatorStatsRows(W, ReadPanel()) : std::vector<CalcStatColumns>{};
+  const QTreeWidgetItem& header = *list.headerItem();
+  QStringList captions{header.text(0), header.text(1)};
+  if (stats) captions << QString::fromUtf8(PredictionIntervalCaption) << QString::fromUtf8(FlagsCaption);
+  list.setColumnCount(static_cast<int>(captions.size()));
+  list.setHeaderLabels(captions);
+  for (int c = 0; c < list.columnCount(); ++c)
+    list.setColumnWidth(c, stats ? StatsColumnWidths[c] : PlainColumnWidths[c]);
+
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(static_cast<qsizetype>(W.CalcRows.size()));
+  for (std::size_t i = 0; i < W.CalcRows.size(); ++i) {
+    QStringList texts{FromUtf8(W.CalcRows[i].Input), FromUtf8(W.CalcRows[i].Result)};
+    if (stats) texts << FromUtf8(columns[i].Interval) << FromUtf8(columns[i].Flags);
+    rows.append(new QTreeWidgetItem(texts));
+  }
+  list.addTopLevelItems(rows);
+  list.scrollToBottom();
+}
+
+bool MainWindow::ShowsCalculatorStats() const { return W.ViewState == 2 && ui->statsCheck->isChecked(); }
+
+PlotOptions MainWindow::PictureOptions() const {
+  PlotOptions options;
+  options.LogX = ui->logAxisCheck->isChecked();
+  return options;
+}
+
+bool MainWindow::eventFilter(QObject* Watched, QEvent* Event) {
+  if (IsPress(*Event)) {
+    const auto& mouse = static_cast<const QMouseEvent&>(*Event);
+    if (Watched == ui->fitButton) {
+      chooseFitSettings(mouse.modifiers());
+    } else if (Watched == ui->commandPanel) {
+      // Only the panel's free surface: a press on one of its controls reaches here by propagation.
+      if (!ui->commandPanel->childAt(mouse.position().toPoint())) showCreditsOnPanelPress(mouse.modifiers());
+    } else if (Watched == ui->sheet->verticalHeader()->viewport()) {
+      const int section = ui->sheet->verticalHeader()->logicalIndexAt(mouse.position().toPoint());
+      if (section >= 0) toggleRowExclusion(section + 1);
+      return true;
+    } else if (Watched == ui->backgroundEdit && Event->type() == QEvent::MouseButtonDblClick) {
+      ui->backgroundEdit->selectAll();
+      return true;
+    }
+  } else if (Watched == ui->sheet &&
+             (Event->type() == QEvent::KeyPress || Event->type() == QEvent::ShortcutOverride)) {
+    if (editSheetByKey(static_cast<QKeyEvent&>(*Event))) {
+      Event->accept();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(Watched, Event);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* Event) {
+  // calculateButton is the default button of the calculator views; a focused button takes Enter itself.
+  const bool enter = Event->key() == Qt::Key_Return || Event->key() == Qt::Key_Enter;
+  if (enter && (W.ViewState == 2 || W.ViewState == 3)) {
+    ui->calculateButton->click();
+    return;
+  }
+  QWidget::keyPressEvent(Event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* Event) {
+  if (MayClose()) {
+    Event->accept();
+  } else {
+    Event->ignore();
+  }
+}
+
+bool MainWindow::MayClose() {
+  if (Files->Unsaved()) return Files->MayLeave(PlateFiles::Leaving::Quit);
+  return LastUsedRow(W.Grid) == 0 || Messages.AskYesNo("退出", QuitQuestion);
+}
+
+void MainWindow::showCreditsOnPanelPress(Qt::KeyboardModifiers Modifiers) {
+  if (Modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+    Messages.ShowInfo("About", Credits);
+}
+
+void MainWindow::chooseFitSettings(Qt::KeyboardModifiers Modifiers) {
+  FitButtonPressed(W, Modifiers.testFlag(Qt::ControlModifier), Modifiers.testFlag(Qt::AltModifier),
+                   Modifiers.testFlag(Qt::ShiftModifier));
+}
+
+void MainWindow::fitOrGoBack() {
+  const bool Rebuild = FitButtonClicked(W, ReadPanel(), Messages, Canvas, PictureOptions());
+  ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
+  if (!Rebuild) return;  // a refused sheet: the view stays as it is, and so does the focus
+  ShowViewState();
+  if (W.ViewState == 0) ui->sheet->setFocus();
+}
+
+void MainWindow::showXFromYCalculator() {
+  W.ViewState = 2;
+  ShowViewState();
+}
+
+void MainWindow::showYFromXCalculator() {
+  W.ViewState = 3;
+  ShowViewState();
+}
+
+void MainWindow::copyView() {
+  QClipboard& clipboard = *QGuiApplication::clipboard();
+  switch (W.ViewState) {
+    case 0:
+      clipboard.setText(FromUtf8(SheetCopyText(W.Grid)));
+      break;
+    case 1:
+      clipboard.setImage(Canvas.Image());
+      break;
+    case 2:
+    case 3: {
+      const QTreeWidgetItem& header = *ui->calculatorList->headerItem();
+      const std::string caption0 = header.text(0).toStdString(), caption1 = header.text(1).toStdString();
+      clipboard.setText(FromUtf8(ShowsCalculatorStats() ? CalculatorStatsCopyText(caption0, caption1, W.CalcRows,
+                                                                                  CalculatorStatsRows(W, ReadPanel()))
+                                                        : CalculatorCopyText(caption0, caption1, W.CalcRows)));
+      break;
+    }
+    case 4:
+      clipboard.setText(FromUtf8(WithCrLf(ui->reportText->toPlainText().toStdString())));
+      break;
+    default:
+      break;
+  }
+}
+
+void MainWindow::showHelp() {
+  const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/EIA_Readme.htm");
+  if (!QFileInfo(path).isFile()) {
+    Messages.ShowError(HelpFailure);
+    return;
+  }
+  if (!Guide) Guide = new HelpWindow(Help, this);
+  if (!Guide->ShowDocument(path)) Messages.ShowError(HelpFailure);
+}
+
+void MainWindow::calculateEntry() {
+  CalculateLine(W, ReadPanel(), ui->calculatorInput->text().toStdString());
+  ShowCalculatorRows();
+  ui->calculatorInput->clear();
+  ui->calculatorInput->setFocus();
+  emit workChanged();
+}
+
+void MainWindow::showReport() {
+  std::string report = BuildReport(W);
+  if (ui->statsCheck->isChecked()) {
+    const StatOptions options;
+    report += BuildStatsSection(ComputeCurveStats(W, ReadPanel().XTransform, options), options);
+  }
+  ui->reportText->setPlainText(FromUtf8(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+  W.ViewState = 4;
+  ShowViewState();
+}
+
+void MainWindow::clearSheetOrCalculator() {
+  if (W.ViewState == 0) {
+    if (!Files->MayLeave(PlateFiles::Leaving::Clear)) return;
+    ClearSheet(W.Grid);
+    Cells->SheetChanged();
+    ui->sheet->setCurrentIndex(Cells->index(0, 0));
+    ui->sheet->setFocus();
+  } else {
+    ClearCalculator(W);
+    ShowCalculatorRows();
+    ui->calculatorInput->setFocus();
+    emit workChanged();
+  }
+}
+
+void MainWindow::pasteClipboard() {
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+  if (!clip || !clip->hasText()) return;
+  const std::string text = clip->text().toStdString();
+  if (W.ViewState == 0) {
+    PasteIntoSheet(W.Grid, CurrentSheetRow(), text, Messages);
+    Cells->SheetChanged();
+  } else {
+    PasteIntoCalculator(W, ReadPanel(), text);
+    ShowCalculatorRows();
+    emit workChanged();
+  }
+}
+
+void MainWindow::chooseModel(int Item) {
+  W.CurrentModel = ModelForItem(Item);
+  ui->generalFormCheck->setVisible(W.CurrentModel == LogisticModel);
+  ui->constTermCheck->setVisible(W.CurrentModel == LogisticModel || W.CurrentModel == RisingExpModel);
+}
+
+void MainWindow::showStatistics(bool Checked) {
+  KeepSetting(StatsSettingKey, Checked);
+  if (W.ViewState == 2) ShowCalculatorRows();
+}
+
+void MainWindow::useLogDoseAxis(bool Checked) {
+  KeepSetting(LogAxisSettingKey, Checked);
+  // States 1 to 4 hold a fit, and the picture is that fit's.
+  if (W.ViewState == 0) return;
+  RedrawCurve(W, ReadPanel(), Messages, Canvas, PictureOptions());
+  ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
+}
+
+bool MainWindow::editSheetByKey(QKeyEvent& Key) {
+  const Qt::KeyboardModifiers mods = Key.modifiers();
+  const bool ctrl = mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier);
+  const bool enter = (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) && !mods.testFlag(Qt::ControlModifier);
+  const bool insert = ctrl && Key.key() == Qt::Key_N;
+  const bool remove = ctrl && Key.key() == Qt::Key_Y;
+  if (!enter && !insert && !remove) return false;
+  // Claimed before any shortcut sees it: Ctrl+Y would otherwise be the line editor's Redo.
+  if (Key.type() == QEvent::ShortcutOverride) return true;
+
+  const QModelIndex current = ui->sheet->currentIndex();
+  if (!current.isValid()) return true;
+  const int col = SheetModel::SheetCol(current);
+  const int row = SheetModel::SheetRow(current);
+  if (enter) {
+    if (row < SheetLastRow) ui->sheet->setCurrentIndex(current.siblingAtRow(current.row() + 1));
+  } else if (insert) {
+    if (InsertCell(W.Grid, col, row, Messages)) Cells->SheetChanged();
+  } else {
+    DeleteCell(W.Grid, col, row);
+    Cells->SheetChanged();
+  }
+  return true;
+}
+
+void MainWindow::toggleRowExclusion(int Row) {
+  ToggleExclusion(W.Grid, Row);
+  Cells->SheetChanged();
+}
+
+void MainWindow::rememberCellText(const QModelIndex& Cell) {
+  W.CellTextBeforeEdit = W.Grid.Cell(SheetModel::SheetCol(Cell), SheetModel::SheetRow(Cell));
+}
+
+void MainWindow::takeCellText(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text) {
+  const int col = SheetModel::SheetCol(Cell);
+  const int row = SheetModel::SheetRow(Cell);
+  std::string text = Text.toStdString();
+  // Line breaks and tabs arrive by pasting into the editor: the cell returns to its last accepted text.
+  if (HasControlCharacter(text)) {
+    W.Grid.Cell(col, row) = W.CellTextBeforeEdit;
+    Editor.setText(FromUtf8(W.CellTextBeforeEdit));
+  } else {
+    W.Grid.Cell(col, row) = text;
+    W.CellTextBeforeEdit = std::move(text);
+  }
+  Cells->CellChanged(col, row);
+}
+
+int MainWindow::CurrentSheetRow() const {
+  const QModelIndex current = ui->sheet->currentIndex();
+  return current.isValid() ? SheetModel::SheetRow(current) : 1;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,102 @@
+// mainwindow: the program's main window. Its handlers read the controls, call the assay routine of the
+// command and show the result; the state of the work in hand is the Workspace it owns.
+#pragma once
+
+#include <memory>
+
+#include <QWidget>
+
+#include "app/helpwindow.h"
+#include "app/paramdialog.h"
+#include "app/qtplatform.h"
+#include "app/sheetgrid.h"
+#include "assay/plot.h"
+#include "assay/workspace.h"
+
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+
+namespace Ui {
+class MainWindow;
+}
+
+namespace quorvel {
+
+class PlateFiles;
+
+class MainWindow final : public QWidget {
+  Q_OBJECT
+ public:
+  // Help opens the links that lead out of the user guide (the desktop's opener in the program).
+  explicit MainWindow(HelpOpener& Help, QWidget* Parent = nullptr);
+  ~MainWindow() override;
+
+  const Workspace& Work() const { return W; }
+  // The picture as last drawn.
+  const QImage& Picture() const { return Canvas.Image(); }
+
+ signals:
+  // The work that a plate file holds changed: the sheet, the left panel or the calculator's entries.
+  void workChanged();
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
+  void keyPressEvent(QKeyEvent* Event) override;
+  bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+ private:
+  void SetUpControls();
+  void ConnectControls();
+  void ShowViewState();
+  PanelInputs ReadPanel() const;
+  void ShowPanel(const PanelInputs& Inputs);
+  // A plate just opened into W: its panel, and the sheet from its top.
+  void ShowOpenedPlate(const PanelInputs& Inputs);
+  void ShowCalculatorRows();
+  // The statistics columns are shown: the X-from-Y list with "显示统计(&S)" checked.
+  bool ShowsCalculatorStats() const;
+  PlotOptions PictureOptions() const;
+  bool MayClose();
+  int CurrentSheetRow() const;
+
+  // A press on the left panel's free surface: with Ctrl+Alt+Shift, the credits.
+  void showCreditsOnPanelPress(Qt::KeyboardModifiers Modifiers);
+  // The fit button "回归/拟合(&R)": its press (any mouse button) chooses the fit settings, its click fits or
+  // goes back a view.
+  void chooseFitSettings(Qt::KeyboardModifiers Modifiers);
+  void fitOrGoBack();
+  void showXFromYCalculator();    // "由Y计算X"
+  void showYFromXCalculator();    // "由X计算Y"
+  void copyView();                // "复制(&C)"
+  void showHelp();                // "帮助(&H)..."
+  void calculateEntry();          // "计算(&L)"
+  void showReport();              // "回归方程(&R)"
+  void clearSheetOrCalculator();  // "清除(&Z)"
+  void pasteClipboard();          // "粘贴(&P)"
+  void chooseModel(int Item);
+  // "显示统计(&S)" and "X轴取对数(&O)": kept between runs; the shown list or picture follows at once.
+  void showStatistics(bool Checked);
+  void useLogDoseAxis(bool Checked);
+
+  // The sheet: keys typed into the grid or its editor (true when consumed: Enter moves down, Ctrl+N inserts
+  // a cell, Ctrl+Y deletes one), a press on a row number, the editor opened on a cell, its text changed.
+  bool editSheetByKey(QKeyEvent& Key);
+  void toggleRowExclusion(int Row);
+  void rememberCellText(const QModelIndex& Cell);
+  void takeCellText(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text);
+
+  std::unique_ptr<Ui::MainWindow> ui;
+  Workspace W;
+  BoxMessages Messages{this};
+  ImageCanvas Canvas;
+  DialogReviewer Reviewer{this};
+  HelpOpener& Help;
+  HelpWindow* Guide = nullptr;  // made at the first help request, then reused
+  PlateFiles* Files = nullptr;  // open and save, the title, the question before unsaved work is lost
+  QMenu* RecentFiles = nullptr;  // the open button's menu
+  SheetModel* Cells = nullptr;
+  SheetDelegate* CellEditing = nullptr;
+};
+
+}  // namespace quorvel
