@@ -5,8 +5,10 @@
 
 #include "app/qtplatform.h"
 #include "formdriver.h"
+#include "support/pictures.h"
 
 using namespace quorvel;
+using quorvel::testing::CountOf;
 
 namespace {
 
@@ -27,13 +29,6 @@ QRect Extent(const QImage& Image, QRgb Colour) {
     for (int x = 0; x < Image.width(); ++x)
       if (Image.pixel(x, y) == Colour) box |= QRect(x, y, 1, 1);
   return box;
-}
-
-int CountOf(const QImage& Image, QRect Area, QRgb Colour) {
-  int n = 0;
-  for (int y = Area.top(); y <= Area.bottom(); ++y)
-    for (int x = Area.left(); x <= Area.right(); ++x) n += Image.pixel(x, y) == Colour;
-  return n;
 }
 
 void PaintAll(ImageCanvas& Canvas, Rgb Colour) {
@@ -64,7 +59,7 @@ class CanvasTest : public QObject {
     const QImage& image = canvas.Image();
     QCOMPARE(Extent(image, BlackRgb), QRect(QPoint(2, 3), QPoint(7, 8)));
     QCOMPARE(Extent(image, RedRgb), QRect(QPoint(3, 4), QPoint(6, 7)));
-    QCOMPARE(CountOf(image, QRect(QPoint(3, 4), QPoint(6, 7)), RedRgb), 16);
+    QCOMPARE(CountOf(image, RedRgb, QRect(QPoint(3, 4), QPoint(6, 7))), 16);
   }
 
   void rectangleBeyondThePictureLeavesItsOutlineOutside() {
@@ -72,7 +67,7 @@ class CanvasTest : public QObject {
     canvas.SetPen(PenStyle::Solid, 1, Black);
     canvas.SetBrush(Red);
     canvas.Rectangle(-1, -1, 31, 21);
-    QCOMPARE(CountOf(canvas.Image(), canvas.Image().rect(), RedRgb), 30 * 20);
+    QCOMPARE(CountOf(canvas.Image(), RedRgb), 30 * 20);
   }
 
   void discOfRadiusSixStaysInsideItsTwelvePixelSquare() {
@@ -102,7 +97,7 @@ class CanvasTest : public QObject {
     canvas.SetPen(PenStyle::Solid, 1, Black);
     canvas.MoveTo(from.x(), from.y());
     canvas.LineTo(to.x(), to.y());
-    QCOMPARE(CountOf(canvas.Image(), canvas.Image().rect(), BlackRgb), pixels);
+    QCOMPARE(CountOf(canvas.Image(), BlackRgb), pixels);
     QCOMPARE(canvas.Image().pixel(to), WhiteRgb);
     if (pixels > 0) QCOMPARE(canvas.Image().pixel(from), BlackRgb);
   }
@@ -113,7 +108,7 @@ class CanvasTest : public QObject {
     canvas.MoveTo(1, 1);
     canvas.LineTo(6, 1);
     canvas.LineTo(6, 6);
-    QCOMPARE(CountOf(canvas.Image(), canvas.Image().rect(), BlackRgb), 10);
+    QCOMPARE(CountOf(canvas.Image(), BlackRgb), 10);
     QCOMPARE(canvas.Image().pixel(6, 1), BlackRgb);
     QCOMPARE(canvas.Image().pixel(6, 6), WhiteRgb);
   }
@@ -123,13 +118,13 @@ class CanvasTest : public QObject {
     canvas.SetPen(PenStyle::Dot, 1, Black);
     canvas.MoveTo(0, 2);
     canvas.LineTo(30, 2);
-    const int dots = CountOf(canvas.Image(), QRect(0, 2, 30, 1), BlackRgb);
+    const int dots = CountOf(canvas.Image(), BlackRgb, QRect(0, 2, 30, 1));
     QVERIFY(dots > 5);
     QVERIFY(dots < 30);
     canvas.SetPen(PenStyle::Clear, 1, Black);
     canvas.MoveTo(0, 6);
     canvas.LineTo(30, 6);
-    QCOMPARE(CountOf(canvas.Image(), QRect(0, 6, 30, 1), BlackRgb), 0);
+    QCOMPARE(CountOf(canvas.Image(), BlackRgb, QRect(0, 6, 30, 1)), 0);
   }
 
   void farAwayCoordinatesAreHarmless() {
@@ -139,8 +134,8 @@ class CanvasTest : public QObject {
     canvas.MoveTo(10, 2'000'000'000);
     canvas.LineTo(10, 10);
     canvas.Ellipse(-2'000'000'000, 5, -1'999'999'988, 17);
-    QVERIFY(CountOf(canvas.Image(), QRect(0, 0, 20, 20), RedRgb) > 0);  // the re-entering segment
-    QCOMPARE(CountOf(canvas.Image(), QRect(0, 0, 5, 20), RedRgb), 0);
+    QVERIFY(CountOf(canvas.Image(), RedRgb, QRect(0, 0, 20, 20)) > 0);  // the re-entering segment
+    QCOMPARE(CountOf(canvas.Image(), RedRgb, QRect(0, 0, 5, 20)), 0);
   }
 
   void textIsBlackOnAnOpaqueWhiteBox() {
@@ -152,8 +147,8 @@ class CanvasTest : public QObject {
     canvas.TextOut(10, 8, text);
     const QImage& image = canvas.Image();
     const int height = QFontMetrics(CanvasFont(12)).height();
-    QCOMPARE(CountOf(image, QRect(10, 8, width, height), RedRgb), 0);
-    QVERIFY(CountOf(image, QRect(10, 8, width, height), BlackRgb) > 0);
+    QCOMPARE(CountOf(image, RedRgb, QRect(10, 8, width, height)), 0);
+    QVERIFY(CountOf(image, BlackRgb, QRect(10, 8, width, height)) > 0);
     QCOMPARE(image.pixel(9, 8), RedRgb);
     QCOMPARE(image.pixel(10, 7), RedRgb);
     QCOMPARE(image.pixel(10 + width, 8), RedRgb);
@@ -175,11 +170,11 @@ class CanvasTest : public QObject {
     canvas.TextOutVertical(1, 150, title);
     const QImage& image = canvas.Image();
     const QRect strip(QPoint(1, 150 - width), QPoint(25, 149));
-    QCOMPARE(CountOf(image, strip, RedRgb), 0);
-    QVERIFY(CountOf(image, strip, BlackRgb) > 0);
-    QCOMPARE(CountOf(image, QRect(QPoint(26, 0), QPoint(99, 199)), RedRgb), 74 * 200);
-    QCOMPARE(CountOf(image, QRect(0, 0, 1, 200), RedRgb), 200);
-    QCOMPARE(CountOf(image, QRect(QPoint(1, 150), QPoint(25, 199)), RedRgb), 25 * 50);
+    QCOMPARE(CountOf(image, RedRgb, strip), 0);
+    QVERIFY(CountOf(image, BlackRgb, strip) > 0);
+    QCOMPARE(CountOf(image, RedRgb, QRect(QPoint(26, 0), QPoint(99, 199))), 74 * 200);
+    QCOMPARE(CountOf(image, RedRgb, QRect(0, 0, 1, 200)), 200);
+    QCOMPARE(CountOf(image, RedRgb, QRect(QPoint(1, 150), QPoint(25, 199))), 25 * 50);
   }
 
   void drawingKeepsTheCommandsArithmeticFlags() {

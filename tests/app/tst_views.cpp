@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "formdriver.h"
+#include "support/pictures.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -23,13 +24,6 @@ Standards OnCurve(std::initializer_list<double> Doses, const std::function<doubl
 
 double Line(double X) { return 0.1 + 0.2 * X; }
 double FourParameter(double X) { return 0.1 + (2.0 - 0.1) / (1 + X / 10); }  // A 2, B 1, C 10, D 0.1
-
-int RedPixels(const QImage& Picture, QRect Area) {
-  int n = 0;
-  for (int y = Area.top(); y <= Area.bottom(); ++y)
-    for (int x = Area.left(); x <= Area.right(); ++x) n += Picture.pixel(x, y) == qRgb(255, 0, 0);
-  return n;
-}
 
 int DarkPixels(const QImage& Picture, QRect Area) {
   int n = 0;
@@ -192,7 +186,7 @@ class ViewsTest : public QObject {
     const QImage& picture = f.Form.Picture();
     QCOMPARE(picture.size(), QSize(429, 405));
     // Discs and curve inside the frame, titles along the bottom and up the left edge.
-    QVERIFY(RedPixels(picture, QRect(30, 20, 380, 353)) > 600);
+    QVERIFY(CountOf(picture, qRgb(255, 0, 0), QRect(30, 20, 380, 353)) > 600);
     QVERIFY(DarkPixels(picture, QRect(QPoint(30, 387), QPoint(409, 404))) > 10);
     QVERIFY(DarkPixels(picture, QRect(QPoint(1, 20), QPoint(25, 372))) > 10);
     QCOMPARE(Control<QLabel>(f.Form, "picture").pixmap().toImage().convertToFormat(QImage::Format_RGB32), picture);
@@ -352,7 +346,7 @@ class ViewsTest : public QObject {
     f.Button("fitButton").click();
     QCOMPARE(boxes.Seen.size(), 0);
     QCOMPARE(f.W().ViewState, 1);
-    QVERIFY(RedPixels(f.Form.Picture(), QRect(30, 20, 380, 353)) > 400);
+    QVERIFY(CountOf(f.Form.Picture(), qRgb(255, 0, 0), QRect(30, 20, 380, 353)) > 400);
   }
 
   void failedFitIsSaidAndTheCurveShownAnyway() {

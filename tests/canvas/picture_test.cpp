@@ -15,6 +15,7 @@
 #include "assay/fitted.h"
 #include "canvas/imagecanvas.h"
 #include "numeric/fpguard.h"
+#include "support/pictures.h"
 
 namespace quorvel {
 namespace {
@@ -22,21 +23,8 @@ namespace {
 // Whether the program started without a platform choice (read before any test can set it).
 const bool PlatformWasUnset = !qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 
-int CountOf(const QImage& Image, QRgb Colour) {
-  int N = 0;
-  for (int Y = 0; Y < Image.height(); ++Y)
-    for (int X = 0; X < Image.width(); ++X) N += Image.pixel(X, Y) == Colour;
-  return N;
-}
-
-// Text in the picture's font, as the tick labels and titles are drawn.
-QImage TextImage() {
-  ImageCanvas Canvas(160, 40, PictureFont());
-  Canvas.TextOut(4, 4, "X 值 0.125");
-  Canvas.SetBold(true);
-  Canvas.TextOut(4, 20, "剂量 (ng/ml)");
-  return Canvas.Image();
-}
+using testing::CountOf;
+using testing::TextImage;
 
 // A fitted straight line y = 0.1 + 0.2 x through standards at 0, 1, 2, 4 and 8.
 void FitLine(Workspace& W) {

@@ -14,6 +14,7 @@
 #include "app/sheetgrid.h"
 #include "canvas/imagecanvas.h"
 #include "canvas/picture.h"
+#include "support/pictures.h"
 
 using namespace quorvel;
 
@@ -25,13 +26,7 @@ struct NoHelp final : HelpOpener {
   bool Open(const QString&) override { return false; }
 };
 
-QImage TextImage() {
-  ImageCanvas Canvas(160, 40, PictureFont());
-  Canvas.TextOut(4, 4, "X 值 0.125");
-  Canvas.SetBold(true);
-  Canvas.TextOut(4, 20, "剂量 (ng/ml)");
-  return Canvas.Image();
-}
+using quorvel::testing::TextImage;
 
 // The control of type T whose text satisfies Match (captions are stable where object names are not).
 template <class T, class F>
