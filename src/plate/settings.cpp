@@ -79,6 +79,18 @@ std::string ReplaceAll(std::string_view Text, std::string_view From, std::string
   return Out;
 }
 
+// The fields the window's panel and the settings hold alike (under the same names), From's into To's.
+template <class From, class To>
+void CopyPanelFields(const From& F, To& T) {
+  T.ModelItem = F.ModelItem;
+  T.GeneralForm = F.GeneralForm;
+  T.ConstTerm = F.ConstTerm;
+  T.XTransform = F.XTransform;
+  T.YTransform = F.YTransform;
+  T.XTitle = F.XTitle;
+  T.YTitle = F.YTitle;
+}
+
 std::string OneLine(std::string Value) {
   for (char& C : Value)
     if (C == '\r' || C == '\n') C = ' ';
@@ -151,13 +163,7 @@ SettingLines PanelSettingLines(const PlateSettings& S) {
 
 PanelInputs PanelFor(const PlateSettings& S, double BlankMean) {
   PanelInputs In;
-  In.ModelItem = S.ModelItem;
-  In.GeneralForm = S.GeneralForm;
-  In.ConstTerm = S.ConstTerm;
-  In.XTransform = S.XTransform;
-  In.YTransform = S.YTransform;
-  In.XTitle = S.XTitle;
-  In.YTitle = S.YTitle;
+  CopyPanelFields(S, In);
   In.SubtractBackground = S.BackgroundKind != PlateSettings::Background::None;
   if (S.BackgroundKind == PlateSettings::Background::Value) In.BackgroundText = WindowNumberText(S.BackgroundText);
   if (S.BackgroundKind == PlateSettings::Background::Blank)
@@ -166,13 +172,7 @@ PanelInputs PanelFor(const PlateSettings& S, double BlankMean) {
 }
 
 bool SettingsFromPanel(const PanelInputs& Inputs, PlateSettings& S) {
-  S.ModelItem = Inputs.ModelItem;
-  S.GeneralForm = Inputs.GeneralForm;
-  S.ConstTerm = Inputs.ConstTerm;
-  S.XTransform = Inputs.XTransform;
-  S.YTransform = Inputs.YTransform;
-  S.XTitle = Inputs.XTitle;
-  S.YTitle = Inputs.YTitle;
+  CopyPanelFields(Inputs, S);
   S.BackgroundKind = PlateSettings::Background::None;
   if (!Inputs.SubtractBackground) return true;
   const std::string_view Text = TrimControl(Inputs.BackgroundText);
