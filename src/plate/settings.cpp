@@ -91,6 +91,11 @@ void CopyPanelFields(const From& F, To& T) {
   T.YTitle = F.YTitle;
 }
 
+// A background value's text: as written, or the shortest that reads back when it came without one.
+std::string BackgroundNumberText(const PlateSettings& S) {
+  return S.BackgroundText.empty() ? ShortestNumberText(S.BackgroundValue) : S.BackgroundText;
+}
+
 std::string OneLine(std::string Value) {
   for (char& C : Value)
     if (C == '\r' || C == '\n') C = ' ';
@@ -156,7 +161,7 @@ SettingLines PanelSettingLines(const PlateSettings& S) {
           {"general", S.GeneralForm ? "yes" : "no"},
           {"x-transform", TransformName(S.XTransform)},
           {"y-transform", TransformName(S.YTransform)},
-          {"background", S.BackgroundKind == PlateSettings::Background::Value ? S.BackgroundText : Background},
+          {"background", S.BackgroundKind == PlateSettings::Background::Value ? BackgroundNumberText(S) : Background},
           {"x-title", OneLine(S.XTitle)},
           {"y-title", OneLine(S.YTitle)}};
 }
@@ -165,7 +170,7 @@ PanelInputs PanelFor(const PlateSettings& S, double BlankMean) {
   PanelInputs In;
   CopyPanelFields(S, In);
   In.SubtractBackground = S.BackgroundKind != PlateSettings::Background::None;
-  if (S.BackgroundKind == PlateSettings::Background::Value) In.BackgroundText = WindowNumberText(S.BackgroundText);
+  if (S.BackgroundKind == PlateSettings::Background::Value) In.BackgroundText = WindowNumberText(BackgroundNumberText(S));
   if (S.BackgroundKind == PlateSettings::Background::Blank)
     In.BackgroundText = WindowNumberText(ShortestNumberText(BlankMean));
   return In;

@@ -28,7 +28,7 @@ struct PlateSettings {
   // The background: none, a number, or the mean response of the plate's blank wells.
   enum class Background { None, Value, Blank } BackgroundKind = Background::None;
   double BackgroundValue = 0;  // Value: the number
-  std::string BackgroundText;  // Value: the number as written, "." its decimal separator
+  std::string BackgroundText;  // Value: the number as written, "." its decimal separator ("": its shortest text)
   std::string XTitle = PanelInputs().XTitle;
   std::string YTitle = PanelInputs().YTitle;
   FitEngine Engine = FitEngine::Precise;

@@ -138,6 +138,9 @@ TEST(PanelSettingLines, EveryPanelKeyInOrderValuesOnOneLine) {
   EXPECT_EQ(PanelSettingLines(S)[5].second, "blank");
   ASSERT_EQ(ApplySetting(S, "background", "0.040"), "");
   EXPECT_EQ(PanelSettingLines(S)[5].second, "0.040");  // as written, not 0.04
+  S.BackgroundText.clear();
+  S.BackgroundValue = 0.1;
+  EXPECT_EQ(PanelSettingLines(S)[5].second, "0.1");  // a value set without its text
 }
 
 TEST(PanelMapping, SettingsShownAndReadBack) {
