@@ -165,6 +165,12 @@ struct ShownForm {
       ++row;
     }
   }
+  // Types the standards and clicks the fit button; true when the curve is shown.
+  bool FitStandards(const std::vector<std::pair<QString, QString>>& Rows) const {
+    TypeStandards(Rows);
+    Button("fitButton").click();
+    return W().ViewState == 1;
+  }
   void ChooseModel(int Item) const { Control<QComboBox>(Form, "modelList").setCurrentIndex(Item); }
   void ClickRowNumber(int Row, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Keys = {}) const {
     QHeaderView& header = *Grid().verticalHeader();

@@ -52,11 +52,7 @@ QImage Expected(const ShownForm& F, bool LogX) {
 class OptionsTest : public QObject {
   Q_OBJECT
 
-  static void FitLine(ShownForm& F) {
-    F.TypeStandards(LineStandards);
-    F.Button("fitButton").click();
-    QCOMPARE(F.W().ViewState, 1);
-  }
+  static void FitLine(ShownForm& F) { QVERIFY(F.FitStandards(LineStandards)); }
 
  private slots:
   void initTestCase() { PrepareTestApplication(); }

@@ -52,11 +52,7 @@ class ViewsTest : public QObject {
   Q_OBJECT
 
   // A shown form with the straight line 0.1 + 0.2 x fitted from five typed standards.
-  static void FitLine(ShownForm& F) {
-    F.TypeStandards(OnCurve({0, 1, 2, 3, 4}, Line));
-    F.Button("fitButton").click();
-    QCOMPARE(F.W().ViewState, 1);
-  }
+  static void FitLine(ShownForm& F) { QVERIFY(F.FitStandards(OnCurve({0, 1, 2, 3, 4}, Line))); }
   static void GoTo(ShownForm& F, int State) {
     if (State == 0) return;
     FitLine(F);
