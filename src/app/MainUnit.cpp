@@ -15,6 +15,7 @@
 #include <QSettings>
 
 #include "app/appearance.h"
+#include "app/datapaths.h"
 #include "app/platefiles.h"
 #include "assay/calcstats.h"
 #include "assay/calculator.h"
@@ -329,7 +330,7 @@ void TMainForm::copyButtonClicked() {
 }
 
 void TMainForm::helpButtonClicked() {
-  const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/EIA_Readme.htm");
+  const QString path = GuidePath();
   if (!QFileInfo(path).isFile()) {
     Messages.ShowError(HelpFailure);
     return;

@@ -1,11 +1,19 @@
 #include <QApplication>
+#include <QIcon>
+#include <QLocale>
 
 #include "app/MainUnit.h"
 #include "app/appearance.h"
+#include "app/datapaths.h"
+#include "app/qttranslation.h"
 
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   quorvel::PrepareApplication(app);
+  quorvel::InstallQtTranslation(app, quorvel::InterfaceLanguageFor(QLocale::system()));
+  // The desktop finds the program's entry and icon by this name.
+  QGuiApplication::setDesktopFileName(QString::fromLatin1(quorvel::DesktopId));
+  QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(quorvel::DesktopId)));
   quorvel::DesktopHelpOpener help;
   quorvel::TMainForm form(help);
   form.show();
