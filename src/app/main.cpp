@@ -13,7 +13,9 @@ int main(int argc, char* argv[]) {
   quorvel::InstallQtTranslation(app, quorvel::InterfaceLanguageFor(QLocale::system()));
   // The desktop finds the program's entry and icon by this name.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(quorvel::DesktopId));
-  QApplication::setWindowIcon(QIcon::fromTheme(QString::fromLatin1(quorvel::DesktopId)));
+  // Looked up before it is set (isNull resolves it): set unresolved, it never reached the X11 window.
+  if (const QIcon icon = QIcon::fromTheme(QString::fromLatin1(quorvel::DesktopId)); !icon.isNull())
+    QApplication::setWindowIcon(icon);
   quorvel::DesktopHelpOpener help;
   quorvel::TMainForm form(help);
   form.show();
