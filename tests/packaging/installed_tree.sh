@@ -108,10 +108,11 @@ done
 export DISPLAY=":$(head -n 1 "$work/display")"
 run env QT_QPA_PLATFORM=xcb "$calc" >"$work/xcb" 2>&1 &
 pids+=($!)
-# The windows by title: the main window, then the help window "帮助" or the error box "错误".
+# The windows by title: the main window, then the help window "帮助" or the error box "错误" (waits of up
+# to a minute: a sanitizer build on a busy machine starts slowly).
 find_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
 main=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   main="$(find_window '^Quorvel Calc')"
   [ -n "$main" ] && break
   sleep 0.1
@@ -123,7 +124,7 @@ fi
 xdotool windowfocus --sync "$main"
 xdotool key --clearmodifiers alt+h
 shown=""
-for _ in $(seq 200); do
+for _ in $(seq 600); do
   if [ -n "$(find_window '^帮助$')" ]; then shown=guide; break; fi
   if [ -n "$(find_window '^错误$')" ]; then shown=error; break; fi
   sleep 0.1
