@@ -16,6 +16,7 @@
 #include <QShortcut>
 
 #include "app/appearance.h"
+#include "app/datapaths.h"
 #include "app/platefiles.h"
 #include "assay/calcstats.h"
 #include "assay/calculator.h"
@@ -360,7 +361,7 @@ void MainWindow::copyView() {
 }
 
 void MainWindow::showHelp() {
-  const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Help/EIA_Readme.htm");
+  const QString path = GuidePath();
   if (!QFileInfo(path).isFile()) {
     Messages.ShowError(HelpFailure);
     return;
