@@ -26,8 +26,7 @@ inline constexpr const char* FewWells = "fewer than 3 wells";
 inline constexpr const char* NoSpread = "all responses equal";
 inline constexpr const char* FewLevels = "fewer than 2 levels";
 inline constexpr const char* NotIncreasing = "curve not increasing with dose";
-inline constexpr const char* NoReplicates = "no replicated level";
-inline constexpr const char* ZeroDose = "zero-dose standard sets OD0, not fitted";
+inline constexpr const char* NoReplicates = "no replicated level: no pooled SD";
 }  // namespace OutlierReason
 
 // Tests and flags by their keys (files) and the flags of wells.
