@@ -19,13 +19,6 @@ const std::string DashLine = std::string(66, '-') + LineBreak;
 const std::string DoubleLine = std::string(66, '=') + LineBreak;
 constexpr const char* Undefined = "------";
 
-std::string PadLeft(const std::string& Text, int Cells) {
-  return std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ') + Text;
-}
-std::string PadRight(const std::string& Text, int Cells) {
-  return Text + std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ');
-}
-
 std::string Compact(double V) { return std::isfinite(V) ? FormatCompact(V) : Undefined; }
 std::string Count(int V) { return std::to_string(V); }
 // "8 个中 5 个".

@@ -10,24 +10,15 @@
 
 #include "assay/statstext.h"
 #include "models/modeltable.h"
+#include "support/report_lines.h"
 
 namespace quorvel {
 namespace {
 
-constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+using testing::CellsBefore;
+using testing::Lines;
 
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> Out;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    const std::size_t End = Text.find("\r\n", Start);
-    EXPECT_NE(End, std::string::npos) << "unterminated line";
-    if (End == std::string::npos) break;
-    Out.push_back(Text.substr(Start, End - Start));
-    Start = End + 2;
-  }
-  return Out;
-}
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 bool HasLine(const std::vector<std::string>& Lines, const std::string& Line) {
   for (const std::string& L : Lines)
@@ -40,12 +31,6 @@ std::string LineStarting(const std::vector<std::string>& Lines, const std::strin
   for (const std::string& L : Lines)
     if (L.rfind(Prefix, 0) == 0) return L;
   return "";
-}
-
-int CellsBefore(const std::string& Line, const std::string& Piece) {
-  const std::size_t At = Line.find(Piece);
-  EXPECT_NE(At, std::string::npos) << Piece << " not in " << Line;
-  return TextCells(Line.substr(0, At));
 }
 
 // Seven judged levels (the top one an anchor), one failing; QCs failing 2/3 and a level's half.

@@ -47,6 +47,15 @@ std::vector<StandardPoint> DnaseStandards(double B3 = 1.116) {
   return Out;
 }
 
+// The DNase 4PL fitted by the precise engine (B3's response as given) and its curve points.
+CurvePoints DnaseCurve(Workspace& W, double B3 = 1.116) {
+  CurvePoints Curve;
+  std::string Reason;
+  EXPECT_TRUE(FitPrecise(W, "4pl", DnasePoints(B3)));
+  EXPECT_TRUE(CurvePointsOf(W, DnaseStandards(B3), WeightRule::None, Curve, Reason)) << Reason;
+  return Curve;
+}
+
 // --- Curve outliers -------------------------------------------------------------------------------------
 
 // The externally studentized residual is the leave-one-out prediction error in units of its own standard
@@ -141,10 +150,7 @@ TEST(DnaseFourPl, StudentizedResidualsMatchNumpy) {
                                      -0.928606075004606, -0.160099620886795, 2.622235100889939, -1.218713556604768,
                                      1.123681949257698,  -1.447460642982656, 0.936381197576962, -0.936634322729274};
   Workspace W;
-  ASSERT_TRUE(FitPrecise(W, "4pl", DnasePoints()));
-  CurvePoints Curve;
-  std::string Reason;
-  ASSERT_TRUE(CurvePointsOf(W, DnaseStandards(), WeightRule::None, Curve, Reason)) << Reason;
+  const CurvePoints Curve = DnaseCurve(W);
   const CurveOutlierTest T = StudentizedResiduals(Curve);
   ASSERT_TRUE(T.Reason.empty());
   EXPECT_CLOSE(T.Critical, 3.7654430288789222, 1e-10);  // scipy.stats.t.ppf(1 - 0.05/32, 11)
@@ -162,11 +168,7 @@ TEST(DnaseFourPl, StudentizedResidualsMatchNumpy) {
 TEST(DnaseFourPl, StudentizedResidualsAgreeWithLeaveOneOutRefits) {
   const auto Points = DnasePoints();
   Workspace W;
-  ASSERT_TRUE(FitPrecise(W, "4pl", Points));
-  CurvePoints Curve;
-  std::string Reason;
-  ASSERT_TRUE(CurvePointsOf(W, DnaseStandards(), WeightRule::None, Curve, Reason));
-  const CurveOutlierTest T = StudentizedResiduals(Curve);
+  const CurveOutlierTest T = StudentizedResiduals(DnaseCurve(W));
   for (std::size_t I = 0; I < Points.size(); ++I) {
     auto Rest = Points;
     Rest.erase(Rest.begin() + static_cast<std::ptrdiff_t>(I));
@@ -189,10 +191,7 @@ TEST(DnaseFourPl, StudentizedResidualsAgreeWithLeaveOneOutRefits) {
 // B3 read as 1.25 instead of 1.116: numpy puts its t at 13.62 against 3.765, every other |t| below 1.4.
 TEST(DnaseFourPl, AWrongWellIsFlaggedAlone) {
   Workspace W;
-  ASSERT_TRUE(FitPrecise(W, "4pl", DnasePoints(1.25)));
-  CurvePoints Curve;
-  std::string Reason;
-  ASSERT_TRUE(CurvePointsOf(W, DnaseStandards(1.25), WeightRule::None, Curve, Reason));
+  const CurvePoints Curve = DnaseCurve(W, 1.25);
   const OutlierReport R = FindOutliers(Curve, {}, {}, true);
   ASSERT_EQ(R.Flags.size(), 1u);
   EXPECT_EQ(R.Flags[0].Well, "B3");
@@ -321,10 +320,7 @@ TEST(Hook, DirectionOfTheFittedCurve) {
 
 TEST(FindOutliers, ListsEveryFlaggedWellWithItsTest) {
   Workspace W;
-  ASSERT_TRUE(FitPrecise(W, "4pl", DnasePoints(1.25)));
-  CurvePoints Curve;
-  std::string Reason;
-  ASSERT_TRUE(CurvePointsOf(W, DnaseStandards(1.25), WeightRule::None, Curve, Reason));
+  const CurvePoints Curve = DnaseCurve(W, 1.25);
   const std::vector<ReplicateGroup> Groups{{"S1", {"D1", "D2", "D3", "D4"}, {10.1, 10.3, 12.0, 10.2}},
                                            {"S2", {"D5", "D6"}, {1.0, 3.0}}};
   const OutlierReport R = FindOutliers(Curve, Groups, {{1, {1.0, 1.1}}, {2, {2.0, 2.1}}}, true);
