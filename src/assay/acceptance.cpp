@@ -31,9 +31,9 @@ std::int64_t Hundredths(double V) {
 
 std::string LevelLabel(const QcWell& Qc) { return Qc.Sample.empty() ? FormatCompact(Qc.Nominal) : Qc.Sample; }
 
+// The rule counts wells per nominal level: a sample name names a level, it does not join two nominals.
 bool SameLevel(const QcWell& A, const QcWell& B) {
-  if (!A.Sample.empty() || !B.Sample.empty()) return A.Sample == B.Sample;
-  return SameDose(A.Nominal, B.Nominal) || (std::isnan(A.Nominal) && std::isnan(B.Nominal));
+  return A.Sample == B.Sample && (SameDose(A.Nominal, B.Nominal) || (std::isnan(A.Nominal) && std::isnan(B.Nominal)));
 }
 
 }  // namespace
@@ -221,6 +221,12 @@ QcVerdict JudgeQcs(const std::vector<QcWell>& Qcs, double LowestStandard, double
     NewIndex[static_cast<std::size_t>(Order[K])] = static_cast<int>(K);
   }
   V.Levels = std::move(Sorted);
+  // One name on two nominals: each of its labels gets its nominal.
+  std::vector<std::string> Names;
+  for (const QcLevel& L : V.Levels) Names.push_back(L.Label);
+  for (std::size_t K = 0; K < V.Levels.size(); ++K)
+    if (std::count(Names.begin(), Names.end(), Names[K]) > 1)
+      V.Levels[K].Label += " (" + FormatCompact(V.Levels[K].Nominal) + ")";
   for (JudgedQc& J : V.Wells) {
     J.Level = NewIndex[static_cast<std::size_t>(J.Level)];
     QcLevel& L = V.Levels[static_cast<std::size_t>(J.Level)];

@@ -133,7 +133,7 @@ StandardsVerdict JudgeStandards(const std::vector<StandardLevel>& Levels, const 
 
 struct QcWell {
   std::string Well;
-  std::string Sample;  // the level's name; wells without one are grouped by their nominal
+  std::string Sample;  // names the level; a level is the wells of one name and one nominal
   double Nominal = 0;  // dose units
   double Found = std::numeric_limits<double>::quiet_NaN();  // concentration x dilution; NaN when undefined
   std::string Reason;  // why Found is undefined (a StatReason), else empty
@@ -153,7 +153,8 @@ struct JudgedQc {
 };
 
 struct QcLevel {
-  std::string Label;  // the sample name, else the nominal in the compact number form
+  std::string Label;  // the sample name, else the nominal in the compact number form; "name (nominal)" when
+                      // one name stands on several nominals
   double Nominal = 0; // of its first well
   int Wells = 0, Accepted = 0;
   bool Passed = false;

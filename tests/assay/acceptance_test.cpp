@@ -180,6 +180,16 @@ TEST(Plate, EdgeQcsGetTheWiderLimit) {
   EXPECT_EQ(QcCountText(V), "2 of 4 QCs; 0.7 1/2, 11.6 0/1, 89.6 1/1");
 }
 
+// The half rule is per nominal level: one name on two nominals makes two levels, each labelled with its nominal.
+TEST(Plate, ANameOnTwoNominalsIsTwoLevels) {
+  const std::vector<QcWell> Qcs{Qc("E1", "QC", 2.9, 2.9), Qc("E2", "QC", 2.9, 2.9), Qc("E3", "QC", 70, 70),
+                                Qc("E4", "QC", 70, 7)};
+  const QcVerdict V = JudgeRun(GoodStandards(), Qcs, {}).Qcs;
+  ASSERT_EQ(V.Levels.size(), 2u);
+  EXPECT_EQ(QcCountText(V), "3 of 4 QCs; QC (2.9) 2/2, QC (70) 1/2");
+  EXPECT_TRUE(V.Passed);
+}
+
 TEST(Plate, ChromatographicRulesAreNarrower) {
   const std::vector<QcWell> Qcs{Qc("E1", "LQC", 2.9, 2.465), Qc("E2", "LQC", 2.9, 2.4),  // 85 %, 82.8 %
                                 Qc("E3", "HQC", 70, 80.5),   Qc("E4", "HQC", 70, 70)};   // 115 %
