@@ -126,6 +126,34 @@ TEST_F(DnaseFits, AutoKeepsTheFourParameterCurve) {
   EXPECT_CLOSE(All.Lack[1].F, LackF5, 1e-7);
 }
 
+// Standards from a clearly asymmetric curve (a 5PL with n = 0.3, B = 1.5, C = 10, A = 0.05, D = 2.5, plus fixed
+// deviations of about 0.01, rounded to 4 decimals) at 8 doses in duplicate. scipy, as above with 16 starts for
+// the 4PL and 96 for the 5PL (both slope signs): RSS4 0.0053382726386806585; the 5PL's least RSS
+// 0.0008745388480287119 (B = 1.478, n = 0.314), F = 56.14510070976216, p = f.sf(F, 1, 11) = 1.210515498533575e-05.
+// The 5PL has a second minimum with the slope's sign mirrored (B = -0.7643, n = 3.160; scipy started there stays
+// there): RSS 0.0011864669297491997, F = 38.49231837241341, p = 6.676246716703957e-05. The precise engine from
+// the catalogue's prefit may reach either; the F test must be the one of the fit it reached, and both say 5PL.
+TEST(AsymmetricStandards, AutoKeepsTheFiveParameterCurve) {
+  const std::vector<double> Doses{0.1, 0.1, 0.3, 0.3, 1, 1, 3, 3, 10, 10, 30, 30, 100, 100, 300, 300};
+  const std::vector<double> Responses{0.0627, 0.0427, 0.0588, 0.0428, 0.0818, 0.0688, 0.1523, 0.1693,
+                                      0.513,  0.504,  1.0905, 1.0735, 1.6338, 1.6458, 1.9747, 1.9677};
+  std::vector<std::pair<double, double>> Points;
+  for (std::size_t I = 0; I < Doses.size(); ++I) Points.emplace_back(Doses[I], Responses[I]);
+  Workspace W4, W5;
+  const bool Converged4 = FitPrecise(W4, "4pl", Points);
+  const bool Converged5 = FitPrecise(W5, "5pl", Points);
+  const FitSummary Four = SummaryOf(ComputeCurveStats(W4, 0, {}), Converged4);
+  const FitSummary Five = SummaryOf(ComputeCurveStats(W5, 0, {}), Converged5);
+  EXPECT_CLOSE(Four.Rss, 0.0053382726386806585, 1e-8);
+  const bool Least = testing::IsClose(Five.Rss, 0.0008745388480287119, 1e-8);
+  EXPECT_TRUE(Least || testing::IsClose(Five.Rss, 0.0011864669297491997, 1e-8)) << Five.Rss;
+  const AutoChoice C = ChooseFourOrFive(Four, Five);
+  EXPECT_EQ(C.Model, Logistic5Model);
+  EXPECT_EQ(C.Reason, AutoReason::Significant);
+  EXPECT_CLOSE(C.Test.F, Least ? 56.14510070976216 : 38.49231837241341, 1e-7);
+  EXPECT_CLOSE(C.Test.P, Least ? 1.210515498533575e-05 : 6.676246716703957e-05, 1e-6);
+}
+
 // The rule on summaries: every path, including the F test's undefined cases.
 struct AutoCase {
   const char* Name;
