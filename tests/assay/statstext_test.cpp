@@ -7,31 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include "support/report_lines.h"
+
 namespace quorvel {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// The lines of a text, each of which must end in CR LF.
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> Out;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    const std::size_t End = Text.find("\r\n", Start);
-    EXPECT_NE(End, std::string::npos) << "unterminated line";
-    if (End == std::string::npos) break;
-    Out.push_back(Text.substr(Start, End - Start));
-    Start = End + 2;
-  }
-  return Out;
-}
-
-// Cells before the first occurrence of Piece in Line.
-int CellsBefore(const std::string& Line, const std::string& Piece) {
-  const std::size_t At = Line.find(Piece);
-  EXPECT_NE(At, std::string::npos) << Piece << " not in " << Line;
-  return TextCells(Line.substr(0, At));
-}
+using testing::CellsBefore;
+using testing::Lines;
 
 TEST(TextCells, ChineseCharactersTakeTwoCells) {
   EXPECT_EQ(TextCells(""), 0);
