@@ -11,6 +11,7 @@
 #include "assay/potency_internal.h"
 #include "assay/sheet.h"
 #include "numeric/distributions.h"
+#include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 
 namespace quorvel {
@@ -244,18 +245,29 @@ double TwoSidedT(int Nu, double Level) { return Nu >= 1 ? StudentQuantile(Nu, 1 
 
 void CompleteEstimate(PotencyEstimate& E) {
   if (!std::isfinite(E.M)) return;
+  // ln R, its limits and ln of the potency must stay where e^x is a number and R / R is defined.
+  const double LnAssumed = std::log(E.Assumed);
+  const auto InRange = [&](double L) { return std::fabs(L) < RealMaxLn && std::fabs(L + LnAssumed) < RealMaxLn; };
+  if (!InRange(E.M)) {
+    if (E.Reason.empty()) E.Reason = PotencyReason::OutOfRange;
+    return;
+  }
   E.R = std::exp(E.M);
   E.Potency = E.R * E.Assumed;
   E.Relative = 100 * E.R;
   if (!std::isfinite(E.MLo) || !std::isfinite(E.MHi)) return;
+  if (!InRange(E.MLo) || !InRange(E.MHi)) {
+    if (E.Reason.empty()) E.Reason = PotencyReason::OutOfRange;
+    return;
+  }
   E.RLo = std::exp(E.MLo);
   E.RHi = std::exp(E.MHi);
   E.PotencyLo = E.RLo * E.Assumed;
   E.PotencyHi = E.RHi * E.Assumed;
   E.RelativeLo = 100 * E.RLo;
   E.RelativeHi = 100 * E.RHi;
-  E.OfEstimateLo = 100 * E.RLo / E.R;
-  E.OfEstimateHi = 100 * E.RHi / E.R;
+  E.OfEstimateLo = 100 * std::exp(E.MLo - E.M);
+  E.OfEstimateHi = 100 * std::exp(E.MHi - E.M);
   E.LimitRate = 100 * (E.RHi - E.RLo) / (2 * E.R);
 }
 

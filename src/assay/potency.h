@@ -90,6 +90,7 @@ inline constexpr const char* FewAssays = "fewer than two assays";
 inline constexpr const char* AssumedDiffer = "assumed potencies differ";
 inline constexpr const char* NoInterval = "interval undefined";
 inline constexpr const char* NoSpread = "all estimates equal";
+inline constexpr const char* OutOfRange = "ln R out of range";
 }  // namespace PotencyReason
 
 // Flags of an assay or of one test's estimate (a bit set).
