@@ -85,7 +85,6 @@ inline constexpr const char* IllConditioned = "ill-conditioned";
 inline constexpr const char* Fault = "arithmetic fault";
 inline constexpr const char* NoMargins = "no margins";
 inline constexpr const char* ZeroDenominator = "denominator zero";
-inline constexpr const char* NotPositive = "not positive";
 inline constexpr const char* FewAssays = "fewer than two assays";
 inline constexpr const char* AssumedDiffer = "assumed potencies differ";
 inline constexpr const char* NoInterval = "interval undefined";

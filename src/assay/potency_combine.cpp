@@ -70,6 +70,11 @@ Combination CombineAssays(const std::vector<AssayLogPotency>& Assays, double Lev
     if (Usable) C.Used.push_back(A);
     else C.Left.push_back(A.Label);
   }
+  for (const AssayLogPotency& A : C.Used) {
+    const double Half = (A.Hi - A.Lo) / (2 * A.T);
+    C.Variances.push_back(Half * Half);
+    C.Weights.push_back(1 / (Half * Half));
+  }
   const int M = static_cast<int>(C.Used.size());
   if (M < 2) {
     C.Reason = PotencyReason::FewAssays;
@@ -82,9 +87,6 @@ Combination CombineAssays(const std::vector<AssayLogPotency>& Assays, double Lev
   int NuSum = 0;
   for (const AssayLogPotency& A : C.Used) {
     Values.push_back(C.SameAssumed ? A.M : A.M + std::log(A.Assumed));
-    const double Half = (A.Hi - A.Lo) / (2 * A.T);
-    C.Variances.push_back(Half * Half);
-    C.Weights.push_back(1 / (Half * Half));
     NuSum += A.Nu;
   }
 
