@@ -113,6 +113,17 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
     Message = "随机区组和拉丁方设计只用于平行线模型";
     return false;
   }
+  std::set<std::string> Names;
+  for (const Preparation& P : Preps)
+    if (!Names.insert(P.Name).second) {
+      Message = "制剂名称重复: " + P.Name;
+      return false;
+    }
+  for (const auto& [Name, Ranks] : Options.DosesOf)
+    if (!Names.count(Name)) {
+      Message = "剂量选择中的制剂 " + Name + " 不存在";
+      return false;
+    }
   std::map<std::string, int> Blocks, Rows, Columns;
   Data.Preps = static_cast<int>(Preps.size());
   for (std::size_t P = 0; P < Preps.size(); ++P) {

@@ -245,7 +245,8 @@ struct PotencyResult {
 };
 
 // Analyses one assay: Preparations[0] is the standard, the others the tests (at least one). Refuses, with
-// Ok false and the Message, what cannot be analysed: no test, a preparation without wells, a dose that is
+// Ok false and the Message, what cannot be analysed: no test, two preparations of one name, doses chosen for a
+// name that is not there, a preparation without wells, a dose that is
 // not positive, a response its transform cannot take, a dose selection that leaves a preparation empty,
 // a missing block / row / column label, a design that confounds preparations with blocks, rows or columns,
 // a single dose in every preparation. Never throws ArithmeticFault: a fault is a reason.

@@ -88,6 +88,14 @@ TEST(PotencyChecks, RefusesWhatCannotBeAnalysed) {
   }
   {
     auto P = Clean();
+    P[1].Name = "S";
+    Cases.push_back({"two preparations of one name", P, Defaults, "制剂名称重复: S"});
+    PotencyOptions O;
+    O.DosesOf["T9"] = {1, 2};
+    Cases.push_back({"doses chosen for a preparation that is not there", Clean(), O, "剂量选择中的制剂 T9 不存在"});
+  }
+  {
+    auto P = Clean();
     P[1].Assigned = -3;
     Cases.push_back({"negative assumed potency", P, Defaults, "制剂 T 的标示效价必须是大于0的数"});
   }
@@ -284,6 +292,37 @@ TEST(PotencyChecks, TheLinearPartIsTheChosenDoseRanks) {
   const PotencyResult C = AnalysePotency(Mixed, Per);
   ASSERT_TRUE(C.Ok);
   EXPECT_CLOSE(C.Tests[0].M, B.Tests[0].M, 1e-12);
+}
+
+// Extreme numbers end in a message or a reason, never in a crash, an exception or an unflagged number.
+TEST(PotencyChecks, ExtremeNumbersAreMessagesOrReasons) {
+  for (PotencyModel Model : {PotencyModel::ParallelLine, PotencyModel::Logistic4, PotencyModel::Logistic5}) {
+    PotencyOptions O;
+    O.Model = Model;
+    auto Huge = Clean();
+    Huge[0].Wells[0].Response = 1e300;
+    auto Infinite = Clean();
+    Infinite[1].Wells[3].Response = INFINITY;
+    auto Tiny = Clean();
+    for (Preparation& P : Tiny)
+      for (PotencyWell& W : P.Wells) W.Dose *= 1e-300;
+    auto Same = Clean();
+    for (Preparation& P : Same)
+      for (PotencyWell& W : P.Wells) W.Response = 1;
+    for (const auto& Preps : {Huge, Infinite, Tiny, Same}) {
+      PotencyResult R;
+      ASSERT_NO_THROW(R = AnalysePotency(Preps, O));
+      if (!R.Ok) {
+        EXPECT_FALSE(R.Message.empty());
+        continue;
+      }
+      for (const PotencyEstimate& E : R.Tests) {
+        if (!std::isfinite(E.RLo)) {
+          EXPECT_TRUE(!E.Reason.empty() || E.Flags != 0);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
