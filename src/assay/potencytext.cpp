@@ -18,13 +18,6 @@ const std::string DashLine = std::string(66, '-') + LineBreak;
 const std::string DoubleLine = std::string(66, '=') + LineBreak;
 constexpr const char* Undefined = "------";
 
-std::string PadLeft(const std::string& Text, int Cells) {
-  return std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ') + Text;
-}
-std::string PadRight(const std::string& Text, int Cells) {
-  return Text + std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ');
-}
-
 // Six significant digits in plain decimals (potencies span any magnitude); dashes when undefined.
 std::string Significant(double V) {
   if (!std::isfinite(V)) return Undefined;

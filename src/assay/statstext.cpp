@@ -18,14 +18,6 @@ const std::string DashLine = std::string(66, '-') + LineBreak;
 const std::string DoubleLine = std::string(66, '=') + LineBreak;
 constexpr const char* Undefined = "------";
 
-// Text padded with blanks to Cells cells, on the left (right-aligned) or on the right; never cut.
-std::string PadLeft(const std::string& Text, int Cells) {
-  return std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ') + Text;
-}
-std::string PadRight(const std::string& Text, int Cells) {
-  return Text + std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ');
-}
-
 // "95%" for a level of 0.95.
 std::string LevelText(const StatOptions& Options) { return FormatCompact(Options.Level * 100) + "%"; }
 
@@ -120,6 +112,13 @@ std::size_t SequenceLength(unsigned char Lead) {
 }
 
 }  // namespace
+
+std::string PadLeft(const std::string& Text, int Cells) {
+  return std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ') + Text;
+}
+std::string PadRight(const std::string& Text, int Cells) {
+  return Text + std::string(static_cast<std::size_t>(std::max(Cells - TextCells(Text), 0)), ' ');
+}
 
 int TextCells(std::string_view Text) {
   int Cells = 0;

@@ -27,6 +27,9 @@ std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOp
 
 // Cells the text takes in the report's font: an ASCII character one, any other character two.
 int TextCells(std::string_view Text);
+// Text padded with blanks to Cells cells, on the left (right-aligned) or on the right; never cut.
+std::string PadLeft(const std::string& Text, int Cells);
+std::string PadRight(const std::string& Text, int Cells);
 
 // A reason of stats.h (StatReason) in Chinese words; an unknown reason as it is.
 std::string ReasonTextChinese(const std::string& Reason);

@@ -10,22 +10,12 @@
 #include "assay/potencytext.h"
 #include "assay/statstext.h"
 #include "support/potency_fixture.h"
+#include "support/text_lines.h"
 
 namespace quorvel {
 namespace {
 
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> Out;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    const std::size_t End = Text.find("\r\n", Start);
-    EXPECT_NE(End, std::string::npos) << "a line without CR LF";
-    if (End == std::string::npos) break;
-    Out.push_back(Text.substr(Start, End - Start));
-    Start = End + 2;
-  }
-  return Out;
-}
+using testing::Lines;
 
 bool Has(const std::vector<std::string>& L, const std::string& Line) {
   for (const std::string& S : L)

@@ -7,24 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include "support/text_lines.h"
+
 namespace quorvel {
 namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// The lines of a text, each of which must end in CR LF.
-std::vector<std::string> Lines(const std::string& Text) {
-  std::vector<std::string> Out;
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    const std::size_t End = Text.find("\r\n", Start);
-    EXPECT_NE(End, std::string::npos) << "unterminated line";
-    if (End == std::string::npos) break;
-    Out.push_back(Text.substr(Start, End - Start));
-    Start = End + 2;
-  }
-  return Out;
-}
+using testing::Lines;
 
 // Cells before the first occurrence of Piece in Line.
 int CellsBefore(const std::string& Line, const std::string& Piece) {
