@@ -225,14 +225,23 @@ std::string TestBlock(const PotencyResult& R, const PotencyEstimate& E) {
   return Text + DoubleLine;
 }
 
+struct KeyText {
+  const char* Key;
+  const char* Text;
+};
+
+// The text of Key in the table; Key itself when it is not there.
+template <std::size_t N>
+std::string TextOf(const KeyText (&Table)[N], const std::string& Key) {
+  for (const KeyText& P : Table)
+    if (Key == P.Key) return P.Text;
+  return Key;
+}
+
 }  // namespace
 
 std::string PotencyReasonChinese(const std::string& Reason) {
-  struct Pair {
-    const char* Key;
-    const char* Text;
-  };
-  static constexpr Pair Texts[] = {
+  static constexpr KeyText Texts[] = {
       {PotencyReason::NoResidual, "误差没有自由度 (没有重复)"},
       {PotencyReason::NoDf, "自由度为 0"},
       {PotencyReason::ZeroResidual, "误差方差为 0"},
@@ -251,9 +260,7 @@ std::string PotencyReasonChinese(const std::string& Reason) {
       {PotencyReason::NoSpread, "各次估计值相同"},
       {PotencyReason::OutOfRange, "ln R 超出数值范围"},
   };
-  for (const Pair& P : Texts)
-    if (Reason == P.Key) return P.Text;
-  return Reason;
+  return TextOf(Texts, Reason);
 }
 
 std::string PotencyFlagTextChinese(unsigned Flags) {
@@ -267,17 +274,11 @@ std::string PotencyFlagTextChinese(unsigned Flags) {
 }
 
 std::string AnovaSourceChinese(const std::string& Source) {
-  struct Pair {
-    const char* Key;
-    const char* Text;
-  };
-  static constexpr Pair Texts[] = {{"preparations", "制剂间"}, {"regression", "回归"},   {"non-parallelism", "偏离平行"},
+  static constexpr KeyText Texts[] = {{"preparations", "制剂间"}, {"regression", "回归"},   {"non-parallelism", "偏离平行"},
                                    {"non-linearity", "偏离直线"}, {"treatments", "处理间"}, {"blocks", "区组间"},
                                    {"rows", "行间"},          {"columns", "列间"},     {"residual", "误差"},
                                    {"total", "总和"}};
-  for (const Pair& P : Texts)
-    if (Source == P.Key) return P.Text;
-  return Source;
+  return TextOf(Texts, Source);
 }
 
 std::string BuildPotencyReport(const PotencyResult& R) {
