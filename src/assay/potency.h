@@ -196,6 +196,9 @@ struct LineAnalysis {
   double AbsR = PotencyNaN;     // |r| = sqrt(regression / (regression + RSS of fit (3))), within preparations
   double S2 = PotencyNaN;       // the residual error's mean square
   int Nu = 0;                   // its degrees of freedom
+  // Preparation p's line y = Intercepts[p] + b ln z (z in units): through its mean response at its mean ln dose
+  // (the linear part), with the common slope; fit (3)'s intercept in a completely randomised design.
+  std::vector<double> Intercepts;
   std::vector<double> Slopes;   // each preparation's own slope, fit (4); NaN for one dose
 };
 
@@ -211,7 +214,8 @@ struct SeparateFit {
   bool Converged = false;
   int N = 0;
   double Rss = PotencyNaN;
-  TVector Params;      // A, B, C, D[, n]; C in the preparation's own dose units
+  TVector Params;      // A, B, C, D[, n]; C in the dose units of the analysis (times the assigned potency
+                       // for dilutions)
   TMatrix Inverse;     // (J^T J)^-1, empty when undefined
   std::string Reason;  // why not converged or Inverse undefined
 };

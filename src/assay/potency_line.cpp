@@ -231,6 +231,18 @@ bool AnalyseParallelLine(const AssayData& Data, const PotencyOptions& Options, P
   const double Regression = Find(A, "regression")->Ss;
   if (F2.Fit.Rss > 0) Line.AbsR = std::sqrt(Regression / F2.Fit.Rss);
 
+  // The lines to draw: design effects (blocks, rows, columns) average out of a preparation's means.
+  {
+    std::vector<double> SumX(At(Data.Preps), 0.0), SumY(At(Data.Preps), 0.0), Count(At(Data.Preps), 0.0);
+    for (const AnalysedWell& W : L.Wells) {
+      SumX[At(W.Prep)] += W.X;
+      SumY[At(W.Prep)] += W.Y;
+      Count[At(W.Prep)] += 1;
+    }
+    for (int P = 0; P < Data.Preps; ++P)
+      Line.Intercepts.push_back((SumY[At(P)] - Line.Slope * SumX[At(P)]) / Count[At(P)]);
+  }
+
   // Each preparation's own slope, fit (4); a single dose leaves it out of the design's reach.
   const int SlopesAt = F4.D.Offset.at(Part::PrepSlopes);
   for (int P = 0; P < Data.Preps; ++P) {

@@ -164,6 +164,13 @@ TEST(PotencyParallelLine, BalancedAssaysMatchTheContrastFormulas) {
     EXPECT_CLOSE(R.Line.S2, E.S2, 1e-9);
     EXPECT_EQ(R.Line.Nu, E.ResidualDf);
     EXPECT_CLOSE(R.Line.AbsR, std::sqrt(E.Regression / (E.Total - E.Blocks - E.Preparations)), 1e-10);
+    // Each line through its preparation's mean at its mean ln dose: the first dose's log plus I (d - 1) / 2.
+    for (std::size_t P = 0; P < 3; ++P) {
+      double Sum = 0;
+      for (const auto& Dose : Balanced[P])
+        for (double Y : Dose) Sum += Y;
+      EXPECT_CLOSE(R.Line.Intercepts[P], Sum / 12 - E.Slope * (std::log(FirstDose[P]) + std::log(2.0)), 1e-12);
+    }
     ASSERT_EQ(R.Tests.size(), 2u);
     for (std::size_t K = 0; K < 2; ++K) {
       const PotencyEstimate& T = R.Tests[K];
@@ -281,6 +288,9 @@ TEST(PotencyParallelLine, UnbalancedAssayMatchesNumpy) {
   EXPECT_CLOSE(RowOf(R, "total").Ss, 484.5495833333333, 1e-12);
   EXPECT_CLOSE(R.Line.Slope, 6.836623465531858, 1e-12);
   EXPECT_CLOSE(R.Line.S2, 0.5150000000000001, 1e-10);
+  // Fit (3)'s intercepts (ln z = 0), which the lines drawn through the preparations' means reproduce here.
+  const double Intercepts[] = {20.519261213720313, 27.357142857142847, 18.3571240105541};
+  for (std::size_t P = 0; P < 3; ++P) EXPECT_CLOSE(R.Line.Intercepts[P], Intercepts[P], 1e-12);
   ASSERT_EQ(R.Tests.size(), 2u);
   struct Test {
     double M, G, Lo, Hi, Ratio, RatioLo, RatioHi;
