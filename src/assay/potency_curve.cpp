@@ -19,6 +19,7 @@
 #include "numeric/fpguard.h"
 #include "regress/designfit.h"
 #include "regress/minpack.h"
+#include "regress/regress.h"
 
 namespace quorvel::potency_detail {
 
@@ -105,6 +106,45 @@ TMatrix JacobianInverse(const TModelValueGradientFunc& F, const TVector& X, int 
   const DesignFit Fit = FitDesign(J, Zero, N, Params, true);
   if (Fit.Code != 0 || Fit.Rank < Params) return {};
   return Fit.Inverse;
+}
+
+// lmder on the joint problem from B; when it fails, as the engine does for one curve, the window's minimizer
+// from the same start and lmder again from its result. True (B the fit, O lmder's outcome) on convergence to a
+// finite curve with C > 0.
+bool JointFit(const Setting& S, const TVector& Index, TVector& B, LmderOutcome& O) {
+  const int Params = S.P + S.K;
+  const auto Accepted = [&](const TVector& Trial) {
+    return LmderConverged(O.Info) && Finite(Trial) && Trial[InflectionIndex] > 0;
+  };
+  const TVector Start = B;
+  TVector Trial = B;
+  O = LmderFit(Joint(S, false), Index, S.Y, TVector(), S.N, 0, Params - 1, Trial, {}, Joint(S, true));
+  if (Accepted(Trial)) {
+    B = Trial;
+    return true;
+  }
+  Trial = Start;
+  TVector Scratch, Bmin, Bmax;
+  AllocVector(Scratch, Params - 1);
+  AllocVector(Bmin, Params - 1);
+  AllocVector(Bmax, Params - 1);
+  for (int J = 0; J < Params; ++J) {
+    Bmin[At(J)] = -1E6;
+    Bmax[At(J)] = 1E6;
+  }
+  const TModelValueGradientFunc F = Joint(S, false);
+  const auto Value = [&](const TVector& P, double I) { return static_cast<double>(F(P, Scratch, I)); };
+  const auto Gradient = [&](const TVector& P, TVector& D, double I, double) { F(P, D, I); };
+  // The window engine's settings: 4000 iterations, tolerance 0.001; a fault ends only this attempt.
+  if (!RunGuarded([&] {
+        FitNonlinear(Value, Gradient, Index, S.Y, S.N, 0, Params - 1, 4000, 0.001, Trial, Bmin, Bmax);
+        return Finite(Trial);
+      }))
+    return false;
+  O = LmderFit(F, Index, S.Y, TVector(), S.N, 0, Params - 1, Trial, {}, Joint(S, true));
+  if (!Accepted(Trial)) return false;
+  B = Trial;
+  return true;
 }
 
 // The ln R with the least sum of squares of the test's points on the standard's curve, over a grid of
@@ -257,8 +297,8 @@ bool AnalyseParallelCurves(const AssayData& Data, const PotencyOptions& Options,
   TVector Index;
   AllocVector(Index, S.N);
   for (int I = 1; I <= S.N; ++I) Index[At(I)] = I;
-  const LmderOutcome O = LmderFit(Joint(S, false), Index, S.Y, TVector(), S.N, 0, Params - 1, B, {}, Joint(S, true));
-  if (!LmderConverged(O.Info) || !Finite(B) || !(B[InflectionIndex] > 0)) return Fail(PotencyReason::FitFailed);
+  LmderOutcome O;
+  if (!JointFit(S, Index, B, O)) return Fail(PotencyReason::FitFailed);
   C.Converged = true;
   C.Rss = O.Rss;
   if (C.Nu >= 1) C.S2 = C.Rss / C.Nu;
