@@ -556,7 +556,16 @@ PlateReadError::PlateReadError(std::string InFile, int InLine, int InColumn, std
       Column(InColumn),
       Message(std::move(InMessage)) {}
 
-std::string PlateReadError::Text() const { return ComposeText(File, Line, Column, Message); }
+std::string PlateReadError::Text() const { return what(); }
+
+bool WellKindByName(std::string_view Name, WellKind& Kind) { return KindByName(Name, Kind); }
+const char* WellKindName(WellKind Kind) { return KindName(Kind); }
+bool PlateColumnByName(std::string_view Name, PlateColumn& Out) {
+  static_assert(static_cast<int>(PlateColumn::Exclude) == ColExclude);
+  const int C = ColumnByName(Name);
+  if (C >= 0) Out = static_cast<PlateColumn>(C);
+  return C >= 0;
+}
 
 std::string DecodeText(std::string_view Bytes, TextEncoding Encoding, const std::string& File) {
   if (Encoding == TextEncoding::Gb18030) return FromGb18030(Bytes, File, "invalid GB18030");

@@ -44,11 +44,15 @@ enum class TextEncoding { Auto, Utf8, Gb18030 };
 class PlateReadError : public std::runtime_error {
  public:
   PlateReadError(std::string File, int Line, int Column, std::string Message);
+  // A place that is not a text's line and column: a worksheet's cell ("Sheet1!C7"), whose row and column
+  // numbers go into Line and Column.
+  PlateReadError(std::string File, std::string Place, int Line, int Column, std::string Message);
   const std::string File;
   const int Line;    // 1-based; 0 when the whole file is meant
   const int Column;  // 1-based character column; 0 when the whole line is meant
   const std::string Message;
-  // "file:line:column: message" (parts that are 0 left out).
+  const std::string Place = {};  // "" unless given
+  // "file:line:column: message" (parts that are 0 left out), or "file:place: message".
   std::string Text() const;
 };
 
@@ -73,6 +77,13 @@ std::string WritePlateText(const std::vector<std::pair<std::string, std::string>
 std::string ShortestNumberText(double Value);
 // "std", "unk", "blank", "predict".
 const char* WellKindKey(WellKind Kind);
+// The plate reader's words, for the layouts: the kind a kind cell names (trimmed, any case; std/standard/标准,
+// unk/unknown/样品, blank/空白, predict/预测), false when none; the kind in messages ("standard", ...);
+// the column a header cell names (English or Chinese, as in the plate files), false when none.
+bool WellKindByName(std::string_view Name, WellKind& Kind);
+const char* WellKindName(WellKind Kind);
+enum class PlateColumn { Plate, Well, Kind, Sample, Dose, Response, Dilution, Exclude };
+bool PlateColumnByName(std::string_view Name, PlateColumn& Column);
 // Appends Cell to Out as one CSV cell: quoted (quotes doubled) when it holds a comma, a quote, a line break or
 // blanks at either end, else as it is.
 void AppendCsvCell(std::string& Out, std::string_view Cell);
