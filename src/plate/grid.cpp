@@ -268,7 +268,9 @@ std::string WellNameAt(int Row, int Column) { return RowLetters(Row) + std::to_s
 bool ParseWellName(std::string_view Name, int& Row, int& Column) {
   Name = TrimControl(Name);
   std::size_t Digits = 0;
-  while (Digits < Name.size() && !(Name[Digits] >= '0' && Name[Digits] <= '9')) ++Digits;
+  while (Digits < Name.size() && std::isalpha(static_cast<unsigned char>(Name[Digits]))) ++Digits;
+  for (char C : Name.substr(Digits))
+    if (C < '0' || C > '9') return false;
   const int R = RowOfLetters(Name.substr(0, Digits));
   const int C = ColumnNumber(Name.substr(Digits));
   if (Digits == 0 || R < 0 || C < 1 || C > 48 || R >= 32) return false;

@@ -72,9 +72,10 @@ class Archive {
 
  private:
   [[noreturn]] void TooLarge(const std::string& Name) const {
-    throw PlateReadError(File, 0, 0,
-                         Name + ": more than " + std::to_string(Limits.PartBytes >> 20) +
-                             " MiB unpacked; a workbook this large is not read");
+    const std::size_t MiB = std::size_t{1} << 20;
+    const std::string Size = Limits.PartBytes % MiB == 0 ? std::to_string(Limits.PartBytes / MiB) + " MiB"
+                                                         : std::to_string(Limits.PartBytes) + " bytes";
+    throw PlateReadError(File, 0, 0, Name + ": more than " + Size + " unpacked; a workbook this large is not read");
   }
 
   const std::string& File;
