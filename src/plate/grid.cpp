@@ -148,8 +148,12 @@ class BlockFinder {
         Block.Cells.push_back(std::move(Cell));
       }
     }
+    // A row with the next letter and readings is a row too many; the letter alone may be a label.
     const std::size_t Last = I + static_cast<std::size_t>(Block.Shape.Rows);
-    if (Follows(Last) && RowOfLetters(CellTable::CellText(Rows[Last + 1], Corner)) == Block.Shape.Rows)
+    bool Readings = false;
+    if (Follows(Last))
+      for (std::size_t K = Corner + 1; K < Rows[Last + 1].Cells.size(); ++K) Readings = Readings || !IsBlank(Rows[Last + 1].Cells[K].Text);
+    if (Readings && RowOfLetters(CellTable::CellText(Rows[Last + 1], Corner)) == Block.Shape.Rows)
       ThrowAt(Table.Origin, Rows[Last + 1].Cells[Corner],
               "row " + RowLetters(Block.Shape.Rows) + " beyond a " + ShapeName(Block.Shape) + " plate's rows A to " +
                   RowLetters(Block.Shape.Rows - 1));

@@ -205,7 +205,11 @@ std::string DecimalDifference(std::string_view A, std::string_view B) {
   if (ParseDecimal(A, X) && ParseDecimal(B, Y)) {
     const int Exponent = std::min(X.Exponent, Y.Exponent);
     std::int64_t MX, MY;
-    if (Scaled(X, X.Exponent - Exponent, MX) && Scaled(Y, Y.Exponent - Exponent, MY)) return DecimalText(MX - MY, Exponent);
+    if (Scaled(X, X.Exponent - Exponent, MX) && Scaled(Y, Y.Exponent - Exponent, MY)) {
+      std::string Text = DecimalText(MX - MY, Exponent);
+      double Check;
+      return ParseNumber(Text, Check, ".") ? Text : std::string();
+    }
   }
   double VA, VB;
   if (!ParseNumber(A, VA, ".") || !ParseNumber(B, VB, ".")) return {};

@@ -1,0 +1,168 @@
+// Plate layouts in both forms. The sample's layout (made by tests/plate/exports/make_exports.py from
+// samples/dnase.csv) must name exactly the sample's wells with their kinds, samples, doses and dilutions.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plate/layout.h"
+#include "support/sourcefile.h"
+
+namespace quorvel {
+namespace {
+
+PlateLayout Layout(const std::string& Text) { return ReadLayout(ReadCellTable(Text, "layout.csv", {})); }
+
+class SampleLayouts : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SampleLayouts, NameTheSamplesWells) {
+  const std::string Path = testing::SourceFile(std::string("tests/plate/exports/") + GetParam());
+  ASSERT_FALSE(Path.empty());
+  const PlateLayout L = ReadLayoutFile(Path);
+  const PlateFile Sample = ReadPlateFile(testing::SourceFile("samples/dnase.csv"));
+  const std::vector<PlateWell>& Expected = Sample.Plates.at(0).Wells;
+  ASSERT_EQ(L.Wells.size(), Expected.size());
+  for (std::size_t I = 0; I < Expected.size(); ++I) {
+    const LayoutWell& W = L.Wells[I];
+    const PlateWell& E = Expected[I];
+    EXPECT_EQ(WellNameAt(W.Row, W.Column), E.Well);
+    EXPECT_EQ(W.Kind, E.Kind) << E.Well;
+    EXPECT_EQ(W.Sample, E.Sample) << E.Well;
+    EXPECT_EQ(W.HasDose, E.HasDose) << E.Well;
+    EXPECT_EQ(W.Dose, E.Dose) << E.Well;
+    EXPECT_EQ(W.DoseText, E.DoseText) << E.Well;
+    EXPECT_EQ(W.Dilution, E.Dilution) << E.Well;
+    EXPECT_FALSE(W.Excluded) << E.Well;  // the xlsx layout's exclude block holds FALSE
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, SampleLayouts,
+                         ::testing::Values("dnase-layout.csv", "dnase-layout-long.csv", "dnase-layout.xlsx"));
+
+TEST(Layouts, BlocksHaveTheirShapeTheLongFormNone) {
+  EXPECT_EQ(ReadLayoutFile(testing::SourceFile("tests/plate/exports/dnase-layout.csv")).Shape, (PlateShape{8, 12}));
+  EXPECT_EQ(ReadLayoutFile(testing::SourceFile("tests/plate/exports/dnase-layout-384.csv")).Shape, (PlateShape{16, 24}));
+  const PlateLayout Long = ReadLayoutFile(testing::SourceFile("tests/plate/exports/dnase-layout-long.csv"));
+  EXPECT_EQ(Long.Shape, (PlateShape{0, 0}));
+  EXPECT_EQ(Long.Settings, (std::vector<std::pair<std::string, std::string>>{{"model", "4pl"}}));
+}
+
+TEST(Layouts, ValuesKindsAndSettings) {
+  const PlateLayout L = Layout(
+      "# reference: 630 nm\n"
+      "剂量,1,2,3\n"
+      "A,1.50,,\n"
+      "B,,2,\n"
+      "\n"
+      "\n"
+      "类型,1,2,3\n"
+      "a,,样品,空白\n"
+      "b,Blank,predict,\n"
+      "\n"
+      "样品名,1,2,3\n"
+      "A,,\" x \",\n"
+      "B,,,\n"
+      "\n"
+      "排除,1,2,3\n"
+      "A,,,\n"
+      "B,,,yes\n");
+  EXPECT_EQ(L.Settings, (std::vector<std::pair<std::string, std::string>>{{"reference", "630 nm"}}));
+  ASSERT_EQ(L.Wells.size(), 6u);
+  // A1: a dose without a kind is a standard; A2: an unknown with a quoted name; B3: excluded, nothing else.
+  EXPECT_EQ(L.Wells[0].Kind, WellKind::Standard);
+  EXPECT_EQ(L.Wells[0].DoseText, "1.50");
+  EXPECT_EQ(L.Wells[0].Line, 3);
+  EXPECT_EQ(L.Wells[0].CellColumn, 3);
+  EXPECT_EQ(L.Wells[1].Kind, WellKind::Unknown);
+  EXPECT_EQ(L.Wells[1].Sample, " x ");
+  EXPECT_EQ(L.Wells[2].Kind, WellKind::Blank);
+  EXPECT_EQ(L.Wells[3].Kind, WellKind::Blank);
+  EXPECT_EQ(L.Wells[4].Kind, WellKind::Predict);
+  EXPECT_EQ(L.Wells[4].Dose, 2.0);
+  EXPECT_EQ(L.Wells[5].Row, 1);
+  EXPECT_EQ(L.Wells[5].Column, 2);
+  EXPECT_EQ(L.Wells[5].Kind, WellKind::Unknown);
+  EXPECT_TRUE(L.Wells[5].Excluded);
+}
+
+struct ExcludeCase {
+  const char* Cell;
+  bool Excluded;
+};
+class ExcludeCells : public ::testing::TestWithParam<ExcludeCase> {};
+
+TEST_P(ExcludeCells, SayYesUnlessTheySayNo) {
+  const PlateLayout L = Layout(std::string("well,exclude\nA1,") + GetParam().Cell + "\n");
+  ASSERT_EQ(L.Wells.size(), 1u);
+  EXPECT_EQ(L.Wells[0].Excluded, GetParam().Excluded) << GetParam().Cell;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, ExcludeCells,
+                         ::testing::Values(ExcludeCase{"x", true}, ExcludeCase{"TRUE", true}, ExcludeCase{"1", true},
+                                           ExcludeCase{"yes", true}, ExcludeCase{"是", true},
+                                           ExcludeCase{"", false}, ExcludeCase{"FALSE", false},
+                                           ExcludeCase{"no", false}, ExcludeCase{"0", false},
+                                           ExcludeCase{"否", false}));
+
+struct ErrorCase {
+  const char* Text;
+  int Line, Column;
+  const char* Message;
+};
+class LayoutErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(LayoutErrors, StopAtTheExactPlace) {
+  const ErrorCase& C = GetParam();
+  try {
+    Layout(C.Text);
+    FAIL() << "accepted: " << C.Text;
+  } catch (const PlateReadError& E) {
+    EXPECT_EQ(E.File, "layout.csv");
+    EXPECT_EQ(E.Line, C.Line) << C.Text;
+    EXPECT_EQ(E.Column, C.Column) << C.Text;
+    EXPECT_EQ(E.Message, C.Message) << C.Text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LayoutErrors,
+    ::testing::Values(
+        ErrorCase{"doze,1,2,3\nA,1,2,3\nB,,,\n", 1, 1,
+                  "'doze' is no layout variable (kind, sample, dose, dilution or exclude)"},
+        ErrorCase{"response,1,2,3\nA,1,2,3\nB,,,\n", 1, 1,
+                  "'response' is no layout variable (kind, sample, dose, dilution or exclude)"},
+        ErrorCase{",1,2,3\nA,std,,\nB,,,\n", 1, 1,
+                  "a layout block without its variable's name (kind, sample, dose, dilution or exclude) in its "
+                  "top-left cell"},
+        ErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\n类型,1,2,3\nA,,,\nB,,,\n", 5, 1, "a second 'kind' block"},
+        ErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\ndose,1,2,3,4\nA,,,,\nB,,,,\nC,,,,\n", 5, 1,
+                  "a 12-well block in a 6-well layout"},
+        ErrorCase{"My assay\nkind,1,2,3\nA,,,\nB,,,\n", 1, 1, "text outside the layout's blocks: 'My assay'"},
+        ErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\n , notes\n", 5, 3, "text outside the layout's blocks: 'notes'"},
+        ErrorCase{"kind,1,2,3\nA,unk,foo,\nB,,,\n", 2, 7, "unknown kind 'foo'"},
+        ErrorCase{"kind,1,2,3\nA,std,,\nB,,,\n", 2, 3, "standard A1 without a dose"},
+        ErrorCase{"kind,1,2,3\nA,,,\nB,,预测,\n", 3, 4, "predict B2 without a dose"},
+        ErrorCase{"dose,1,2,3\nA,1,x2,\nB,,,\n", 2, 5, "not a number: 'x2'"},
+        ErrorCase{"dilution,1,2,3\nA,0,,\nB,,,\n", 2, 3, "dilution not above 0: '0'"},
+        ErrorCase{"kind,1,2,3\nA,,,\nC,,,\n", 3, 1, "row 'C' where row B was expected"},
+        ErrorCase{"well,kind,response\n", 1, 11,
+                  "a layout has no 'response' column: the responses come from the reader's file, one layout serves "
+                  "every plate"},
+        ErrorCase{"plate,well\n", 1, 1,
+                  "a layout has no 'plate' column: the responses come from the reader's file, one layout serves "
+                  "every plate"},
+        ErrorCase{"kind,dose\nstd,1\n", 1, 1, "no 'well' column"},
+        ErrorCase{"well,colour\n", 1, 6, "unknown column 'colour'"},
+        ErrorCase{"well,,dose\n", 1, 6, "empty column name"},
+        ErrorCase{"well,dose,浓度\n", 1, 11, "duplicate column 'dose'"},
+        ErrorCase{"well,kind\nA1,std\n", 2, 4, "standard A1 without a dose"},
+        ErrorCase{"well,sample\nA1,x\nB2,y\na01,z\n", 4, 1, "well A1 named twice (first at line 2)"},
+        ErrorCase{"well,sample\nQ99,x\n", 2, 1, "not a well's name: 'Q99'"},
+        ErrorCase{"well,sample\n,x\n", 2, 1, "a layout row without its well"},
+        ErrorCase{"well,sample\nA1,x,y\n", 2, 6, "more cells than columns"},
+        ErrorCase{"hello\nworld\n", 0, 0,
+                  "no layout: neither blocks of the plate's shape (a variable's name, then the column numbers 1, 2, "
+                  "3, ...; below, the rows A, B, C, ...) nor a header with a 'well' column"}));
+
+}  // namespace
+}  // namespace quorvel
