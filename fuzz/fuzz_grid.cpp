@@ -22,6 +22,7 @@
 
 #include "plate/gridplates.h"
 #include "require.h"
+#include "samewell.h"
 
 using namespace quorvel;
 
@@ -61,13 +62,6 @@ void CheckLayout(const PlateLayout& L) {
     FUZZ_REQUIRE(W.HasDose == !W.DoseText.empty());
     FUZZ_REQUIRE(std::isfinite(W.Dose) && std::isfinite(W.Dilution) && W.Dilution > 0);
   }
-}
-
-bool SameWell(const PlateWell& A, const PlateWell& B) {
-  return A.Plate == B.Plate && A.Well == B.Well && A.Sample == B.Sample && A.Kind == B.Kind &&
-         A.HasDose == B.HasDose && A.HasResponse == B.HasResponse && A.Dose == B.Dose &&
-         A.Response == B.Response && A.DoseText == B.DoseText && A.ResponseText == B.ResponseText &&
-         A.Dilution == B.Dilution && A.Excluded == B.Excluded;
 }
 
 void CheckPlates(const GridPlates& G) {

@@ -45,20 +45,6 @@ void ThrowAt(const TableOrigin& Origin, int Line, int Column, const std::string&
   throw PlateReadError(Origin.File, Line, Column, Message);
 }
 
-std::string QuotedCell(std::string_view Text) {
-  Text = TrimControl(Text);
-  std::string Out = "'";
-  int Characters = 0;
-  for (char C : Text) {
-    if ((static_cast<unsigned char>(C) & 0xC0) != 0x80 && ++Characters > 40) {
-      Out += "...";
-      break;
-    }
-    Out += static_cast<unsigned char>(C) < 32 ? '?' : C;
-  }
-  return Out + "'";
-}
-
 std::string LowerAscii(std::string_view Text) {
   std::string Out(Text);
   for (char& C : Out)

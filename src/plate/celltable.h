@@ -64,8 +64,6 @@ std::string SheetCellPlace(const std::string& Sheet, int Row, int Column);
   ThrowAt(Origin, Cell.Line, Cell.Column, Message);
 }
 
-// A cell's text for a message: trimmed, at most 40 characters, control characters shown as '?', in quotes.
-std::string QuotedCell(std::string_view Text);
 std::string LowerAscii(std::string_view Text);
 
 // The text's records as a table, fields separated by Delimiter under RFC 4180 quoting (a field whose first

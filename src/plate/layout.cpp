@@ -18,20 +18,6 @@ bool IsVariable(PlateColumn Column) {
          Column == PlateColumn::Dilution || Column == PlateColumn::Exclude;
 }
 
-const char* VariableName(PlateColumn Column) {
-  switch (Column) {
-    case PlateColumn::Plate: return "plate";
-    case PlateColumn::Well: return "well";
-    case PlateColumn::Kind: return "kind";
-    case PlateColumn::Sample: return "sample";
-    case PlateColumn::Dose: return "dose";
-    case PlateColumn::Response: return "response";
-    case PlateColumn::Dilution: return "dilution";
-    case PlateColumn::Exclude: return "exclude";
-  }
-  return "";
-}
-
 bool IsBlank(const TableCell& Cell) { return TrimControl(Cell.Text).empty(); }
 
 // One well's cells, variable by variable, before they are read.
@@ -106,7 +92,7 @@ PlateLayout ReadBlocks(const CellTable& Table, BlockScan& Scan) {
     if (!PlateColumnByName(Corner.Text, Variable) || !IsVariable(Variable))
       ThrowAt(Table.Origin, Corner, QuotedCell(Corner.Text) + " is no layout variable (" + VariableList + ")");
     if (Seen[static_cast<std::size_t>(Variable)])
-      ThrowAt(Table.Origin, Corner, std::string("a second '") + VariableName(Variable) + "' block");
+      ThrowAt(Table.Origin, Corner, std::string("a second '") + PlateColumnName(Variable) + "' block");
     Seen[static_cast<std::size_t>(Variable)] = true;
     if (!(Block.Shape == Layout.Shape))
       ThrowAt(Table.Origin, Corner,
@@ -153,10 +139,10 @@ PlateLayout ReadLongForm(const CellTable& Table) {
     }
     if (Column == PlateColumn::Response || Column == PlateColumn::Plate)
       ThrowAt(Table.Origin, Cell,
-              std::string("a layout has no '") + VariableName(Column) +
+              std::string("a layout has no '") + PlateColumnName(Column) +
                   "' column: the responses come from the reader's file, one layout serves every plate");
     if (std::find(Columns.begin(), Columns.end(), Column) != Columns.end())
-      ThrowAt(Table.Origin, Cell, std::string("duplicate column '") + VariableName(Column) + "'");
+      ThrowAt(Table.Origin, Cell, std::string("duplicate column '") + PlateColumnName(Column) + "'");
     HasWell = HasWell || Column == PlateColumn::Well;
     Columns.push_back(Column);
   }

@@ -566,6 +566,8 @@ bool PlateColumnByName(std::string_view Name, PlateColumn& Out) {
   if (C >= 0) Out = static_cast<PlateColumn>(C);
   return C >= 0;
 }
+const char* PlateColumnName(PlateColumn C) { return EnglishNames[static_cast<std::size_t>(C)]; }
+std::string QuotedCell(std::string_view Text) { return Quoted(TrimControl(Text)); }
 
 std::string DecodeText(std::string_view Bytes, TextEncoding Encoding, const std::string& File) {
   if (Encoding == TextEncoding::Gb18030) return FromGb18030(Bytes, File, "invalid GB18030");

@@ -84,6 +84,9 @@ bool WellKindByName(std::string_view Name, WellKind& Kind);
 const char* WellKindName(WellKind Kind);
 enum class PlateColumn { Plate, Well, Kind, Sample, Dose, Response, Dilution, Exclude };
 bool PlateColumnByName(std::string_view Name, PlateColumn& Column);
+const char* PlateColumnName(PlateColumn Column);  // "plate", "well", ...
+// A cell's text for a message: trimmed, at most 40 characters, control characters shown as '?', in quotes.
+std::string QuotedCell(std::string_view Text);
 // Appends Cell to Out as one CSV cell: quoted (quotes doubled) when it holds a comma, a quote, a line break or
 // blanks at either end, else as it is.
 void AppendCsvCell(std::string& Out, std::string_view Cell);

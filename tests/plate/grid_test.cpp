@@ -9,11 +9,13 @@
 #include "plate/grid.h"
 #include "plate/utf16.h"
 #include "plate/xlsxtable.h"
+#include "support/readerror.h"
 #include "support/sourcefile.h"
 
 namespace quorvel {
 namespace {
 
+using testing::ReadErrorCase;
 using testing::SourceBytes;
 
 CellTable Table(const std::string& Text, const std::string& Name = "in.csv") {
@@ -96,32 +98,20 @@ TEST(Utf16Text, BothByteOrdersDecode) {
   EXPECT_EQ(DecodeUtf16(std::string("\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00", 8), "f"), "中😀");
 }
 
-struct BadTextCase {
-  std::string Bytes;
-  int Line, Column;
-  const char* Message;
-};
-class BadTexts : public ::testing::TestWithParam<BadTextCase> {};
+class BadTexts : public ::testing::TestWithParam<ReadErrorCase> {};
 
 TEST_P(BadTexts, AreRefusedAtTheirPlace) {
-  const BadTextCase& C = GetParam();
-  try {
-    DecodeTableText(C.Bytes, TextEncoding::Auto, "f.txt");
-    FAIL();
-  } catch (const PlateReadError& E) {
-    EXPECT_EQ(E.Line, C.Line);
-    EXPECT_EQ(E.Column, C.Column);
-    EXPECT_EQ(E.Message, C.Message);
-  }
+  testing::ExpectReadError([](const std::string& Bytes) { DecodeTableText(Bytes, TextEncoding::Auto, "f.txt"); },
+                           GetParam(), "f.txt");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadTexts,
-    ::testing::Values(BadTextCase{Utf16(true, "x"), 2, 3, "UTF-16 text ends inside a character"},
+    ::testing::Values(ReadErrorCase{Utf16(true, "x"), 2, 3, "UTF-16 text ends inside a character"},
                       // A high surrogate (D800) followed by 'x' instead of a low one.
-                      BadTextCase{Utf16(true, std::string("\x00\xD8x\x00", 4)), 2, 3, "invalid UTF-16"},
-                      BadTextCase{Utf16(false, std::string("\xDC\x00", 2)), 2, 3, "invalid UTF-16"},
-                      BadTextCase{std::string("ab\n\0x", 5), 2, 1,
+                      ReadErrorCase{Utf16(true, std::string("\x00\xD8x\x00", 4)), 2, 3, "invalid UTF-16"},
+                      ReadErrorCase{Utf16(false, std::string("\xDC\x00", 2)), 2, 3, "invalid UTF-16"},
+                      ReadErrorCase{std::string("ab\n\0x", 5), 2, 1,
                                   "a NUL character: UTF-16 text without its byte order mark? Save it as UTF-8 or "
                                   "as Unicode text"}));
 
@@ -255,48 +245,34 @@ INSTANTIATE_TEST_SUITE_P(
                       ReadingCase{"N/A", ReadingState::Mark, 0, "no number"},
                       ReadingCase{"----", ReadingState::Mark, 0, "no number"}));
 
-struct ErrorCase {
-  std::string Text;
-  int Line, Column;
-  std::string Message;
-};
-class GridErrors : public ::testing::TestWithParam<ErrorCase> {};
+class GridErrors : public ::testing::TestWithParam<ReadErrorCase> {};
 
 TEST_P(GridErrors, StopAtTheExactPlace) {
-  const ErrorCase& C = GetParam();
-  try {
-    ReadGrid(Table(C.Text));
-    FAIL() << "accepted: " << C.Text;
-  } catch (const PlateReadError& E) {
-    EXPECT_EQ(E.File, "in.csv");
-    EXPECT_EQ(E.Line, C.Line) << C.Text;
-    EXPECT_EQ(E.Column, C.Column) << C.Text;
-    EXPECT_EQ(E.Message, C.Message) << C.Text;
-  }
+  testing::ExpectReadError([](const std::string& Text) { ReadGrid(Table(Text)); }, GetParam(), "in.csv");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GridErrors,
     ::testing::Values(
-        ErrorCase{",1,2,3\nA,1,2,3\nB,4,5\n", 3, 6, "row B ends after 2 of the plate's 3 columns"},
-        ErrorCase{"\t1\t2\t3\r\nA\t1\t2\t3\r\nB\t4\r\n", 3, 4, "row B ends after 1 of the plate's 3 columns"},
-        ErrorCase{",1,2,3\nA,1,2,3\nC,4,5,6\n", 3, 1, "row 'C' where row B was expected"},
-        ErrorCase{",1,2,3\nA,1,2,3\n\nB,4,5,6\n", 3, 1, "row B missing: a 6-well plate has rows A to B"},
-        ErrorCase{",1,2,3\nA,1,2,3\nPlate 2\n", 3, 1, "row B missing: a 6-well plate has rows A to B"},
-        ErrorCase{",1,2,3\nA,1,2,3\nB,4,5,6\nC,7,8,9\n", 4, 1, "row C beyond a 6-well plate's rows A to B"},
-        ErrorCase{",1,2,3\nA,1,2,3\nB,4,5.5.5,6\n", 3, 5, "not a number: '5.5.5'"},
-        ErrorCase{";1;2;3\nA;1;0,45;3\nB;4;5;6\n", 2, 5, "not a number: '0,45'"},
-        ErrorCase{",1,2,3\nA,12abc,2,3\nB,4,5,6\n", 2, 3, "not a number: '12abc'"},
-        ErrorCase{",1,2,3,4,5\nA,1,2,3,4,5\n", 1, 10,
+        ReadErrorCase{",1,2,3\nA,1,2,3\nB,4,5\n", 3, 6, "row B ends after 2 of the plate's 3 columns"},
+        ReadErrorCase{"\t1\t2\t3\r\nA\t1\t2\t3\r\nB\t4\r\n", 3, 4, "row B ends after 1 of the plate's 3 columns"},
+        ReadErrorCase{",1,2,3\nA,1,2,3\nC,4,5,6\n", 3, 1, "row 'C' where row B was expected"},
+        ReadErrorCase{",1,2,3\nA,1,2,3\n\nB,4,5,6\n", 3, 1, "row B missing: a 6-well plate has rows A to B"},
+        ReadErrorCase{",1,2,3\nA,1,2,3\nPlate 2\n", 3, 1, "row B missing: a 6-well plate has rows A to B"},
+        ReadErrorCase{",1,2,3\nA,1,2,3\nB,4,5,6\nC,7,8,9\n", 4, 1, "row C beyond a 6-well plate's rows A to B"},
+        ReadErrorCase{",1,2,3\nA,1,2,3\nB,4,5.5.5,6\n", 3, 5, "not a number: '5.5.5'"},
+        ReadErrorCase{";1;2;3\nA;1;0,45;3\nB;4;5;6\n", 2, 5, "not a number: '0,45'"},
+        ReadErrorCase{",1,2,3\nA,12abc,2,3\nB,4,5,6\n", 2, 3, "not a number: '12abc'"},
+        ReadErrorCase{",1,2,3,4,5\nA,1,2,3,4,5\n", 1, 10,
                   "column numbers 1 to 5: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)"},
-        ErrorCase{",1,2,3\nA,1,2,3,9\nB,4,5,6\n", 2, 9, "a cell right of the well block: '9'"},
-        ErrorCase{",1,2,3,x\nA,1,2,3\nB,4,5,6\n", 1, 8, "a cell right of the well block: 'x'"},
-        ErrorCase{"x,,1,2,3\n,A,1,2,3\n,B,4,5,6\n", 1, 1, "a cell left of the well block: 'x'"},
-        ErrorCase{"Plate 1\n\"A\nB\",1,2,3\n", 0, 0,
+        ReadErrorCase{",1,2,3\nA,1,2,3,9\nB,4,5,6\n", 2, 9, "a cell right of the well block: '9'"},
+        ReadErrorCase{",1,2,3,x\nA,1,2,3\nB,4,5,6\n", 1, 8, "a cell right of the well block: 'x'"},
+        ReadErrorCase{"x,,1,2,3\n,A,1,2,3\n,B,4,5,6\n", 1, 1, "a cell left of the well block: 'x'"},
+        ReadErrorCase{"Plate 1\n\"A\nB\",1,2,3\n", 0, 0,
                   "no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with the row "
                   "letters A, B, C, ...)"},
-        ErrorCase{",1,2,3\n\"A\",\"1\n\",2,3\nC,4,5,6\n", 4, 1, "row 'C' where row B was expected"},
-        ErrorCase{",1,2,3\n\"A\",\"1\n2\",2,3\nB,4,5,6\n", 2, 5, "not a number: '1?2'"}));
+        ReadErrorCase{",1,2,3\n\"A\",\"1\n\",2,3\nC,4,5,6\n", 4, 1, "row 'C' where row B was expected"},
+        ReadErrorCase{",1,2,3\n\"A\",\"1\n2\",2,3\nB,4,5,6\n", 2, 5, "not a number: '1?2'"}));
 
 TEST(WellBlocks, ErrorTextNamesFileLineAndColumn) {
   try {

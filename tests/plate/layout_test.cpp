@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plate/layout.h"
+#include "support/readerror.h"
 #include "support/sourcefile.h"
 
 namespace quorvel {
@@ -104,63 +105,49 @@ INSTANTIATE_TEST_SUITE_P(Cells, ExcludeCells,
                                            ExcludeCase{"no", false}, ExcludeCase{"0", false},
                                            ExcludeCase{"否", false}));
 
-struct ErrorCase {
-  const char* Text;
-  int Line, Column;
-  const char* Message;
-};
-class LayoutErrors : public ::testing::TestWithParam<ErrorCase> {};
+class LayoutErrors : public ::testing::TestWithParam<testing::ReadErrorCase> {};
 
 TEST_P(LayoutErrors, StopAtTheExactPlace) {
-  const ErrorCase& C = GetParam();
-  try {
-    Layout(C.Text);
-    FAIL() << "accepted: " << C.Text;
-  } catch (const PlateReadError& E) {
-    EXPECT_EQ(E.File, "layout.csv");
-    EXPECT_EQ(E.Line, C.Line) << C.Text;
-    EXPECT_EQ(E.Column, C.Column) << C.Text;
-    EXPECT_EQ(E.Message, C.Message) << C.Text;
-  }
+  testing::ExpectReadError([](const std::string& Text) { Layout(Text); }, GetParam(), "layout.csv");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutErrors,
     ::testing::Values(
-        ErrorCase{"doze,1,2,3\nA,1,2,3\nB,,,\n", 1, 1,
+        testing::ReadErrorCase{"doze,1,2,3\nA,1,2,3\nB,,,\n", 1, 1,
                   "'doze' is no layout variable (kind, sample, dose, dilution or exclude)"},
-        ErrorCase{"response,1,2,3\nA,1,2,3\nB,,,\n", 1, 1,
+        testing::ReadErrorCase{"response,1,2,3\nA,1,2,3\nB,,,\n", 1, 1,
                   "'response' is no layout variable (kind, sample, dose, dilution or exclude)"},
-        ErrorCase{",1,2,3\nA,std,,\nB,,,\n", 1, 1,
+        testing::ReadErrorCase{",1,2,3\nA,std,,\nB,,,\n", 1, 1,
                   "a layout block without its variable's name (kind, sample, dose, dilution or exclude) in its "
                   "top-left cell"},
-        ErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\n类型,1,2,3\nA,,,\nB,,,\n", 5, 1, "a second 'kind' block"},
-        ErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\ndose,1,2,3,4\nA,,,,\nB,,,,\nC,,,,\n", 5, 1,
+        testing::ReadErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\n类型,1,2,3\nA,,,\nB,,,\n", 5, 1, "a second 'kind' block"},
+        testing::ReadErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\ndose,1,2,3,4\nA,,,,\nB,,,,\nC,,,,\n", 5, 1,
                   "a 12-well block in a 6-well layout"},
-        ErrorCase{"My assay\nkind,1,2,3\nA,,,\nB,,,\n", 1, 1, "text outside the layout's blocks: 'My assay'"},
-        ErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\n , notes\n", 5, 3, "text outside the layout's blocks: 'notes'"},
-        ErrorCase{"kind,1,2,3\nA,unk,foo,\nB,,,\n", 2, 7, "unknown kind 'foo'"},
-        ErrorCase{"kind,1,2,3\nA,std,,\nB,,,\n", 2, 3, "standard A1 without a dose"},
-        ErrorCase{"kind,1,2,3\nA,,,\nB,,预测,\n", 3, 4, "predict B2 without a dose"},
-        ErrorCase{"dose,1,2,3\nA,1,x2,\nB,,,\n", 2, 5, "not a number: 'x2'"},
-        ErrorCase{"dilution,1,2,3\nA,0,,\nB,,,\n", 2, 3, "dilution not above 0: '0'"},
-        ErrorCase{"kind,1,2,3\nA,,,\nC,,,\n", 3, 1, "row 'C' where row B was expected"},
-        ErrorCase{"well,kind,response\n", 1, 11,
+        testing::ReadErrorCase{"My assay\nkind,1,2,3\nA,,,\nB,,,\n", 1, 1, "text outside the layout's blocks: 'My assay'"},
+        testing::ReadErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\n , notes\n", 5, 3, "text outside the layout's blocks: 'notes'"},
+        testing::ReadErrorCase{"kind,1,2,3\nA,unk,foo,\nB,,,\n", 2, 7, "unknown kind 'foo'"},
+        testing::ReadErrorCase{"kind,1,2,3\nA,std,,\nB,,,\n", 2, 3, "standard A1 without a dose"},
+        testing::ReadErrorCase{"kind,1,2,3\nA,,,\nB,,预测,\n", 3, 4, "predict B2 without a dose"},
+        testing::ReadErrorCase{"dose,1,2,3\nA,1,x2,\nB,,,\n", 2, 5, "not a number: 'x2'"},
+        testing::ReadErrorCase{"dilution,1,2,3\nA,0,,\nB,,,\n", 2, 3, "dilution not above 0: '0'"},
+        testing::ReadErrorCase{"kind,1,2,3\nA,,,\nC,,,\n", 3, 1, "row 'C' where row B was expected"},
+        testing::ReadErrorCase{"well,kind,response\n", 1, 11,
                   "a layout has no 'response' column: the responses come from the reader's file, one layout serves "
                   "every plate"},
-        ErrorCase{"plate,well\n", 1, 1,
+        testing::ReadErrorCase{"plate,well\n", 1, 1,
                   "a layout has no 'plate' column: the responses come from the reader's file, one layout serves "
                   "every plate"},
-        ErrorCase{"kind,dose\nstd,1\n", 1, 1, "no 'well' column"},
-        ErrorCase{"well,colour\n", 1, 6, "unknown column 'colour'"},
-        ErrorCase{"well,,dose\n", 1, 6, "empty column name"},
-        ErrorCase{"well,dose,浓度\n", 1, 11, "duplicate column 'dose'"},
-        ErrorCase{"well,kind\nA1,std\n", 2, 4, "standard A1 without a dose"},
-        ErrorCase{"well,sample\nA1,x\nB2,y\na01,z\n", 4, 1, "well A1 named twice (first at line 2)"},
-        ErrorCase{"well,sample\nQ99,x\n", 2, 1, "not a well's name: 'Q99'"},
-        ErrorCase{"well,sample\n,x\n", 2, 1, "a layout row without its well"},
-        ErrorCase{"well,sample\nA1,x,y\n", 2, 6, "more cells than columns"},
-        ErrorCase{"hello\nworld\n", 0, 0,
+        testing::ReadErrorCase{"kind,dose\nstd,1\n", 1, 1, "no 'well' column"},
+        testing::ReadErrorCase{"well,colour\n", 1, 6, "unknown column 'colour'"},
+        testing::ReadErrorCase{"well,,dose\n", 1, 6, "empty column name"},
+        testing::ReadErrorCase{"well,dose,浓度\n", 1, 11, "duplicate column 'dose'"},
+        testing::ReadErrorCase{"well,kind\nA1,std\n", 2, 4, "standard A1 without a dose"},
+        testing::ReadErrorCase{"well,sample\nA1,x\nB2,y\na01,z\n", 4, 1, "well A1 named twice (first at line 2)"},
+        testing::ReadErrorCase{"well,sample\nQ99,x\n", 2, 1, "not a well's name: 'Q99'"},
+        testing::ReadErrorCase{"well,sample\n,x\n", 2, 1, "a layout row without its well"},
+        testing::ReadErrorCase{"well,sample\nA1,x,y\n", 2, 6, "more cells than columns"},
+        testing::ReadErrorCase{"hello\nworld\n", 0, 0,
                   "no layout: neither blocks of the plate's shape (a variable's name, then the column numbers 1, 2, "
                   "3, ...; below, the rows A, B, C, ...) nor a header with a 'well' column"}));
 
