@@ -188,7 +188,9 @@ PlateLayout ReadLongForm(const CellTable& Table) {
 
 PlateLayout ReadLayout(const CellTable& Table) {
   BlockScan Scan = FindWellBlocks(Table);
-  return Scan.Blocks.empty() ? ReadLongForm(Table) : ReadBlocks(Table, Scan);
+  PlateLayout Layout = Scan.Blocks.empty() ? ReadLongForm(Table) : ReadBlocks(Table, Scan);
+  if (Layout.Wells.empty()) throw PlateReadError(Table.Origin.File, 0, 0, "the layout names no well");
+  return Layout;
 }
 
 PlateLayout ReadLayoutFile(const std::string& Path, const TableOptions& Options) {

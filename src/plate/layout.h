@@ -54,7 +54,7 @@ struct PlateLayout {
 // a header with an unknown, empty or repeated column, a 'response' or 'plate' column, no 'well' column, a
 // row without a well or with a name that is no well, a well named twice, more cells than columns; and in
 // both forms an unknown kind, a number that does not parse, a dilution not above 0, a standard or a dose to
-// predict without a dose.
+// predict without a dose; a layout that names no well.
 PlateLayout ReadLayout(const CellTable& Table);
 
 // The layout file at Path (xlsx or text, as ReadCellTable reads it).

@@ -147,6 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         testing::ReadErrorCase{"well,sample\nQ99,x\n", 2, 1, "not a well's name: 'Q99'"},
         testing::ReadErrorCase{"well,sample\n,x\n", 2, 1, "a layout row without its well"},
         testing::ReadErrorCase{"well,sample\nA1,x,y\n", 2, 6, "more cells than columns"},
+        testing::ReadErrorCase{"kind,1,2,3\nA,,,\nB,,,\n", 0, 0, "the layout names no well"},
+        testing::ReadErrorCase{"# model: 4pl\nwell,kind\n", 0, 0, "the layout names no well"},
         testing::ReadErrorCase{"hello\nworld\n", 0, 0,
                   "no layout: neither blocks of the plate's shape (a variable's name, then the column numbers 1, 2, "
                   "3, ...; below, the rows A, B, C, ...) nor a header with a 'well' column"}));
