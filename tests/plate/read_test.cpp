@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "plate/plate.h"
+#include "support/sourcefile.h"
 
 namespace quorvel {
 namespace {
@@ -291,24 +291,8 @@ TEST(ReadPlate, RefusesAFileAbove256MiB) {
 }
 
 
-// The source tree's file: above this source (when __FILE__ is absolute), the test executable (built
-// inside the tree) or the working folder.
-std::string SampleFile(const std::string& Relative) {
-  namespace fs = std::filesystem;
-  std::error_code Ignored;
-  for (fs::path Start : {fs::path(__FILE__).parent_path(), fs::read_symlink("/proc/self/exe", Ignored).parent_path(),
-                         fs::current_path(Ignored)}) {
-    for (fs::path Dir = Start; !Dir.empty(); Dir = Dir.parent_path()) {
-      if (fs::exists(Dir / Relative, Ignored) && fs::exists(Dir / "src/plate/plate.h", Ignored))
-        return (Dir / Relative).string();
-      if (Dir == Dir.parent_path()) break;
-    }
-  }
-  return {};
-}
-
 TEST(ReadPlate, TheDnaseSample) {
-  const std::string Path = SampleFile("samples/dnase.csv");
+  const std::string Path = testing::SourceFile("samples/dnase.csv");
   ASSERT_FALSE(Path.empty()) << "samples/dnase.csv not found above the test or the working folder";
   const PlateFile F = ReadPlateFile(Path);
   EXPECT_TRUE(F.Settings.empty());
