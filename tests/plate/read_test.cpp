@@ -290,7 +290,6 @@ TEST(ReadPlate, RefusesAFileAbove256MiB) {
   }
 }
 
-
 TEST(ReadPlate, TheDnaseSample) {
   const std::string Path = testing::SourceFile("samples/dnase.csv");
   ASSERT_FALSE(Path.empty()) << "samples/dnase.csv not found above the test or the working folder";
