@@ -154,22 +154,21 @@ class WorkbookReader {
   WorkbookReader(std::string_view Bytes, const std::string& File, const XlsxLimits& Limits)
       : File(File), Limits(Limits), Zip(Bytes, File, Limits) {}
 
-  CellTable Read(const std::string& WantedSheet) {
+  // The workbook's part, its relations and its sheets in the workbook's order, each with its relation id.
+  void Open() {
     std::string Workbook = "xl/workbook.xml";
     if (const auto Rels = Relationships("_rels/.rels"))
       for (const auto& [Id, Rel] : *Rels)
         if (EndsWith(Rel.Type, "/officeDocument")) Workbook = ResolvePart("", Rel.Target);
     const std::size_t Slash = Workbook.rfind('/');
-    const std::string Folder = Slash == std::string::npos ? "" : Workbook.substr(0, Slash + 1);
+    Folder = Slash == std::string::npos ? "" : Workbook.substr(0, Slash + 1);
     const std::string Base = Workbook.substr(Folder.size());
     pugi::xml_document Book;
     if (!Parse(Workbook, Book, false))
       throw PlateReadError(File, 0, 0, "not an xlsx workbook (the archive holds no " + Workbook + ")");
-    const auto BookRels = Relationships(Folder + "_rels/" + Base + ".rels");
-    if (!BookRels) throw PlateReadError(File, 0, 0, "the workbook's relations are missing");
-
-    // The sheets in the workbook's order, each with its relation id.
-    std::vector<std::pair<std::string, std::string>> Sheets;
+    auto Rels = Relationships(Folder + "_rels/" + Base + ".rels");
+    if (!Rels) throw PlateReadError(File, 0, 0, "the workbook's relations are missing");
+    BookRels = std::move(*Rels);
     ForChildren(Child(Child(Book, "workbook"), "sheets"), "sheet", [&](pugi::xml_node Sheet) {
       std::string Id;
       for (pugi::xml_attribute A = Sheet.first_attribute(); A; A = A.next_attribute())
@@ -177,6 +176,17 @@ class WorkbookReader {
       Sheets.emplace_back(Sheet.attribute("name").value(), Id);
     });
     if (Sheets.empty()) throw PlateReadError(File, 0, 0, "the workbook has no sheet");
+  }
+
+  std::vector<std::string> SheetNames() {
+    Open();
+    std::vector<std::string> Names;
+    for (const auto& S : Sheets) Names.push_back(S.first);
+    return Names;
+  }
+
+  CellTable Read(const std::string& WantedSheet) {
+    Open();
     const std::pair<std::string, std::string>* Chosen = WantedSheet.empty() ? &Sheets.front() : nullptr;
     for (const auto& S : Sheets)
       if (!Chosen && S.first == WantedSheet) Chosen = &S;
@@ -187,12 +197,12 @@ class WorkbookReader {
       for (const auto& S : Sheets) Names += (Names.empty() ? "'" : ", '") + S.first + "'";
       throw PlateReadError(File, 0, 0, "no sheet " + QuotedCell(WantedSheet) + " in the workbook (its sheets: " + Names + ")");
     }
-    const auto Rel = BookRels->find(Chosen->second);
-    if (Rel == BookRels->end()) throw PlateReadError(File, 0, 0, "sheet '" + Chosen->first + "' has no part in the workbook");
+    const auto Rel = BookRels.find(Chosen->second);
+    if (Rel == BookRels.end()) throw PlateReadError(File, 0, 0, "sheet '" + Chosen->first + "' has no part in the workbook");
     if (!EndsWith(Rel->second.Type, "/worksheet"))
       throw PlateReadError(File, 0, 0, "sheet '" + Chosen->first + "' is not a worksheet (a chart?)");
 
-    for (const auto& [Id, R] : *BookRels)
+    for (const auto& [Id, R] : BookRels)
       if (EndsWith(R.Type, "/sharedStrings")) ReadSharedStrings(ResolvePart(Folder, R.Target));
 
     CellTable Table;
@@ -360,6 +370,9 @@ class WorkbookReader {
   const std::string& File;
   const XlsxLimits& Limits;
   Archive Zip;
+  std::string Folder;  // the workbook part's, "xl/"
+  std::map<std::string, Relationship> BookRels;
+  std::vector<std::pair<std::string, std::string>> Sheets;
   std::vector<std::string> Shared;
 };
 
@@ -370,6 +383,10 @@ bool LooksLikeXlsx(std::string_view Bytes) { return Bytes.substr(0, 4) == std::s
 CellTable ReadXlsxTable(std::string_view Bytes, const std::string& File, const std::string& Sheet,
                         const XlsxLimits& Limits) {
   return WorkbookReader(Bytes, File, Limits).Read(Sheet);
+}
+
+std::vector<std::string> XlsxSheetNames(std::string_view Bytes, const std::string& File, const XlsxLimits& Limits) {
+  return WorkbookReader(Bytes, File, Limits).SheetNames();
 }
 
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plate/celltable.h"
 
@@ -30,5 +31,8 @@ struct XlsxLimits {
 // (with the names there are), a limit passed, a number cell that holds no number.
 CellTable ReadXlsxTable(std::string_view Bytes, const std::string& File, const std::string& Sheet,
                         const XlsxLimits& Limits = {});
+
+// The workbook's sheet names in its order (for a choice of sheet); PlateReadError as ReadXlsxTable.
+std::vector<std::string> XlsxSheetNames(std::string_view Bytes, const std::string& File, const XlsxLimits& Limits = {});
 
 }  // namespace quorvel

@@ -331,6 +331,7 @@ TEST(Worksheet, CellsOfEveryKindWithTheirPlaces) {
 TEST(Worksheet, TheNamedSheetIsReadAndItsFaultsNamed) {
   const std::string Book = SourceBytes("tests/plate/exports/dnase-96.xlsx");
   ASSERT_FALSE(Book.empty());
+  EXPECT_EQ(XlsxSheetNames(Book, "d.xlsx"), (std::vector<std::string>{"Readings", "Bad sheet"}));
   EXPECT_EQ(ReadGrid(ReadCellTable(Book, "d.xlsx", {"READINGS"})).Blocks.at(0).Name, "DNase-2");
   const auto TextOf = [&](const std::string& Sheet, const XlsxLimits& Limits) {
     try {
