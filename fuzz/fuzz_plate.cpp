@@ -15,6 +15,7 @@
 
 #include "plate/plate.h"
 #include "require.h"
+#include "samewell.h"
 
 using namespace quorvel;
 
@@ -43,13 +44,6 @@ void CheckFile(const PlateFile& F) {
       if (W.Kind != WellKind::Predict) FUZZ_REQUIRE(W.HasResponse);
     }
   }
-}
-
-bool SameWell(const PlateWell& A, const PlateWell& B) {
-  return A.Plate == B.Plate && A.Well == B.Well && A.Sample == B.Sample && A.Kind == B.Kind &&
-         A.HasDose == B.HasDose && A.HasResponse == B.HasResponse && A.Dose == B.Dose &&
-         A.Response == B.Response && A.DoseText == B.DoseText && A.ResponseText == B.ResponseText &&
-         A.Dilution == B.Dilution && A.Excluded == B.Excluded;
 }
 
 }  // namespace

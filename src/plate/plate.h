@@ -57,6 +57,14 @@ PlateFile ReadPlateFile(const std::string& Path, TextEncoding Encoding = TextEnc
 // a key or value holding a line break, does not read back.
 std::string WritePlateText(const SettingLines& Settings, const std::vector<Plate>& Plates);
 
+// The plate file's columns, also the variables of a layout: the column a header cell names (trimmed, any case,
+// English or Chinese), false when none; its English name ("plate", "well", ...).
+enum class PlateColumn { Plate, Well, Kind, Sample, Dose, Response, Dilution, Exclude };
+bool PlateColumnByName(std::string_view Name, PlateColumn& Column);
+const char* PlateColumnName(PlateColumn Column);
+// A cell's text for a message: trimmed, at most 40 characters, control characters shown as '?', in quotes.
+std::string QuotedCell(std::string_view Text);
+
 // The shortest text that reads back as the same double ("" when not finite): how a number without a text
 // of its own is written.
 std::string ShortestNumberText(double Value);

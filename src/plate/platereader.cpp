@@ -25,20 +25,6 @@ constexpr std::size_t MaxFileBytes = std::size_t{256} << 20;
 // Each well costs some 200 bytes; this keeps a file of tiny rows from taking gigabytes.
 constexpr std::size_t MaxWells = 1000000;
 
-// A cell's text for a message: at most 40 characters, control characters shown as '?'.
-std::string Quoted(std::string_view Text) {
-  std::string Out = "'";
-  int Characters = 0;
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    if (!IsContinuation(Text[I]) && ++Characters > 40) {
-      Out += "...";
-      break;
-    }
-    Out += static_cast<unsigned char>(Text[I]) < 32 ? '?' : Text[I];
-  }
-  return Out + "'";
-}
-
 enum Column { ColPlate, ColWell, ColKind, ColSample, ColDose, ColResponse, ColDilution, ColExclude, ColumnCount };
 constexpr std::array<const char*, ColumnCount> EnglishNames = {"plate", "well",     "kind",     "sample",
                                                                "dose",  "response", "dilution", "exclude"};
@@ -104,7 +90,7 @@ class Reader {
   double ParseCell(const CsvCell& Cell) const { return ParseCell(Cell.Line, Cell.Column, Cell.Text); }
   double ParseCell(int Line, int Column, std::string_view Text) const {
     double Value = 0;
-    if (!ParseNumber(Text, Value, ".")) Fail(Line, Column, "not a number: " + Quoted(TrimControl(Text)));
+    if (!ParseNumber(Text, Value, ".")) Fail(Line, Column, "not a number: " + QuotedCell(Text));
     return Value;
   }
 
@@ -201,7 +187,7 @@ class Reader {
       for (const CsvCell& Cell : Cells) {
         if (ColumnByName(Cell.Text) >= 0) continue;
         const std::string_view Name = TrimControl(Cell.Text);
-        Fail(Cell, Name.empty() ? "empty column name" : "unknown column " + Quoted(Name));
+        Fail(Cell, Name.empty() ? "empty column name" : "unknown column " + QuotedCell(Name));
       }
       Fail(*Overflow, "too many columns");
     }
@@ -260,7 +246,7 @@ class Reader {
     W.Sample = Name(ColSample);
     if (Present(ColKind)) {
       if (!WellKindByName(Cell(ColKind)->Text, W.Kind))
-        Fail(*Cell(ColKind), "unknown kind " + Quoted(TrimControl(Cell(ColKind)->Text)));
+        Fail(*Cell(ColKind), "unknown kind " + QuotedCell(Cell(ColKind)->Text));
     } else {
       W.Kind = Present(ColDose) ? WellKind::Standard : WellKind::Unknown;
     }
@@ -277,7 +263,7 @@ class Reader {
     if (Present(ColDilution)) {
       W.Dilution = Number(ColDilution);
       if (!(W.Dilution > 0))
-        Fail(*Cell(ColDilution), "dilution not above 0: " + Quoted(TrimControl(Cell(ColDilution)->Text)));
+        Fail(*Cell(ColDilution), "dilution not above 0: " + QuotedCell(Cell(ColDilution)->Text));
     }
     W.Excluded = Present(ColExclude);
     if ((W.Kind == WellKind::Standard || W.Kind == WellKind::Predict) && !W.HasDose)
@@ -294,6 +280,29 @@ class Reader {
 };
 
 }  // namespace
+
+std::string QuotedCell(std::string_view Cell) {
+  const std::string_view Text = TrimControl(Cell);
+  std::string Out = "'";
+  int Characters = 0;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (!IsContinuation(Text[I]) && ++Characters > 40) {
+      Out += "...";
+      break;
+    }
+    Out += static_cast<unsigned char>(Text[I]) < 32 ? '?' : Text[I];
+  }
+  return Out + "'";
+}
+
+bool PlateColumnByName(std::string_view Name, PlateColumn& Out) {
+  static_assert(static_cast<int>(PlateColumn::Exclude) == ColExclude);
+  const int C = ColumnByName(Name);
+  if (C >= 0) Out = static_cast<PlateColumn>(C);
+  return C >= 0;
+}
+
+const char* PlateColumnName(PlateColumn C) { return EnglishNames[static_cast<std::size_t>(C)]; }
 
 PlateFile ReadPlateText(std::string_view Bytes, const std::string& Name, TextEncoding Encoding) {
   if (Bytes.size() > MaxFileBytes) throw PlateReadError(Name, 0, 0, "file larger than 256 MiB");

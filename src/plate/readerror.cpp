@@ -28,6 +28,14 @@ PlateReadError::PlateReadError(std::string InFile, int InLine, int InColumn, std
       Column(InColumn),
       Message(std::move(InMessage)) {}
 
-std::string PlateReadError::Text() const { return ComposeText(File, Line, Column, Message); }
+PlateReadError::PlateReadError(std::string InFile, std::string InPlace, int InLine, int InColumn, std::string InMessage)
+    : std::runtime_error((InFile.empty() ? InPlace : InFile + ":" + InPlace) + ": " + InMessage),
+      File(std::move(InFile)),
+      Line(InLine),
+      Column(InColumn),
+      Message(std::move(InMessage)),
+      Place(std::move(InPlace)) {}
+
+std::string PlateReadError::Text() const { return what(); }
 
 }  // namespace quorvel

@@ -17,7 +17,7 @@
 
 #include "assay/potency.h"
 #include "support/expect_close.h"
-#include "support/sample_file.h"
+#include "support/sourcefile.h"
 
 namespace quorvel {
 namespace {
@@ -25,7 +25,7 @@ namespace {
 // The preparations of each plate: the standard first, then the tests in order of appearance.
 std::map<std::string, std::vector<Preparation>> ReadSample() {
   std::map<std::string, std::vector<Preparation>> Plates;
-  const std::string Path = testing::SampleFile("samples/potency.csv");
+  const std::string Path = testing::SourceFile("samples/potency.csv");
   EXPECT_FALSE(Path.empty()) << "samples/potency.csv not found";
   std::ifstream In(Path);
   std::string Line;

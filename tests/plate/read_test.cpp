@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "plate/plate.h"
-#include "support/sample_file.h"
+#include "support/sourcefile.h"
 
 namespace quorvel {
 namespace {
@@ -290,10 +290,8 @@ TEST(ReadPlate, RefusesAFileAbove256MiB) {
   }
 }
 
-using testing::SampleFile;
-
 TEST(ReadPlate, TheDnaseSample) {
-  const std::string Path = SampleFile("samples/dnase.csv");
+  const std::string Path = testing::SourceFile("samples/dnase.csv");
   ASSERT_FALSE(Path.empty()) << "samples/dnase.csv not found above the test or the working folder";
   const PlateFile F = ReadPlateFile(Path);
   EXPECT_TRUE(F.Settings.empty());

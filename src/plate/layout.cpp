@@ -1,0 +1,201 @@
+// layout: reading both forms of a plate layout.
+#include "plate/layout.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+
+#include "assay/numtext.h"
+#include "plate/settings.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr const char* VariableList = "kind, sample, dose, dilution or exclude";
+
+bool IsVariable(PlateColumn Column) {
+  return Column == PlateColumn::Kind || Column == PlateColumn::Sample || Column == PlateColumn::Dose ||
+         Column == PlateColumn::Dilution || Column == PlateColumn::Exclude;
+}
+
+bool IsBlank(const TableCell& Cell) { return TrimControl(Cell.Text).empty(); }
+
+// One well's cells, variable by variable, before they are read.
+struct WellCells {
+  std::array<const TableCell*, 8> Of{};
+  const TableCell* Place = nullptr;
+  const TableCell*& operator[](PlateColumn C) { return Of[static_cast<std::size_t>(C)]; }
+};
+
+bool SaysNo(const TableCell& Cell) {
+  const std::string Text = LowerAscii(TrimControl(Cell.Text));
+  return Text == "false" || Text == "no" || Text == "0" || Text == "否";
+}
+
+double NumberOf(const TableOrigin& Origin, const TableCell& Cell) {
+  double Value = 0;
+  if (!ParseNumber(Cell.Text, Value, ".")) ThrowAt(Origin, Cell, "not a number: " + QuotedCell(Cell.Text));
+  return Value;
+}
+
+LayoutWell ReadWell(const TableOrigin& Origin, WellCells& Cells, int Row, int Column) {
+  LayoutWell W;
+  W.Row = Row;
+  W.Column = Column;
+  W.Line = Cells.Place->Line;
+  W.CellColumn = Cells.Place->Column;
+  if (const TableCell* C = Cells[PlateColumn::Sample])
+    W.Sample = C->Quoted ? C->Text : std::string(TrimControl(C->Text));
+  if (const TableCell* C = Cells[PlateColumn::Dose]) {
+    W.HasDose = true;
+    W.Dose = NumberOf(Origin, *C);
+    W.DoseText = TrimControl(C->Text);
+  }
+  if (const TableCell* C = Cells[PlateColumn::Dilution]) {
+    W.Dilution = NumberOf(Origin, *C);
+    if (!(W.Dilution > 0)) ThrowAt(Origin, *C, "dilution not above 0: " + QuotedCell(C->Text));
+  }
+  if (const TableCell* C = Cells[PlateColumn::Exclude]) W.Excluded = !SaysNo(*C);
+  if (const TableCell* C = Cells[PlateColumn::Kind]) {
+    if (!WellKindByName(C->Text, W.Kind)) ThrowAt(Origin, *C, "unknown kind " + QuotedCell(C->Text));
+    if ((W.Kind == WellKind::Standard || W.Kind == WellKind::Predict) && !W.HasDose)
+      ThrowAt(Origin, *C, std::string(WellKindWord(W.Kind)) + " " + WellNameAt(Row, Column) + " without a dose");
+  } else {
+    W.Kind = W.HasDose ? WellKind::Standard : WellKind::Unknown;
+  }
+  return W;
+}
+
+void Keep(WellCells& Cells, PlateColumn Variable, const TableCell& Cell) {
+  if (IsBlank(Cell)) return;
+  Cells[Variable] = &Cell;
+  if (Cells.Place == nullptr) Cells.Place = &Cell;
+}
+
+PlateLayout ReadBlocks(const CellTable& Table, BlockScan& Scan) {
+  PlateLayout Layout;
+  Layout.Origin = Table.Origin;
+  Layout.Settings = std::move(Scan.Settings);
+  Layout.Shape = Scan.Blocks.front().Shape;
+  const auto Outside = [&](const TableCell& Line) {
+    ThrowAt(Table.Origin, Line, "text outside the layout's blocks: " + QuotedCell(Line.Text));
+  };
+  std::vector<WellCells> Wells(static_cast<std::size_t>(Layout.Shape.Wells()));
+  std::array<bool, 8> Seen{};
+  for (const WellBlock& Block : Scan.Blocks) {
+    if (!Block.Labels.empty()) Outside(Block.Labels.front());
+    const TableCell& Corner = Block.Corner;
+    PlateColumn Variable;
+    if (IsBlank(Corner))
+      ThrowAt(Table.Origin, Corner,
+              std::string("a layout block without its variable's name (") + VariableList + ") in its top-left cell");
+    if (!PlateColumnByName(Corner.Text, Variable) || !IsVariable(Variable))
+      ThrowAt(Table.Origin, Corner, QuotedCell(Corner.Text) + " is no layout variable (" + VariableList + ")");
+    if (Seen[static_cast<std::size_t>(Variable)])
+      ThrowAt(Table.Origin, Corner, std::string("a second '") + PlateColumnName(Variable) + "' block");
+    Seen[static_cast<std::size_t>(Variable)] = true;
+    if (!(Block.Shape == Layout.Shape))
+      ThrowAt(Table.Origin, Corner,
+              "a " + ShapeName(Block.Shape) + " block in a " + ShapeName(Layout.Shape) + " layout");
+    for (std::size_t I = 0; I < Block.Cells.size(); ++I) Keep(Wells[I], Variable, Block.Cells[I]);
+  }
+  if (!Scan.Trailing.empty()) Outside(Scan.Trailing.front());
+  for (std::size_t I = 0; I < Wells.size(); ++I) {
+    if (Wells[I].Place == nullptr) continue;
+    const int Row = static_cast<int>(I) / Layout.Shape.Columns, Column = static_cast<int>(I) % Layout.Shape.Columns;
+    Layout.Wells.push_back(ReadWell(Table.Origin, Wells[I], Row, Column));
+  }
+  return Layout;
+}
+
+PlateLayout ReadLongForm(const CellTable& Table) {
+  PlateLayout Layout;
+  Layout.Origin = Table.Origin;
+  std::size_t I = 0;
+  for (; I < Table.Rows.size() && IsCommentRow(Table.Rows[I]); ++I) {
+    std::pair<std::string, std::string> Setting;
+    if (RowSetting(Table, Table.Rows[I], Setting)) Layout.Settings.push_back(std::move(Setting));
+  }
+  const auto NoLayout = [&] {
+    throw PlateReadError(Table.Origin.File, 0, 0,
+                         "no layout: neither blocks of the plate's shape (a variable's name, then the column "
+                         "numbers 1, 2, 3, ...; below, the rows A, B, C, ...) nor a header with a 'well' column");
+  };
+  if (I == Table.Rows.size()) NoLayout();
+  const TableRow& Header = Table.Rows[I];
+  std::vector<PlateColumn> Columns;
+  bool HasWell = false;
+  std::size_t Width = Header.Cells.size();
+  while (Width > 0 && IsBlank(Header.Cells[Width - 1])) --Width;
+  for (std::size_t K = 0; K < Width; ++K) {
+    const TableCell& Cell = Header.Cells[K];
+    PlateColumn Column;
+    if (!PlateColumnByName(Cell.Text, Column)) {
+      // A first line that names no column at all is not a header of this form.
+      bool AnyKnown = false;
+      for (const TableCell& Other : Header.Cells) AnyKnown = AnyKnown || PlateColumnByName(Other.Text, Column);
+      if (!AnyKnown) NoLayout();
+      ThrowAt(Table.Origin, Cell, IsBlank(Cell) ? std::string("empty column name") : "unknown column " + QuotedCell(Cell.Text));
+    }
+    if (Column == PlateColumn::Response || Column == PlateColumn::Plate)
+      ThrowAt(Table.Origin, Cell,
+              std::string("a layout has no '") + PlateColumnName(Column) +
+                  "' column: the responses come from the reader's file, one layout serves every plate");
+    if (std::find(Columns.begin(), Columns.end(), Column) != Columns.end())
+      ThrowAt(Table.Origin, Cell, std::string("duplicate column '") + PlateColumnName(Column) + "'");
+    HasWell = HasWell || Column == PlateColumn::Well;
+    Columns.push_back(Column);
+  }
+  if (!HasWell) ThrowAt(Table.Origin, Header.Cells.front(), "no 'well' column");
+
+  std::map<std::pair<int, int>, const TableCell*> Named;
+  for (++I; I < Table.Rows.size(); ++I) {
+    const TableRow& Row = Table.Rows[I];
+    WellCells Cells;
+    const TableCell* WellCell = nullptr;
+    for (std::size_t K = 0; K < Row.Cells.size(); ++K) {
+      const TableCell& Cell = Row.Cells[K];
+      if (K >= Columns.size()) {
+        if (!IsBlank(Cell)) ThrowAt(Table.Origin, Cell, "more cells than columns");
+        continue;
+      }
+      if (Columns[K] == PlateColumn::Well) WellCell = &Cell;
+      else Keep(Cells, Columns[K], Cell);
+    }
+    if (WellCell == nullptr || IsBlank(*WellCell)) {
+      const TableCell& At = WellCell ? *WellCell : Row.Cells.front();
+      ThrowAt(Table.Origin, At, "a layout row without its well");
+    }
+    int R = 0, C = 0;
+    if (!ParseWellName(WellCell->Text, R, C)) ThrowAt(Table.Origin, *WellCell, "not a well's name: " + QuotedCell(WellCell->Text));
+    const auto [It, New] = Named.try_emplace({R, C}, WellCell);
+    if (!New) {
+      const TableCell& First = *It->second;
+      const std::string Where = Table.Origin.FromSheet ? SheetCellPlace(Table.Origin.Sheet, First.Line, First.Column)
+                                                       : "line " + std::to_string(First.Line);
+      ThrowAt(Table.Origin, *WellCell, "well " + WellNameAt(R, C) + " named twice (first at " + Where + ")");
+    }
+    Cells.Place = WellCell;
+    Layout.Wells.push_back(ReadWell(Table.Origin, Cells, R, C));
+  }
+  std::sort(Layout.Wells.begin(), Layout.Wells.end(), [](const LayoutWell& A, const LayoutWell& B) {
+    return A.Row != B.Row ? A.Row < B.Row : A.Column < B.Column;
+  });
+  return Layout;
+}
+
+}  // namespace
+
+PlateLayout ReadLayout(const CellTable& Table) {
+  BlockScan Scan = FindWellBlocks(Table);
+  PlateLayout Layout = Scan.Blocks.empty() ? ReadLongForm(Table) : ReadBlocks(Table, Scan);
+  if (Layout.Wells.empty()) throw PlateReadError(Table.Origin.File, 0, 0, "the layout names no well");
+  return Layout;
+}
+
+PlateLayout ReadLayoutFile(const std::string& Path, const TableOptions& Options) {
+  return ReadLayout(ReadCellTable(ReadInputBytes(Path), Path, Options));
+}
+
+}  // namespace quorvel
