@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model_fixture.h"
-#include "models/polynom.h"
+#include "models/polynomial.h"
 #include "support/expect_close.h"
 
 namespace quorvel {
