@@ -19,7 +19,7 @@
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
 #include "assay/numtext.h"
-#include "assay/recorders.h"
+#include "support/recorders.h"
 #include "assay/sheet.h"
 #include "require.h"
 

@@ -25,7 +25,7 @@
 #include "assay/logitlog.h"
 #include "assay/spline.h"
 #include "numeric/fpguard.h"
-#include "assay/recorders.h"
+#include "support/recorders.h"
 #include "require.h"
 
 using namespace quorvel;

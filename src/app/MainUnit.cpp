@@ -19,11 +19,13 @@
 #include "assay/calcstats.h"
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
-#include "assay/fitrun.h"
+#include "assay/fitcommands.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "assay/stats.h"
 #include "assay/statstext.h"
+#include "assay/viewstate.h"
+#include "models/modeltable.h"
 
 namespace quorvel {
 namespace {

@@ -13,6 +13,7 @@
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "models/modeltable.h"
+#include "numeric/distributions.h"
 #include "numeric/fpguard.h"
 
 namespace quorvel {
@@ -492,17 +493,6 @@ void PrecisionProfile(const Workspace& W, const Shape& S, int XTransform, const 
 }
 
 }  // namespace
-
-double WeightOf(WeightRule Rule, double Y) {
-  const double A = std::fabs(Y);
-  switch (Rule) {
-    case WeightRule::InverseY:
-      // Below the smallest normal number 1/|y| could overflow.
-      return A >= std::numeric_limits<double>::min() && std::isfinite(A) ? 1 / A : NaN;
-    case WeightRule::InverseY2: return A > 1E-150 && A < 1E150 ? 1 / (A * A) : NaN;
-    default: return 1;
-  }
-}
 
 std::vector<std::string> FlagKeys(unsigned Flags) {
   static constexpr std::array<const char*, 6> Keys{"below-range", "above-range", "no-range",

@@ -12,16 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "assay/engine.h"
 #include "assay/workspace.h"
-#include "numeric/distributions.h"
 #include "numeric/matrices.h"
 
 namespace quorvel {
-
-// Weight rules on the responses as fitted: 1, 1/|y|, 1/y^2.
-enum class WeightRule { None, InverseY, InverseY2 };
-// w(y) under the rule; NaN when y is 0 under a rule that divides by it.
-double WeightOf(WeightRule Rule, double Y);
 
 struct StatOptions {
   double Level = 0.95;        // two-sided confidence level of every interval

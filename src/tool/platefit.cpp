@@ -7,7 +7,7 @@
 
 #include "assay/calculator.h"
 #include "assay/curve.h"
-#include "assay/fitrun.h"
+#include "assay/fitcommands.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "models/modeltable.h"

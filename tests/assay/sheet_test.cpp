@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "assay/recorders.h"
 #include "numeric/fpguard.h"
 #include "support/expect_close.h"
+#include "support/recorders.h"
 
 namespace quorvel {
 namespace {

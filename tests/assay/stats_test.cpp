@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "assay/fitrun.h"
-#include "assay/fitted.h"
-#include "assay/recorders.h"
+#include "assay/engine.h"
 #include "assay/spline.h"
 #include "numeric/fpguard.h"
 #include "support/expect_close.h"
+#include "support/fitted.h"
+#include "support/recorders.h"
 
 // Expected values come from closed-form regression formulas and from numpy/scipy run by hand.
 namespace quorvel {

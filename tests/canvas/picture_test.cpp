@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "assay/fitted.h"
+#include "support/fitted.h"
 #include "canvas/imagecanvas.h"
 #include "numeric/fpguard.h"
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace quorvel {
 namespace {
 
@@ -22,6 +25,11 @@ TEST(ModelTable, NamesItemsAndNumbersAgree) {
   for (const char* Bad : {"", "10", "-1", "4 pl", "logit", "quadratics"}) EXPECT_EQ(ModelByKey(Bad), nullptr) << Bad;
   EXPECT_EQ(ModelByItem(10), nullptr);
   EXPECT_EQ(ModelForItem(-1), 0);
+}
+
+TEST(ModelForItem, MapsTheModelListOntoModelNumbers) {
+  const std::vector<int> Expected{0, 2, 2, 101, 11, 13, 14, 10, 5, 100};
+  for (int Item = 0; Item < 10; ++Item) EXPECT_EQ(ModelForItem(Item), Expected[static_cast<std::size_t>(Item)]);
 }
 
 TEST(ModelTable, ParameterLettersAreTheReports) {

@@ -11,12 +11,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "assay/fitrun.h"
-#include "assay/recorders.h"
+#include "assay/fitcommands.h"
+#include "support/recorders.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "assay/statstext.h"
 #include "canvas/picture.h"
+#include "models/modeltable.h"
 #include "tool/outputs.h"
 #include "tool/run.h"
 
