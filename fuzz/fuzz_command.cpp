@@ -30,11 +30,11 @@
 #include "assay/calculator.h"
 #include "assay/fitcommands.h"
 #include "assay/numtext.h"
-#include "support/recorders.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "models/modeltable.h"
 #include "require.h"
+#include "support/recorders.h"
 
 using namespace quorvel;
 using testing::RecordingCanvas;

@@ -28,7 +28,7 @@ std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOp
 // Cells the text takes in the report's font: an ASCII character one, any other character two.
 int TextCells(std::string_view Text);
 
-// A reason of stats.h (StatReason) in Chinese words; an unknown reason as it is.
+// A reason or a note of stats.h (StatReason, StatNote) in Chinese words; an unknown one as it is.
 std::string ReasonTextChinese(const std::string& Reason);
 
 // "low ~ high" of a prediction interval in the calculator's compact number form; "------" when undefined.

@@ -6,15 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "support/decimal_separator.h"
+
 namespace quorvel {
 namespace {
 
-// Restores the default separator after tests that change it.
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(std::string Separator) { SetDecimalSeparator(std::move(Separator)); }
-  ~SeparatorGuard() { SetDecimalSeparator("."); }
-};
+using testing::SeparatorGuard;
 
 struct ParseCase {
   const char* Text;

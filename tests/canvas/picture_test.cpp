@@ -12,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/fitted.h"
 #include "canvas/imagecanvas.h"
 #include "numeric/fpguard.h"
+#include "support/fitted.h"
 
 namespace quorvel {
 namespace {

@@ -9,15 +9,12 @@
 #include "assay/numtext.h"
 #include "assay/sheet.h"
 #include "plate/sheetplate.h"
+#include "support/decimal_separator.h"
 
 namespace quorvel {
 namespace {
 
-class SeparatorGuard {
- public:
-  explicit SeparatorGuard(std::string Separator) { SetDecimalSeparator(std::move(Separator)); }
-  ~SeparatorGuard() { SetDecimalSeparator("."); }
-};
+using testing::SeparatorGuard;
 
 WindowPlate Open(const std::string& Text, std::size_t Index = 0, const std::string& Name = "/lab/run7.csv") {
   WindowPlate Out;

@@ -12,12 +12,13 @@
 #include <nlohmann/json.hpp>
 
 #include "assay/fitcommands.h"
-#include "support/recorders.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "assay/statstext.h"
 #include "canvas/picture.h"
 #include "models/modeltable.h"
+#include "support/dnase.h"
+#include "support/recorders.h"
 #include "tool/outputs.h"
 #include "tool/run.h"
 
@@ -28,12 +29,7 @@ namespace fs = std::filesystem;
 using testing::RecordingCanvas;
 using testing::RecordingMessages;
 
-// The DNase ELISA run 2 standards (public data: eight doses in duplicate).
-const std::vector<std::pair<std::string, std::string>> DnaseStandards{
-    {"0.04882812", "0.045"}, {"0.04882812", "0.05"}, {"0.1953125", "0.137"}, {"0.1953125", "0.123"},
-    {"0.390625", "0.225"},   {"0.390625", "0.207"},  {"0.78125", "0.401"},   {"0.78125", "0.383"},
-    {"1.5625", "0.672"},     {"1.5625", "0.681"},    {"3.125", "1.116"},     {"3.125", "1.078"},
-    {"6.25", "1.554"},       {"6.25", "1.526"},      {"12.5", "1.932"},      {"12.5", "1.914"}};
+const std::vector<std::pair<std::string, std::string>> DnaseStandards = testing::DnaseStandardRows();
 
 std::string DnaseCsv(const std::string& Plate, const std::string& Extra = "") {
   std::string Text = "plate,well,kind,sample,dose,response,dilution,exclude\n";
