@@ -15,6 +15,7 @@
 #include "numeric/fpguard.h"
 #include "support/expect_close.h"
 #include "support/recorders.h"
+#include "support/sheet_rows.h"
 
 namespace quorvel {
 namespace {
@@ -69,12 +70,7 @@ class FitButtonTest : public ::testing::Test {
     W.CurrentModel = ModelForItem(Item);
   }
   bool Click() { return FitButtonClicked(W, Inputs, Messages, Picture); }
-  void Type(const std::vector<std::pair<std::string, std::string>>& Rows) {
-    for (std::size_t i = 0; i < Rows.size(); ++i) {
-      W.Grid.Cell(1, static_cast<int>(i) + 1) = Rows[i].first;
-      W.Grid.Cell(2, static_cast<int>(i) + 1) = Rows[i].second;
-    }
-  }
+  void Type(const std::vector<std::pair<std::string, std::string>>& Rows) { testing::TypeRows(W.Grid, Rows); }
   Workspace W;
   PanelInputs Inputs;
   RecordingMessages Messages;

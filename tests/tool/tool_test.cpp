@@ -19,6 +19,7 @@
 #include "models/modeltable.h"
 #include "support/dnase.h"
 #include "support/recorders.h"
+#include "support/sheet_rows.h"
 #include "tool/outputs.h"
 #include "tool/run.h"
 
@@ -93,12 +94,7 @@ struct WindowFit {
   RecordingCanvas Picture;
 };
 void FitInWindow(WindowFit& F, int ModelItem, const PanelInputs& Base = {}) {
-  int Row = 0;
-  for (const auto& [Dose, Response] : DnaseStandards) {
-    ++Row;
-    F.W.Grid.Cell(1, Row) = Dose;
-    F.W.Grid.Cell(2, Row) = Response;
-  }
+  testing::TypeRows(F.W.Grid, DnaseStandards);
   PanelInputs Inputs = Base;
   Inputs.ModelItem = ModelItem;
   F.W.CurrentModel = ModelForItem(ModelItem);
