@@ -103,13 +103,8 @@ int WeightedWindowFit(const ModelCatalogue& Catalogue, const TVector& X, const T
 
 // The window engine from the estimates in W.FitParams; its code.
 int WindowFit(Workspace& W, WeightRule Weights, const TVector& Bmin, const TVector& Bmax) {
-  if (Weights == WeightRule::None) {
-    const CurveModel* M = W.Catalogue.Module(W.CurrentModel);
-    const auto Value = [M](const TVector& P, double Xk) { return M->Value(P, Xk); };
-    const auto Gradient = [M](const TVector& P, TVector& D, double Xk, double Yk) { M->Gradient(P, D, Xk, Yk); };
-    return FitNonlinear(Value, Gradient, W.StdX, W.StdY, W.StdCount, M->ParamLow(), M->ParamHigh(), WindowMaxIter,
-                        WindowTol, W.FitParams, Bmin, Bmax);
-  }
+  if (Weights == WeightRule::None)
+    return W.Catalogue.Refine(W.StdX, W.StdY, W.StdCount, WindowMaxIter, WindowTol, W.FitParams, Bmin, Bmax);
   return WeightedWindowFit(W.Catalogue, W.StdX, W.StdY, ResponseWeights(W, Weights), W.StdCount, W.FitParams, Bmin,
                            Bmax);
 }

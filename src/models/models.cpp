@@ -69,8 +69,14 @@ int ModelCatalogue::FitCurve(TVector& X, TVector& Y, int N, int MaxIter, double 
   int Code = ModelPrefit(X, Y, N, B);
   CheckArithmetic();
   // The linear models are complete after their prefit.
+  if (Module(Active) == nullptr || !IsNonlinearCatalogueModel(Active) || MaxIter <= 0 || Code != 0) return Code;
+  return Refine(X, Y, N, MaxIter, Tol, B, Bmin, Bmax);
+}
+
+int ModelCatalogue::Refine(const TVector& X, const TVector& Y, int N, int MaxIter, double Tol, TVector& B,
+                           const TVector& Bmin, const TVector& Bmax) const {
   const CurveModel* M = Module(Active);
-  if (M == nullptr || !IsNonlinearCatalogueModel(Active) || MaxIter <= 0 || Code != 0) return Code;
+  if (M == nullptr) return -1;
   // The driver calls these once per standard and evaluation: straight to the module, no lookup.
   const auto Value = [M](const TVector& P, double Xk) { return M->Value(P, Xk); };
   const auto Gradient = [M](const TVector& P, TVector& D, double Xk, double Yk) { M->Gradient(P, D, Xk, Yk); };

@@ -41,6 +41,10 @@ class ModelCatalogue {
   // An arithmetic fault in the prefit or the refinement leaves as ArithmeticFault.
   int FitCurve(TVector& X, TVector& Y, int N, int MaxIter, double Tol, TVector& B, const TVector& Bmin,
                const TVector& Bmax);
+  // FitCurve's refinement alone: FitNonlinear of the active model from the estimates in B; its code
+  // (-1 outside the catalogue, B untouched). Faults leave as ArithmeticFault.
+  int Refine(const TVector& X, const TVector& Y, int N, int MaxIter, double Tol, TVector& B, const TVector& Bmin,
+             const TVector& Bmax) const;
 
   // The module of a catalogue number, or null.
   CurveModel* Module(int Model) const;
