@@ -5,10 +5,12 @@
 #include <cmath>
 #include <string>
 
-#include "assay/fitrun.h"
+#include "assay/engine.h"
+#include "assay/fitcommands.h"
 #include "assay/numtext.h"
 #include "assay/plot.h"
 #include "assay/sheet.h"
+#include "models/modeltable.h"
 
 namespace quorvel {
 namespace {

@@ -19,9 +19,9 @@
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
 #include "assay/numtext.h"
-#include "assay/recorders.h"
 #include "assay/sheet.h"
 #include "require.h"
+#include "support/recorders.h"
 
 using namespace quorvel;
 using testing::RecordingMessages;

@@ -28,12 +28,13 @@
 #include <vector>
 
 #include "assay/calculator.h"
-#include "assay/fitrun.h"
+#include "assay/fitcommands.h"
 #include "assay/numtext.h"
-#include "assay/recorders.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
+#include "models/modeltable.h"
 #include "require.h"
+#include "support/recorders.h"
 
 using namespace quorvel;
 using testing::RecordingCanvas;

@@ -25,8 +25,8 @@
 #include "assay/logitlog.h"
 #include "assay/spline.h"
 #include "numeric/fpguard.h"
-#include "assay/recorders.h"
 #include "require.h"
+#include "support/recorders.h"
 
 using namespace quorvel;
 

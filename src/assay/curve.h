@@ -1,4 +1,5 @@
-// curve: the fitted curve evaluated and inverted for every model, and the polynomial root finders.
+// curve: the fitted curve of every model — its parameters, its value and its inversion — and the
+// polynomial root finders.
 #pragma once
 
 #include <array>
@@ -6,6 +7,18 @@
 #include "assay/workspace.h"
 
 namespace quorvel {
+
+// The fitted parameters of a workspace: FitParams[Low..High], P = High - Low + 1 of them.
+struct ParamRange {
+  int Low = 0, High = -1;
+  int P = 0;
+  bool Linear = false;   // linear in its parameters: the line, the polynomials, the logit-log line (1, x, x^2, x^3)
+  bool Defined = false;  // W holds a fit of this shape (the spline: its nodes and cubics)
+};
+// From CurrentModel: the lines 0..1, the polynomial 0..2 or 0..3 by ModelOptions[0], the catalogue's
+// nonlinear models the active model's range (undefined unless the catalogue's model is CurrentModel), the
+// spline none. Undefined too when FitParams is too short for the range, or for a model outside the table.
+ParamRange FittedParamRange(const Workspace& W);
 
 // Y := value of the fitted curve of W.CurrentModel at X. False when the computation is undefined
 // (an arithmetic fault, caught here). The nonlinear catalogue models go through ModelValue.

@@ -1,8 +1,11 @@
 #include "assay/engine.h"
 
 #include <cmath>
+#include <limits>
 
-#include "assay/fitrun.h"
+#include "assay/logitlog.h"
+#include "assay/spline.h"
+#include "models/logistic4.h"
 #include "models/modeltable.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
@@ -12,9 +15,12 @@ namespace quorvel {
 
 namespace {
 
+// The window's minimizer: iterations and tolerance; and the bounds of every fitted parameter.
 constexpr int WindowMaxIter = 4000;
 constexpr double WindowTol = 0.001;
 constexpr double ParamBound = 1000000.0;
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 bool WeightsFinite(const Workspace& W, WeightRule Rule) {
   for (int i = 1; i <= W.StdCount; ++i) {
@@ -30,14 +36,14 @@ TVector ResponseWeights(const Workspace& W, WeightRule Rule) {
   return Wt;
 }
 
-// RunFit's catalogue set-up: ModelOptions from the inputs, the settings, the active model, a fresh
-// FitParams and the bounds +-1E6 over the fitted range.
+// The catalogue set-up: ModelOptions from the inputs, the settings, the active model, a fresh FitParams
+// and the bounds over the fitted range.
 void SetUpCatalogue(Workspace& W, const PanelInputs& Inputs, TVector& Bmin, TVector& Bmax) {
   AllocVector(W.ModelOptions, 4);
   switch (W.CurrentModel) {
-    case 2: W.ModelOptions[0] = Inputs.ModelItem + 1; break;
-    case 5: W.ModelOptions[0] = Inputs.ConstTerm ? 1.0 : 0.0; break;
-    case 11:
+    case PolynomialModel: W.ModelOptions[0] = Inputs.ModelItem + 1; break;
+    case RisingExpModel: W.ModelOptions[0] = Inputs.ConstTerm ? 1.0 : 0.0; break;
+    case LogisticModel:
       W.ModelOptions[0] = Inputs.ConstTerm ? 1.0 : 0.0;
       W.ModelOptions[1] = Inputs.GeneralForm ? 1.0 : 0.0;
       break;
@@ -56,6 +62,8 @@ void SetUpCatalogue(Workspace& W, const PanelInputs& Inputs, TVector& Bmin, TVec
   }
 }
 
+// For the nonlinear models -1 is a failed prefit or a singular first pass, never a fit: the parameters are
+// still the initial estimates. The straight line and the polynomials keep -1 accepted.
 bool FitCodeAccepted(int Model, int Code) { return !(Code < -1 || (Code == -1 && IsNonlinearCatalogueModel(Model))); }
 
 bool ReportNotConverged(MessageSink& Messages) {
@@ -95,13 +103,8 @@ int WeightedWindowFit(const ModelCatalogue& Catalogue, const TVector& X, const T
 
 // The window engine from the estimates in W.FitParams; its code.
 int WindowFit(Workspace& W, WeightRule Weights, const TVector& Bmin, const TVector& Bmax) {
-  if (Weights == WeightRule::None) {
-    const CurveModel* M = W.Catalogue.Module(W.CurrentModel);
-    const auto Value = [M](const TVector& P, double Xk) { return M->Value(P, Xk); };
-    const auto Gradient = [M](const TVector& P, TVector& D, double Xk, double Yk) { M->Gradient(P, D, Xk, Yk); };
-    return FitNonlinear(Value, Gradient, W.StdX, W.StdY, W.StdCount, M->ParamLow(), M->ParamHigh(), WindowMaxIter,
-                        WindowTol, W.FitParams, Bmin, Bmax);
-  }
+  if (Weights == WeightRule::None)
+    return W.Catalogue.Refine(W.StdX, W.StdY, W.StdCount, WindowMaxIter, WindowTol, W.FitParams, Bmin, Bmax);
   return WeightedWindowFit(W.Catalogue, W.StdX, W.StdY, ResponseWeights(W, Weights), W.StdCount, W.FitParams, Bmin,
                            Bmax);
 }
@@ -154,16 +157,9 @@ bool PreciseFit(Workspace& W, MessageSink& Messages, WeightRule Weights, const L
   return WindowOk ? true : ReportNotConverged(Messages);
 }
 
-}  // namespace
-
-bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, FitEngine Engine,
-                WeightRule Weights, FitPath& Path) {
-  return RunFitWith(W, Inputs, Messages, Engine, Weights, Path, LmderSettings{});
-}
-
-bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, FitEngine Engine,
-                WeightRule Weights, FitPath& Path, const LmderSettings& Settings) {
-  ArithmeticScope Scope;
+// The dispatch behind RunFit and RunFitWith, with the flags as the caller left them.
+bool FitStandards(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, FitEngine Engine,
+                  WeightRule Weights, FitPath& Path, const LmderSettings& Settings) {
   Path = FitPath{};
   const bool Weighted = Weights != WeightRule::None;
   if (W.CurrentModel == SplineModel || W.CurrentModel == LogitLogModel) {
@@ -172,7 +168,7 @@ bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, 
       Messages.ShowError(WeightsRefusedMessage);
       return false;
     }
-    return RunFit(W, Inputs, Messages);
+    return W.CurrentModel == SplineModel ? BuildSpline(W) : FitLogitLog(W, Messages);
   }
   if (RefusesTinyDoses(W, Messages)) return false;
   if (Weighted && !WeightsFinite(W, Weights)) {
@@ -188,9 +184,9 @@ bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, 
     int Code = 0;
     if (!Weighted) {
       Code = W.Catalogue.FitCurve(W.StdX, W.StdY, W.StdCount, WindowMaxIter, WindowTol, W.FitParams, Bmin, Bmax);
-    } else if (Model == 0) {
+    } else if (Model == LineModel) {
       Code = FitLineWeighted(W.StdX, W.StdY, ResponseWeights(W, Weights), W.StdCount, W.FitParams);
-    } else if (Model == 2) {
+    } else if (Model == PolynomialModel) {
       Code = FitPolynomialWeighted(W.StdX, W.StdY, ResponseWeights(W, Weights), W.StdCount,
                                    W.Catalogue.ModelParamHigh(), W.FitParams);
     } else {
@@ -212,6 +208,48 @@ bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, 
   }
   Path.WindowCode = Code;
   return FitCodeAccepted(Model, Code) ? true : ReportNotConverged(Messages);
+}
+
+}  // namespace
+
+double WeightOf(WeightRule Rule, double Y) {
+  const double A = std::fabs(Y);
+  switch (Rule) {
+    case WeightRule::InverseY:
+      // Below the smallest normal number 1/|y| could overflow.
+      return A >= std::numeric_limits<double>::min() && std::isfinite(A) ? 1 / A : NaN;
+    case WeightRule::InverseY2: return A > 1E-150 && A < 1E150 ? 1 / (A * A) : NaN;
+    default: return 1;
+  }
+}
+
+// Molar doses (1E-10 .. 1E-7) would otherwise be fitted as blanks, giving a nearly flat curve without any
+// warning.
+bool RefusesTinyDoses(const Workspace& W, MessageSink& Messages) {
+  if (W.CurrentModel != Logistic4Model && W.CurrentModel != Logistic5Model) return false;
+  for (int i = 1; i <= W.StdCount; ++i) {
+    if (W.StdX[i] != 0 && std::fabs(W.StdX[i]) < ZeroDoseBelow) {
+      Messages.ShowError(TinyDoseMessage);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool RunFit(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages) {
+  FitPath Path;
+  return FitStandards(W, Inputs, Messages, FitEngine::Window, WeightRule::None, Path, LmderSettings{});
+}
+
+bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, FitEngine Engine,
+                WeightRule Weights, FitPath& Path) {
+  return RunFitWith(W, Inputs, Messages, Engine, Weights, Path, LmderSettings{});
+}
+
+bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, FitEngine Engine,
+                WeightRule Weights, FitPath& Path, const LmderSettings& Settings) {
+  ArithmeticScope Scope;
+  return FitStandards(W, Inputs, Messages, Engine, Weights, Path, Settings);
 }
 
 }  // namespace quorvel

@@ -72,36 +72,36 @@ bool InvertLogistic(const Workspace& W, double& X1, double Y) {
 bool InvertUnguarded(const Workspace& W, double& X1, double& X2, double& X3, int& Count, double Y) {
   const TVector& B = W.FitParams;
   switch (W.CurrentModel) {
-    case 0:
-    case 101:
+    case LineModel:
+    case LogitLogModel:
       X1 = (Y - B[0]) / B[1];
       return true;
-    case 2:
+    case PolynomialModel:
       if (W.ModelOptions[0] == 2) return SolveQuadratic(B[0] - Y, B[1], B[2], X1, X2, Count);
       return SolveCubic(B[0] - Y, B[1], B[2], B[3], X1, X2, X3, Count);
-    case 5: {
+    case RisingExpModel: {
       const double V = W.ModelOptions[0] == 1 ? Y - B[0] : Y;
       X1 = -std::log(1 - V / B[1]) / B[2];
       return true;
     }
-    case 10: {
+    case HillModel: {
       // A response beyond ymax has no dose (GuardedPower would read the negative base as dose 0).
       const double Base = Y / (B[0] - Y);
       if (Base < 0) return false;
       X1 = B[1] * GuardedPower(Base, 1 / B[2]);
       return true;
     }
-    case 11:
+    case LogisticModel:
       return InvertLogistic(W, X1, Y);
-    case 13:
+    case Logistic4Model:
       X1 = B[2] * std::exp(std::log((B[0] - B[3]) / (Y - B[3]) - 1) / B[1]);
       return true;
-    case 14: {
+    case Logistic5Model: {
       const double Inner = std::exp(std::log((B[0] - B[3]) / (Y - B[3])) / B[4]);
       X1 = B[2] * std::exp(std::log(Inner - 1) / B[1]);
       return true;
     }
-    case 100:
+    case SplineModel:
       return InvertSpline(W, Y, X1);
     default:
       return true;
@@ -122,7 +122,7 @@ bool DosesOnCurve(const Workspace& W, double CurveY, CurveDoses& Doses) {
   if (!InvertCurve(W, X1, X2, X3, Count, CurveY)) return false;
   Doses.Curve = {X1, X2, X3};
   Doses.Count = 1;
-  if (W.CurrentModel == 2) {
+  if (W.CurrentModel == PolynomialModel) {
     // The quadratic shows both numbers unless it found one double root; the cubic shows what it found.
     const bool Quadratic = W.ModelOptions[0] == 2;
     Doses.Count = Quadratic ? (Count == 1 ? 1 : 2) : std::clamp(Count, 1, 3);

@@ -1,4 +1,4 @@
-// logitlog: the logit-log straight line (model 101), computed by the main window itself.
+// logitlog: the logit-log straight line (LogitLogModel), computed by the main window itself.
 #pragma once
 
 #include "assay/platform.h"

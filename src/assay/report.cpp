@@ -1,7 +1,8 @@
 #include "assay/report.h"
 
-#include <array>
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <string>
 #include <utility>
@@ -9,15 +10,13 @@
 
 #include "assay/curve.h"
 #include "assay/numtext.h"
+#include "models/modeltable.h"
 #include "numeric/fpguard.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr const char* LineBreak = "\r\n";
-const std::string DashLine = std::string(66, '-') + LineBreak;
-const std::string DoubleLine = std::string(66, '=') + LineBreak;
 constexpr const char* TableHeading = "           X    Y-反应值    Y-平均值 CV(%)    Y-计算值      Y-残差\r\n";
 
 // An undefined number; FormatFixed writes it as dashes in its column.
@@ -92,51 +91,37 @@ double ResponseRatio(const Workspace& W, const std::vector<double>& Fitted) {
 
 struct Equation {
   std::string Heading;
-  std::array<std::pair<std::string, int>, 5> Slots;  // label and parameter index; empty label: no line
+  int Low = 0, High = -1;  // the parameters written under it, FitParams[Low..High]
 };
 
 Equation EquationOf(const Workspace& W) {
   const auto Option = [&](int K) { return W.ModelOptions[K]; };
   const auto Titled = [](const std::string& Title, const std::string& Body) {
-    return Title + "\r\n\r\n" + DoubleLine + Body;
+    return Title + "\r\n\r\n" + ReportDoubleLine + Body;
   };
   switch (W.CurrentModel) {
-    case 0:
-      return {Titled("直线回归", "方程: y = a + b*x\r\n"), {{{"a    =", 0}, {"b    =", 1}}}};
-    case 2:
-      if (Option(0) == 2)
-        return {Titled("二次曲线回归", "方程: y = a + b*x + c*x^2\r\n"),
-                {{{"a    =", 0}, {"b    =", 1}, {"c    =", 2}}}};
-      return {Titled("三次曲线回归", "方程: y = a + b*x + c*x^2 + d*x^3\r\n"),
-              {{{"a    =", 0}, {"b    =", 1}, {"c    =", 2}, {"d    =", 3}}}};
-    case 5: {
+    case LineModel: return {Titled("直线回归", "方程: y = a + b*x\r\n"), 0, 1};
+    case PolynomialModel:
+      if (Option(0) == 2) return {Titled("二次曲线回归", "方程: y = a + b*x + c*x^2\r\n"), 0, 2};
+      return {Titled("三次曲线回归", "方程: y = a + b*x + c*x^2 + d*x^3\r\n"), 0, 3};
+    case RisingExpModel: {
       const bool Constant = Option(0) == 1;
       const std::string Formula = std::string("方程: y = ") + (Constant ? "Ymin + " : "") + "A [1 - e^(-k*x)]\r\n";
-      return {Titled("指数曲线拟合", Formula),
-              {{{Constant ? "Ymin =" : "", 0}, {"A    =", 1}, {"k    =", 2}}}};
+      return {Titled("指数曲线拟合", Formula), Constant ? 0 : 1, 2};
     }
-    case 10:
-      return {Titled("Hill曲线拟合", "方程: y = ymax * x^n / (k^n + x^n)\r\n"),
-              {{{"ymax =", 0}, {"k    =", 1}, {"n    =", 2}}}};
-    case 11: {
+    case HillModel: return {Titled("Hill曲线拟合", "方程: y = ymax * x^n / (k^n + x^n)\r\n"), 0, 2};
+    case LogisticModel: {
       std::string Heading = Titled("Logistic曲线拟合", Option(0) == 0 ? "方程: y = B / [1 + e^(-a*x + b)]"
                                                                       : "方程: y = A + (B - A) / [1 + e^(-a*x + b)]");
       const bool General = Option(1) == 1;
       if (General) Heading = "一般形式的" + Heading + "^n";
-      return {Heading + LineBreak,
-              {{{Option(0) == 1 ? "A    =" : "", 0},
-                {"B    =", 1},
-                {"a    =", 2},
-                {"b    =", 3},
-                {General ? "n    =" : "", 4}}}};
+      return {Heading + ReportLineBreak, Option(0) == 1 ? 0 : 1, General ? 4 : 3};
     }
-    case 13:
-      return {Titled("四参数Logistic曲线拟合", "方程: y = (A - D) / [1 + (x/C)^B] + D\r\n"),
-              {{{"A    =", 0}, {"B    =", 1}, {"C    =", 2}, {"D    =", 3}}}};
-    case 14:
-      return {Titled("五参数Logistic曲线拟合", "方程: y = (A - D) / [(1 + (x/C)^B)]^n + D\r\n"),
-              {{{"A    =", 0}, {"B    =", 1}, {"C    =", 2}, {"D    =", 3}, {"n    =", 4}}}};
-    case 101:
+    case Logistic4Model:
+      return {Titled("四参数Logistic曲线拟合", "方程: y = (A - D) / [1 + (x/C)^B] + D\r\n"), 0, 3};
+    case Logistic5Model:
+      return {Titled("五参数Logistic曲线拟合", "方程: y = (A - D) / [(1 + (x/C)^B)]^n + D\r\n"), 0, 4};
+    case LogitLogModel:
       return {Titled("Logit-log 直线回归",
                      "令 p = OD/OD0,         q = 1 - p,\r\n"
                      "   y = ln (p / q),     x = lg (浓度),\r\n"
@@ -144,10 +129,17 @@ Equation EquationOf(const Workspace& W) {
                      "      OD0 为浓度为 0 的反应值的均值,\r\n"
                      "则方程为:\r\n"
                      "y = a + b*x\r\n"),
-              {{{"a    =", 0}, {"b    =", 1}}}};
+              0, 1};
     default:
       return {};
   }
+}
+
+// "A    =": the parameter's letter from the model table, padded to five columns.
+std::string ParamLine(const Workspace& W, int Index) {
+  std::string Label(ParamLabel(W.CurrentModel, Index));
+  Label.resize(std::max<std::size_t>(Label.size(), 5), ' ');
+  return Label + "=" + FormatFixed(W.FitParams[Index], 15, 5) + ReportLineBreak;
 }
 
 }  // namespace
@@ -164,12 +156,11 @@ std::string BuildReport(Workspace& W) {
   const double RSquared = ResponseRatio(W, Fitted);
   const Equation Eq = EquationOf(W);
 
-  std::string Text = Eq.Heading + DashLine;
-  for (const auto& [Label, Index] : Eq.Slots)
-    if (!Label.empty()) Text += Label + FormatFixed(W.FitParams[Index], 15, 5) + LineBreak;
-  Text += RSquared <= 1.0000001 ? "r^2  =" + FormatFixed(RSquared, 15, 5) + LineBreak
-                                : std::string("r^2  =       --------") + LineBreak;
-  Text += DoubleLine + "\r\n\r\n\r\n" + DoubleLine + TableHeading + DashLine;
+  std::string Text = Eq.Heading + ReportDashLine;
+  for (int Index = Eq.Low; Index <= Eq.High; ++Index) Text += ParamLine(W, Index);
+  Text += RSquared <= 1.0000001 ? "r^2  =" + FormatFixed(RSquared, 15, 5) + ReportLineBreak
+                                : std::string("r^2  =       --------") + ReportLineBreak;
+  Text += ReportDoubleLine + "\r\n\r\n\r\n" + ReportDoubleLine + TableHeading + ReportDashLine;
 
   double SSres = 0;
   for (int I = 1; I <= W.StdCount; ++I) {
@@ -177,10 +168,10 @@ std::string BuildReport(Workspace& W) {
     const double Residual = Fitted[I] - W.StdY[I];
     SSres += Residual * Residual;
     Text += FormatFixed(W.StdX[I], 12, 4) + FormatFixed(W.StdY[I], 12, 4) + Replicates[I].Mean + Replicates[I].Cv +
-            FormatFixed(Fitted[I], 12, 4) + FormatFixed(Residual, 12, 4) + LineBreak;
+            FormatFixed(Fitted[I], 12, 4) + FormatFixed(Residual, 12, 4) + ReportLineBreak;
   }
-  Text += DoubleLine + "数据个数  " + FormatFixed(W.StdCount, 1, 0) + "\r\n残差平方和  " + FormatFixed(SSres, 1, 5) +
-          LineBreak;
+  Text += ReportDoubleLine + "数据个数  " + FormatFixed(W.StdCount, 1, 0) + "\r\n残差平方和  " + FormatFixed(SSres, 1, 5) +
+          ReportLineBreak;
   // Undefined values are shown as dashes, not as faults: no flag of theirs may reach the next command.
   ClearArithmeticFlags();
   return Text;

@@ -7,6 +7,11 @@
 
 namespace quorvel {
 
+// The report's layout, which the statistics section follows: lines end in CR LF, rules are 66 columns wide.
+inline constexpr const char* ReportLineBreak = "\r\n";
+inline const std::string ReportDashLine = std::string(66, '-') + ReportLineBreak;
+inline const std::string ReportDoubleLine = std::string(66, '=') + ReportLineBreak;
+
 // Sorts the standards in place (ascending X, ties ascending Y) and builds the whole report.
 std::string BuildReport(Workspace& W);
 

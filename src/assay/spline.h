@@ -1,4 +1,4 @@
-// spline: the natural cubic spline through the standards (model 100).
+// spline: the natural cubic spline through the standards (SplineModel).
 #pragma once
 
 #include "assay/workspace.h"

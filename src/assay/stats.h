@@ -12,16 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "assay/engine.h"
 #include "assay/workspace.h"
-#include "numeric/distributions.h"
 #include "numeric/matrices.h"
 
 namespace quorvel {
-
-// Weight rules on the responses as fitted: 1, 1/|y|, 1/y^2.
-enum class WeightRule { None, InverseY, InverseY2 };
-// w(y) under the rule; NaN when y is 0 under a rule that divides by it.
-double WeightOf(WeightRule Rule, double Y);
 
 struct StatOptions {
   double Level = 0.95;        // two-sided confidence level of every interval
@@ -46,13 +41,17 @@ inline constexpr const char* Fault = "arithmetic fault";
 inline constexpr const char* NoWeight = "weight undefined (response 0)";
 inline constexpr const char* NotFitted = "no fitted model";
 inline constexpr const char* NoWells = "no wells";
-inline constexpr const char* LogitLogNote = "logit-log: uncertainty of OD0 not propagated";
 inline constexpr const char* ZeroDose = "zero dose";
 inline constexpr const char* NoBackCalculation = "back-calculated dose undefined";
 inline constexpr const char* Recovery = "recovery outside limits";
 inline constexpr const char* HighCv = "cv above limit";
 inline constexpr const char* NoCv = "cv undefined";
 }  // namespace StatReason
+
+// Caveats on quantities that are given (CurveStats::ParamNote); statstext words them in Chinese too.
+namespace StatNote {
+inline constexpr const char* LogitLog = "logit-log: uncertainty of OD0 not propagated";
+}  // namespace StatNote
 
 // Flags of an unknown (a bit set); the fit's own flag is IllConditioned.
 enum StatFlag : unsigned {
@@ -110,7 +109,8 @@ struct CurveStats {
   std::vector<ParamStat> Params;
   TMatrix Covariance;   // P x P, indices 0..P-1 over ModelParamLow..High; empty when undefined
   TMatrix Correlation;  // the same shape
-  std::string ParamReason;  // why SE are undefined ("" when given); also the logit-log note
+  std::string ParamReason;  // why SE are undefined ("" when given)
+  std::string ParamNote;    // a caveat on SE that are given (StatNote); "" when none
 
   std::vector<LevelStat> Levels;  // ascending dose
   bool HasRange = false;
@@ -118,6 +118,9 @@ struct CurveStats {
   int ProfileReplicates = 1;      // the most common replicate count of the standards
   std::vector<ProfilePoint> Profile;
 };
+
+// What the outputs write beside the parameters: ParamReason, else ParamNote.
+const std::string& ParamRemark(const CurveStats& Stats);
 
 // Statistics of W's fit (call after a successful RunFit). Never throws ArithmeticFault: faults inside make
 // the affected quantity undefined. Needs W.StdX/StdY in the order the fit left them or any other order.

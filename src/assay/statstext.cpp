@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "assay/numtext.h"
+#include "assay/report.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr const char* LineBreak = "\r\n";
-const std::string DashLine = std::string(66, '-') + LineBreak;
-const std::string DoubleLine = std::string(66, '=') + LineBreak;
 constexpr const char* Undefined = "------";
 
 // "95%" for a level of 0.95.
@@ -37,20 +35,20 @@ std::string CompactOrDashes(double V) { return std::isfinite(V) ? FormatCompact(
 
 // A labelled value of the goodness-of-fit block: the label in 24 cells, the number in 15.
 std::string ValueLine(const std::string& Label, const std::string& Value) {
-  return PadRight(Label, 24) + PadLeft(Value, 15) + LineBreak;
+  return PadRight(Label, 24) + PadLeft(Value, 15) + ReportLineBreak;
 }
 
-std::string WhyLine(const std::string& Reason) { return "说明: " + ReasonTextChinese(Reason) + LineBreak; }
+std::string WhyLine(const std::string& Reason) { return "说明: " + ReasonTextChinese(Reason) + ReportLineBreak; }
 
 std::string ParameterBlock(const CurveStats& Stats, const StatOptions& Options) {
   std::string Text = PadRight("参数", 10) + PadLeft("估计值", 14) + PadLeft("标准误", 14) +
-                     PadLeft(LevelText(Options) + "置信区间", 28) + LineBreak + DashLine;
+                     PadLeft(LevelText(Options) + "置信区间", 28) + ReportLineBreak + ReportDashLine;
   for (const ParamStat& P : Stats.Params) {
     const std::string Name = P.Label.empty() ? P.Name : P.Label;
     Text += PadRight(Name, 10) + FormatFixed(P.Estimate, 14, 5) + FormatFixed(P.Se, 14, 5) +
-            FormatFixed(P.Lo, 14, 5) + FormatFixed(P.Hi, 14, 5) + LineBreak;
+            FormatFixed(P.Lo, 14, 5) + FormatFixed(P.Hi, 14, 5) + ReportLineBreak;
   }
-  if (!Stats.ParamReason.empty()) Text += WhyLine(Stats.ParamReason);
+  if (!ParamRemark(Stats).empty()) Text += WhyLine(ParamRemark(Stats));
   return Text;
 }
 
@@ -65,40 +63,40 @@ std::string GoodnessBlock(const CurveStats& Stats, const StatOptions& Options) {
   Text += ValueLine("r^2 (散布比)", FormatFixed(Stats.WindowRatio, 1, 5));
   Text += ValueLine("条件数", FormatFixed(Stats.Condition, 1, 1));
   Text += ValueLine("t (" + LevelText(Options) + ")", FormatFixed(Stats.T, 1, 5));
-  if (Stats.IllConditioned) Text += std::string("拟合病态: 参数不能确定") + LineBreak;
+  if (Stats.IllConditioned) Text += std::string("拟合病态: 参数不能确定") + ReportLineBreak;
   return Text;
 }
 
 std::string LevelBlock(const CurveStats& Stats, const StatOptions& Options) {
-  std::string Text = std::string("回收率") + LineBreak + DashLine;
+  std::string Text = std::string("回收率") + ReportLineBreak + ReportDashLine;
   Text += PadLeft("浓度", 12) + PadLeft("孔数", 6) + PadLeft("Y-平均值", 12) + PadLeft("CV(%)", 7) +
-          PadLeft("回算浓度", 12) + PadLeft("回收率(%)", 11) + "  判定" + LineBreak;
+          PadLeft("回算浓度", 12) + PadLeft("回收率(%)", 11) + "  判定" + ReportLineBreak;
   for (const LevelStat& L : Stats.Levels) {
     std::string Verdict = L.Accepted ? "合格" : "不合格";
     if (L.Edge) Verdict += "*";
     if (!L.Reason.empty()) Verdict += " (" + ReasonTextChinese(L.Reason) + ")";
     Text += FormatFixed(L.Dose, 12, 4) + FormatFixed(L.Wells, 6, 0) + FormatFixed(L.MeanResponse, 12, 4) +
             (L.Wells >= 2 ? FormatFixed(L.Cv, 7, 2) : std::string(7, ' ')) + FormatFixed(L.BackCalculated, 12, 4) +
-            FormatFixed(L.Recovery, 11, 2) + "  " + Verdict + LineBreak;
+            FormatFixed(L.Recovery, 11, 2) + "  " + Verdict + ReportLineBreak;
   }
   Text += "* 最低和最高的非零水平. 合格: |回收率 - 100| <= " + FormatCompact(Options.InnerRecovery) +
           " 且 CV <= " + FormatCompact(Options.InnerCv) + " (* " + FormatCompact(Options.EdgeRecovery) + ", " +
-          FormatCompact(Options.EdgeCv) + ")" + LineBreak;
+          FormatCompact(Options.EdgeCv) + ")" + ReportLineBreak;
   return Text;
 }
 
 std::string RangeBlock(const CurveStats& Stats) {
-  if (!Stats.HasRange) return std::string("定量范围: 无 (没有合格的水平)") + LineBreak;
+  if (!Stats.HasRange) return std::string("定量范围: 无 (没有合格的水平)") + ReportLineBreak;
   return ValueLine("定量下限 LLOQ", CompactOrDashes(Stats.Lloq)) +
          ValueLine("定量上限 ULOQ", CompactOrDashes(Stats.Uloq));
 }
 
 std::string ProfileBlock(const CurveStats& Stats) {
-  std::string Text = "精密度曲线 (预测, 每个样品 " + FormatFixed(Stats.ProfileReplicates, 1, 0) + " 孔)" + LineBreak;
-  Text += DashLine + PadLeft("浓度", 14) + PadLeft("CV(%)", 10) + LineBreak;
-  if (Stats.Profile.empty()) return Text + "说明: 标准品中不足两个正的浓度" + LineBreak;
+  std::string Text = "精密度曲线 (预测, 每个样品 " + FormatFixed(Stats.ProfileReplicates, 1, 0) + " 孔)" + ReportLineBreak;
+  Text += ReportDashLine + PadLeft("浓度", 14) + PadLeft("CV(%)", 10) + ReportLineBreak;
+  if (Stats.Profile.empty()) return Text + "说明: 标准品中不足两个正的浓度" + ReportLineBreak;
   for (const ProfilePoint& P : Stats.Profile)
-    Text += PadLeft(CompactOrDashes(P.Dose), 14) + FormatFixed(P.Cv, 10, 2) + LineBreak;
+    Text += PadLeft(CompactOrDashes(P.Dose), 14) + FormatFixed(P.Cv, 10, 2) + ReportLineBreak;
   return Text;
 }
 
@@ -146,7 +144,7 @@ std::string ReasonTextChinese(const std::string& Reason) {
       {StatReason::NoWeight, "权重无定义 (反应值为 0)"},
       {StatReason::NotFitted, "没有可用的拟合结果"},
       {StatReason::NoWells, "没有测定值"},
-      {StatReason::LogitLogNote, "参数在 Logit-log 变换后的坐标中; 未计入 OD0 的不确定度"},
+      {StatNote::LogitLog, "参数在 Logit-log 变换后的坐标中; 未计入 OD0 的不确定度"},
       {StatReason::ZeroDose, "零浓度"},
       {StatReason::NoBackCalculation, "回算浓度无定义"},
       {StatReason::Recovery, "回收率超出范围"},
@@ -159,21 +157,21 @@ std::string ReasonTextChinese(const std::string& Reason) {
 }
 
 std::string BuildStatsSection(const CurveStats& Stats, const StatOptions& Options) {
-  std::string Text = std::string("统计分析") + LineBreak + DoubleLine;
-  Text += ParameterBlock(Stats, Options) + DashLine;
-  Text += GoodnessBlock(Stats, Options) + DoubleLine;
-  Text += LevelBlock(Stats, Options) + DashLine;
-  Text += RangeBlock(Stats) + DoubleLine;
-  Text += ProfileBlock(Stats) + DoubleLine;
+  std::string Text = std::string("统计分析") + ReportLineBreak + ReportDoubleLine;
+  Text += ParameterBlock(Stats, Options) + ReportDashLine;
+  Text += GoodnessBlock(Stats, Options) + ReportDoubleLine;
+  Text += LevelBlock(Stats, Options) + ReportDashLine;
+  Text += RangeBlock(Stats) + ReportDoubleLine;
+  Text += ProfileBlock(Stats) + ReportDoubleLine;
   return Text;
 }
 
 std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOptions& Options) {
   const std::string Level = LevelText(Options);
-  std::string Text = std::string("样品浓度") + LineBreak + DoubleLine;
+  std::string Text = std::string("样品浓度") + ReportLineBreak + ReportDoubleLine;
   Text += PadRight("样品", 12) + PadRight("孔位", 12) + PadLeft("Y-平均值", 10) + PadLeft("CV(%)", 7) +
           PadLeft("浓度", 12) + PadLeft(Level + "置信区间", 24) + PadLeft(Level + "预测区间", 24) +
-          PadLeft("CV(%)", 8) + "  标记" + LineBreak + DashLine;
+          PadLeft("CV(%)", 8) + "  标记" + ReportLineBreak + ReportDashLine;
   for (const UnknownRow& Row : Rows) {
     const UnknownStat& U = Row.Stat;
     std::string Wells;
@@ -186,7 +184,7 @@ std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOp
     if (U.Roots.empty()) {
       AppendNote(Flags, U.Reason);
       Text += Lead + PadLeft(Undefined, 12) + PadLeft(Undefined, 24) + PadLeft(Undefined, 24) +
-              PadLeft(Undefined, 8) + Trailer(Flags) + LineBreak;
+              PadLeft(Undefined, 8) + Trailer(Flags) + ReportLineBreak;
       continue;
     }
     for (std::size_t K = 0; K < U.Roots.size(); ++K) {
@@ -195,10 +193,10 @@ std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOp
       AppendNote(Note, R.Reason);
       Text += (K == 0 ? Lead : Blank) + PadLeft(CompactOrDashes(R.Concentration), 12) +
               PadLeft(IntervalText(R.CiLo, R.CiHi), 24) + PadLeft(IntervalText(R.PiLo, R.PiHi), 24) +
-              FormatFixed(R.Cv, 8, 2) + Trailer(Note) + LineBreak;
+              FormatFixed(R.Cv, 8, 2) + Trailer(Note) + ReportLineBreak;
     }
   }
-  Text += DoubleLine;
+  Text += ReportDoubleLine;
   return Text;
 }
 

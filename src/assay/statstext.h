@@ -31,7 +31,7 @@ int TextCells(std::string_view Text);
 std::string PadLeft(const std::string& Text, int Cells);
 std::string PadRight(const std::string& Text, int Cells);
 
-// A reason of stats.h (StatReason) in Chinese words; an unknown reason as it is.
+// A reason or a note of stats.h (StatReason, StatNote) in Chinese words; an unknown one as it is.
 std::string ReasonTextChinese(const std::string& Reason);
 
 // "low ~ high" of a prediction interval in the calculator's compact number form; "------" when undefined.

@@ -1,5 +1,5 @@
-// curvemodel: what one module of the catalogue offers. Each module (fitlin, fitpoly, fitiexpo, fithill,
-// fitlogis, Logis2, Logis3) implements this interface and keeps its own options as members.
+// curvemodel: what one module of the catalogue offers. Each module (line, polynomial, risingexp, hill,
+// logistic, logistic4, logistic5) implements this interface and keeps its own options as members.
 #pragma once
 
 #include "models/review.h"

@@ -1,5 +1,7 @@
 #include "models/linearise.h"
 
+#include "regress/regress.h"
+
 namespace quorvel {
 
 bool AbscissasSpread(const TVector& U, const TVector& W, int M) {
@@ -15,6 +17,25 @@ bool AbscissasSpread(const TVector& U, const TVector& W, int M) {
     }
   }
   return false;
+}
+
+int FitLinearised(const TVector& U, const TVector& V, const TVector& W, int M, TVector& C) {
+  AllocVector(C, 1);
+  if (!AbscissasSpread(U, W, M)) return LineWithoutSolution;
+  return FitLineWeighted(U, V, W, M, C);
+}
+
+LinearisedPoints::LinearisedPoints(int Capacity) {
+  AllocVector(U, Capacity);
+  AllocVector(V, Capacity);
+  AllocVector(W, Capacity);
+}
+
+void LinearisedPoints::Add(double Abscissa, double Ordinate, double Weight) {
+  ++Count;
+  U[Count] = Abscissa;
+  V[Count] = Ordinate;
+  W[Count] = Weight;
 }
 
 }  // namespace quorvel

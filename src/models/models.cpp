@@ -1,25 +1,26 @@
 #include "models/models.h"
 
-#include "models/Logis2.h"
-#include "models/Logis3.h"
-#include "models/fithill.h"
-#include "models/fitiexpo.h"
-#include "models/fitlin.h"
-#include "models/fitlogis.h"
-#include "models/fitpoly.h"
+#include "models/hill.h"
+#include "models/line.h"
+#include "models/logistic.h"
+#include "models/logistic4.h"
+#include "models/logistic5.h"
+#include "models/modeltable.h"
+#include "models/polynomial.h"
+#include "models/risingexp.h"
 #include "numeric/fpguard.h"
 #include "regress/regress.h"
 
 namespace quorvel {
 
 ModelCatalogue::ModelCatalogue() {
-  Modules.emplace(0, std::make_unique<FitLin>());
-  Modules.emplace(2, std::make_unique<FitPoly>());
-  Modules.emplace(5, std::make_unique<FitIExpo>());
-  Modules.emplace(10, std::make_unique<FitHill>());
-  Modules.emplace(11, std::make_unique<FitLogis>());
-  Modules.emplace(13, std::make_unique<Logis2>());
-  Modules.emplace(14, std::make_unique<Logis3>());
+  Modules.emplace(LineModel, std::make_unique<LineCurve>());
+  Modules.emplace(PolynomialModel, std::make_unique<PolynomialCurve>());
+  Modules.emplace(RisingExpModel, std::make_unique<RisingExpCurve>());
+  Modules.emplace(HillModel, std::make_unique<HillCurve>());
+  Modules.emplace(LogisticModel, std::make_unique<LogisticCurve>());
+  Modules.emplace(Logistic4Model, std::make_unique<Logistic4Curve>());
+  Modules.emplace(Logistic5Model, std::make_unique<Logistic5Curve>());
 }
 
 ModelCatalogue::~ModelCatalogue() = default;
@@ -67,9 +68,15 @@ int ModelCatalogue::FitCurve(TVector& X, TVector& Y, int N, int MaxIter, double 
                              const TVector& Bmax) {
   int Code = ModelPrefit(X, Y, N, B);
   CheckArithmetic();
-  // The linear models (below 3) are complete after their prefit.
+  // The linear models are complete after their prefit.
+  if (Module(Active) == nullptr || !IsNonlinearCatalogueModel(Active) || MaxIter <= 0 || Code != 0) return Code;
+  return Refine(X, Y, N, MaxIter, Tol, B, Bmin, Bmax);
+}
+
+int ModelCatalogue::Refine(const TVector& X, const TVector& Y, int N, int MaxIter, double Tol, TVector& B,
+                           const TVector& Bmin, const TVector& Bmax) const {
   const CurveModel* M = Module(Active);
-  if (M == nullptr || Active < 3 || MaxIter <= 0 || Code != 0) return Code;
+  if (M == nullptr) return -1;
   // The driver calls these once per standard and evaluation: straight to the module, no lookup.
   const auto Value = [M](const TVector& P, double Xk) { return M->Value(P, Xk); };
   const auto Gradient = [M](const TVector& P, TVector& D, double Xk, double Yk) { M->Gradient(P, D, Xk, Yk); };

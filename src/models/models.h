@@ -1,6 +1,6 @@
 // Models: the model catalogue. Holds the active model and forwards every model operation to its module,
-// so that callers never name a model module. Model numbers: 0 straight line, 2 polynomial, 5 increasing
-// exponential, 10 Hill, 11 logistic, 13 four-parameter and 14 five-parameter logistic.
+// so that callers never name a model module. Its models are the numbers of modeltable.h from LineModel to
+// Logistic5Model; the spline and the logit-log line are the main window's own.
 #pragma once
 
 #include <map>
@@ -23,7 +23,8 @@ class ModelCatalogue {
   FitSettings Settings;
   ParamReviewer* Reviewer = nullptr;
 
-  // Makes Model active and hands Options to its module (models 2, 5 and 11 read them). A number outside
+  // Makes Model active and hands Options to its module (the polynomial, the rising exponential and the
+  // logistic read them). A number outside
   // the catalogue makes every operation a no-op (ranges 0..-1, value 0, prefit code -1).
   void ChooseModel(int Model, const TVector& Options);
   int ActiveModel() const { return Active; }
@@ -35,11 +36,15 @@ class ModelCatalogue {
   double ModelValueAndGradient(const TVector& B, TVector& D, double X) const;
   int ModelPrefit(TVector& X, TVector& Y, int N, TVector& B);
 
-  // The complete fit: the prefit, then (models >= 3, MaxIter > 0, prefit code 0) FitNonlinear over
+  // The complete fit: the prefit, then (nonlinear models, MaxIter > 0, prefit code 0) FitNonlinear over
   // ModelParamLow..ModelParamHigh within Bmin..Bmax. Returns the first nonzero code met, else 0.
   // An arithmetic fault in the prefit or the refinement leaves as ArithmeticFault.
   int FitCurve(TVector& X, TVector& Y, int N, int MaxIter, double Tol, TVector& B, const TVector& Bmin,
                const TVector& Bmax);
+  // FitCurve's refinement alone: FitNonlinear of the active model from the estimates in B; its code
+  // (-1 outside the catalogue, B untouched). Faults leave as ArithmeticFault.
+  int Refine(const TVector& X, const TVector& Y, int N, int MaxIter, double Tol, TVector& B, const TVector& Bmin,
+             const TVector& Bmax) const;
 
   // The module of a catalogue number, or null.
   CurveModel* Module(int Model) const;

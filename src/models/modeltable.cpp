@@ -7,17 +7,20 @@ namespace quorvel {
 
 namespace {
 
+// The polynomials' letters: a, b, c, d of a + b x + c x^2 + d x^3.
+constexpr std::array<std::string_view, 5> PowerLetters{"a", "b", "c", "d", ""};
+
 constexpr std::array<ModelEntry, 10> Table{{
-    {0, LineModel, 0, "line", "直线回归", true},
-    {1, PolynomialModel, 2, "quadratic", "二次曲线回归", true},
-    {2, PolynomialModel, 3, "cubic", "三次曲线回归", true},
-    {3, LogitLogModel, 0, "logit-log", "Logit-log直线回归", false},
-    {4, LogisticModel, 0, "logistic", "Logistic曲线拟合1", false},
-    {5, Logistic4Model, 0, "4pl", "Logistic曲线拟合2 (四参数)", false},
-    {6, Logistic5Model, 0, "5pl", "Logistic曲线拟合3 (五参数)", false},
-    {7, HillModel, 0, "hill", "Hill 曲线拟合", false},
-    {8, RisingExpModel, 0, "exp", "指数曲线拟合", false},
-    {9, SplineModel, 0, "spline", "三次样条插值", false},
+    {0, LineModel, 0, "line", "直线回归", true, true, PowerLetters},
+    {1, PolynomialModel, 2, "quadratic", "二次曲线回归", true, true, PowerLetters},
+    {2, PolynomialModel, 3, "cubic", "三次曲线回归", true, true, PowerLetters},
+    {3, LogitLogModel, 0, "logit-log", "Logit-log直线回归", false, false, PowerLetters},
+    {4, LogisticModel, 0, "logistic", "Logistic曲线拟合1", false, true, {"A", "B", "a", "b", "n"}},
+    {5, Logistic4Model, 0, "4pl", "Logistic曲线拟合2 (四参数)", false, true, {"A", "B", "C", "D", ""}},
+    {6, Logistic5Model, 0, "5pl", "Logistic曲线拟合3 (五参数)", false, true, {"A", "B", "C", "D", "n"}},
+    {7, HillModel, 0, "hill", "Hill 曲线拟合", false, true, {"ymax", "k", "n", "", ""}},
+    {8, RisingExpModel, 0, "exp", "指数曲线拟合", false, true, {"Ymin", "A", "k", "", ""}},
+    {9, SplineModel, 0, "spline", "三次样条插值", false, false, {}},
 }};
 
 }  // namespace
@@ -45,27 +48,21 @@ int ModelForItem(int Item) {
   return E ? E->Number : 0;
 }
 
+const ModelEntry* ModelByNumber(int Model) {
+  for (const ModelEntry& E : Table)
+    if (E.Number == Model) return &E;
+  return nullptr;
+}
+
 std::string_view ParamLabel(int Model, int Index) {
-  static constexpr std::array<std::string_view, 5> Linear{"a", "b", "c", "d", ""};
-  static constexpr std::array<std::string_view, 5> Exponential{"Ymin", "A", "k", "", ""};
-  static constexpr std::array<std::string_view, 5> Hill{"ymax", "k", "n", "", ""};
-  static constexpr std::array<std::string_view, 5> Logistic{"A", "B", "a", "b", "n"};
-  static constexpr std::array<std::string_view, 5> Logistic45{"A", "B", "C", "D", "n"};
-  if (Index < 0 || Index > 4) return "";
-  const auto I = static_cast<std::size_t>(Index);
-  switch (Model) {
-    case RisingExpModel: return Exponential[I];
-    case HillModel: return Hill[I];
-    case LogisticModel: return Logistic[I];
-    case Logistic4Model:
-    case Logistic5Model: return Logistic45[I];
-    default: return Linear[I];
-  }
+  const ModelEntry* E = ModelByNumber(Model);
+  if (E == nullptr || Index < 0 || Index >= static_cast<int>(E->Letters.size())) return "";
+  return E->Letters[static_cast<std::size_t>(Index)];
 }
 
 bool IsNonlinearCatalogueModel(int Model) {
-  return Model == RisingExpModel || Model == HillModel || Model == LogisticModel || Model == Logistic4Model ||
-         Model == Logistic5Model;
+  const ModelEntry* E = ModelByNumber(Model);
+  return E != nullptr && E->Catalogue && !E->Linear;
 }
 
 }  // namespace quorvel

@@ -1,7 +1,7 @@
 // modeltable: the models by name. The model numbers (ModelNumber), the window's model list (items 0..9),
-// the names files and the batch tool use, the report's parameter letters, and which models are solved
-// directly by linear least squares. The catalogue numbers 0..14 are fitted by ModelCatalogue; 100 and 101
-// (the spline and the logit-log line) by the window's own routines.
+// the names files and the batch tool use, the parameter letters of the report and the statistics, and
+// which models are solved directly by linear least squares. The catalogue's models (LineModel ..
+// Logistic5Model) are fitted by ModelCatalogue; SplineModel and LogitLogModel by the window's own routines.
 #pragma once
 
 #include <array>
@@ -28,6 +28,10 @@ struct ModelEntry {
   std::string_view Key;     // "line", "quadratic", "cubic", "logit-log", "logistic", "4pl", "5pl", "hill", "exp", "spline"
   std::string_view Caption; // the list's text ("Logistic曲线拟合2 (四参数)")
   bool Linear;              // solved directly (line, polynomials); the nonlinear ones need a minimizer
+  bool Catalogue;           // fitted by ModelCatalogue (not the spline, not the logit-log line)
+  // The letter of each of FitParams[0..4] as the report writes it ("A", "ymax", "k"); "" where the model
+  // has no such parameter (every one for the spline).
+  std::array<std::string_view, 5> Letters;
 };
 
 // The ten items in list order.
@@ -40,7 +44,10 @@ const ModelEntry* ModelByKey(std::string_view Key);
 // ModelNumber of the list's item (0 outside 0..9).
 int ModelForItem(int Item);
 
-// The report's letter of parameter FitParams[Index] of Model ("A", "ymax", "k"); "" where the model has none.
+// The entry of a ModelNumber (the quadratic's for PolynomialModel), or null.
+const ModelEntry* ModelByNumber(int Model);
+
+// The letter of parameter FitParams[Index] of Model from its entry's Letters; "" where the model has none.
 std::string_view ParamLabel(int Model, int Index);
 
 // The models the catalogue refines with its minimizer (exponential, Hill, logistic, 4PL, 5PL).

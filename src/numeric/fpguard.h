@@ -9,6 +9,7 @@
 #pragma once
 
 #include <stdexcept>
+#include <type_traits>
 
 namespace quorvel {
 
@@ -33,14 +34,19 @@ class ArithmeticScope {
 };
 
 // Runs f() with cleared flags and reports whether it finished without an arithmetic fault (thrown or
-// left in the flags); the flags are cleared again afterwards. For per-value guards (calculator rows,
-// plotted columns) that show "------" or stop instead of ending the command.
+// left in the flags) and, when f returns a value, with a true one; the flags are cleared again
+// afterwards. For per-value guards (calculator rows, plotted columns, each statistic) that show "------"
+// or leave a value undefined instead of ending the command.
 template <class F>
 bool RunGuarded(F&& f) {
   ClearArithmeticFlags();
   bool ok = true;
   try {
-    ok = static_cast<bool>(f());
+    if constexpr (std::is_void_v<std::invoke_result_t<F&>>) {
+      f();
+    } else {
+      ok = static_cast<bool>(f());
+    }
     if (ArithmeticFaultRaised()) ok = false;
   } catch (const ArithmeticFault&) {
     ok = false;

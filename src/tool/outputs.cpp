@@ -88,7 +88,7 @@ Json StatsJson(const CurveStats& S) {
   J["window_r_squared"] = Number(S.WindowRatio);
   J["condition_number"] = Number(S.Condition);
   J["ill_conditioned"] = S.IllConditioned;
-  J["parameter_reason"] = Text(S.ParamReason);
+  J["parameter_reason"] = Text(ParamRemark(S));
   return J;
 }
 
@@ -279,7 +279,7 @@ void FillWorkbook(lxw_workbook* Book, const std::vector<PlateOutcome>& Plates) {
       WriteTextCell(Params, Row, 0, P.Source->Name);
       WriteTextCell(Params, Row, 1, ModelKey(P.Settings.ModelItem));
       WriteTextCell(Params, Row, 7, P.Fitted ? "yes" : "no");
-      WriteTextCell(Params, Row++, 8, P.Fitted ? P.Stats.ParamReason : P.Reason);
+      WriteTextCell(Params, Row++, 8, P.Fitted ? ParamRemark(P.Stats) : P.Reason);
       continue;
     }
     for (const ParamStat& Q : P.Stats.Params) {
@@ -291,7 +291,7 @@ void FillWorkbook(lxw_workbook* Book, const std::vector<PlateOutcome>& Plates) {
       WriteCell(Params, Row, 5, "", Q.Lo);
       WriteCell(Params, Row, 6, "", Q.Hi);
       WriteTextCell(Params, Row, 7, "yes");
-      WriteTextCell(Params, Row++, 8, P.Stats.ParamReason);
+      WriteTextCell(Params, Row++, 8, ParamRemark(P.Stats));
     }
   }
 

@@ -7,7 +7,7 @@
 
 #include "assay/calculator.h"
 #include "assay/curve.h"
-#include "assay/fitrun.h"
+#include "assay/fitcommands.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "models/modeltable.h"
@@ -108,13 +108,9 @@ const RootStat* NearestRoot(const UnknownStat& Stat, double Dose) {
 void CollectParams(const Workspace& W, PlateOutcome& Out) {
   Out.ModelNumber = W.CurrentModel;
   Out.ZeroDoseMean = W.ZeroDoseMean;
-  switch (W.CurrentModel) {
-    case SplineModel: Out.ParamLow = 0, Out.ParamHigh = -1; break;
-    case LogitLogModel:
-    case LineModel: Out.ParamLow = 0, Out.ParamHigh = 1; break;
-    case PolynomialModel: Out.ParamLow = 0, Out.ParamHigh = static_cast<int>(W.ModelOptions[0]); break;
-    default: Out.ParamLow = W.Catalogue.ModelParamLow(), Out.ParamHigh = W.Catalogue.ModelParamHigh(); break;
-  }
+  const ParamRange Range = FittedParamRange(W);
+  Out.ParamLow = Range.Low;
+  Out.ParamHigh = Range.High;
   Out.Params = W.FitParams;
 }
 

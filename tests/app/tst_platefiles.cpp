@@ -15,6 +15,7 @@
 
 #include "app/platefiles.h"
 #include "formdriver.h"
+#include "support/dnase.h"
 #include "tool/run.h"
 
 using namespace quorvel;
@@ -46,12 +47,7 @@ struct FakeDialogs final : FileDialogs {
 
 const QString Title = QStringLiteral("Quorvel Calc 回归/拟合计算程序 - v 0.1");
 
-// The DNase ELISA run 2 standards (public data: eight doses in duplicate).
-const std::vector<std::pair<QString, QString>> Dnase{
-    {"0.04882812", "0.045"}, {"0.04882812", "0.05"}, {"0.1953125", "0.137"}, {"0.1953125", "0.123"},
-    {"0.390625", "0.225"},   {"0.390625", "0.207"},  {"0.78125", "0.401"},   {"0.78125", "0.383"},
-    {"1.5625", "0.672"},     {"1.5625", "0.681"},    {"3.125", "1.116"},     {"3.125", "1.078"},
-    {"6.25", "1.554"},       {"6.25", "1.526"},      {"12.5", "1.932"},      {"12.5", "1.914"}};
+const std::vector<std::pair<QString, QString>> Dnase = DnaseStandardRows<QString>();
 
 // A form with the fake dialogs in place of Qt's.
 struct FileForm : ShownForm {

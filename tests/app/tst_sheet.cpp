@@ -2,7 +2,7 @@
 // and its clipboard text.
 #include <QtTest>
 
-#include "assay/fitrun.h"
+#include "assay/fitcommands.h"
 #include "formdriver.h"
 
 using namespace quorvel;

@@ -19,7 +19,8 @@
 #include <random>
 
 #include "app/paramdialog.h"
-#include "assay/fitrun.h"
+#include "assay/viewstate.h"
+#include "models/modeltable.h"
 #include "formdriver.h"
 
 using namespace quorvel;

@@ -7,6 +7,7 @@
 
 #include "formdriver.h"
 #include "support/pictures.h"
+#include "support/view_states.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -37,16 +38,7 @@ bool Close(double Actual, double Expected, double Rel) { return std::fabs(Actual
 QLineEdit& DialogEdit(QWidget& Dialog, int J) { return Control<QLineEdit>(Dialog, QStringLiteral("paramEdit%1").arg(J).toLatin1()); }
 QString DialogLabel(QWidget& Dialog, int J) { return Control<QLabel>(Dialog, QStringLiteral("paramLabel%1").arg(J).toLatin1()).text(); }
 
-struct StateRow {
-  bool Sheet, Picture, ReportText, Calculator, Inputs;
-  bool XFromYVisible, XFromYEnabled, YFromXVisible, YFromXEnabled, CalculateDefault, ReportVisible, ReportEnabled,
-      ClearVisible, PasteEnabled;
-  QString Caption;
-};
-
 }  // namespace
-
-Q_DECLARE_METATYPE(StateRow)
 
 class ViewsTest : public QObject {
   Q_OBJECT
@@ -67,56 +59,43 @@ class ViewsTest : public QObject {
 
   void eachViewStateShowsItsControls_data() {
     QTest::addColumn<int>("state");
-    QTest::addColumn<StateRow>("expected");
-    QTest::newRow("0 sheet") << 0
-                             << StateRow{true, false, false, false, true, false, true, false, true, false, false, true,
-                                         true, true, "回归/拟合(&R)"};
-    QTest::newRow("1 curve") << 1
-                             << StateRow{false, true, false, false, false, true, true, true, true, false, true, true,
-                                         false, false, "数据输入(&R)"};
-    QTest::newRow("2 X from Y") << 2
-                                << StateRow{false, false, false, true, false, true, false, true, true, true, true, true,
-                                            true, true, "曲线(&R)"};
-    QTest::newRow("3 Y from X") << 3
-                                << StateRow{false, false, false, true, false, true, true, true, false, true, true, true,
-                                            true, true, "曲线(&R)"};
-    QTest::newRow("4 report") << 4
-                              << StateRow{false, false, true, false, false, true, true, true, true, false, true, false,
-                                          false, false, "曲线(&R)"};
+    QTest::newRow("0 sheet") << 0;
+    QTest::newRow("1 curve") << 1;
+    QTest::newRow("2 X from Y") << 2;
+    QTest::newRow("3 Y from X") << 3;
+    QTest::newRow("4 report") << 4;
   }
   void eachViewStateShowsItsControls() {
     QFETCH(int, state);
-    QFETCH(StateRow, expected);
+    const ViewControls& expected = ExpectedViews[static_cast<std::size_t>(state)];
     ShownForm f;
     GoTo(f, state);
     QCOMPARE(f.W().ViewState, state);
     const auto shown = [&f](const char* Name) { return Control<QWidget>(f.Form, Name).isVisible(); };
     const auto enabled = [&f](const char* Name) { return Control<QWidget>(f.Form, Name).isEnabled(); };
-    QCOMPARE(shown("sheet"), expected.Sheet);
-    QCOMPARE(shown("picture"), expected.Picture);
-    QCOMPARE(shown("reportText"), expected.ReportText);
+    QCOMPARE(shown("sheet"), expected.SheetVisible);
+    QCOMPARE(shown("picture"), expected.PictureVisible);
+    QCOMPARE(shown("reportText"), expected.ReportTextVisible);
     for (const char* name : {"calculatorLabel", "calculatorInput", "calculateButton", "calculatorList"})
-      QCOMPARE(shown(name), expected.Calculator);
+      QCOMPARE(shown(name), expected.CalculatorVisible);
     for (const char* name : {"modelList", "xTransformList", "yTransformList", "generalFormCheck", "constTermCheck",
                              "backgroundCheck", "xTitleEdit", "yTitleEdit", "backgroundEdit"})
-      QCOMPARE(enabled(name), expected.Inputs);
-    QCOMPARE(shown("xFromYButton"), expected.XFromYVisible);
-    QCOMPARE(enabled("xFromYButton"), expected.XFromYEnabled);
-    QCOMPARE(shown("yFromXButton"), expected.YFromXVisible);
-    QCOMPARE(enabled("yFromXButton"), expected.YFromXEnabled);
-    QCOMPARE(f.Button("calculateButton").isDefault(), expected.CalculateDefault);
-    QCOMPARE(shown("reportButton"), expected.ReportVisible);
-    QCOMPARE(enabled("reportButton"), expected.ReportEnabled);
-    QCOMPARE(shown("clearButton"), expected.ClearVisible);
-    QCOMPARE(enabled("pasteButton"), expected.PasteEnabled);
-    QCOMPARE(f.Button("fitButton").text(), expected.Caption);
-    if (state == 2 || state == 3) {
+      QCOMPARE(enabled(name), expected.PanelInputsEnabled);
+    QCOMPARE(shown("xFromYButton"), expected.XFromYButtonVisible);
+    QCOMPARE(enabled("xFromYButton"), expected.XFromYButtonEnabled);
+    QCOMPARE(shown("yFromXButton"), expected.YFromXButtonVisible);
+    QCOMPARE(enabled("yFromXButton"), expected.YFromXButtonEnabled);
+    QCOMPARE(f.Button("calculateButton").isDefault(), expected.CalculateButtonDefault);
+    QCOMPARE(shown("reportButton"), expected.ReportButtonVisible);
+    QCOMPARE(enabled("reportButton"), expected.ReportButtonEnabled);
+    QCOMPARE(shown("clearButton"), expected.ClearButtonVisible);
+    QCOMPARE(enabled("pasteButton"), expected.PasteButtonEnabled);
+    QCOMPARE(f.Button("fitButton").text(), FromUtf8(expected.FitButtonCaption));
+    if (expected.ChangesCalculatorCaptions) {
       const QTreeWidgetItem& header = *Control<QTreeWidget>(f.Form, "calculatorList").headerItem();
-      const QString in = state == 2 ? "Y值" : "X值";
-      const QString out = state == 2 ? "X值" : "Y值";
-      QCOMPARE(Control<QLabel>(f.Form, "calculatorLabel").text(), in + "  ");
-      QCOMPARE(header.text(0), in);
-      QCOMPARE(header.text(1), out);
+      QCOMPARE(Control<QLabel>(f.Form, "calculatorLabel").text(), FromUtf8(expected.CalculatorLabelCaption));
+      QCOMPARE(header.text(0), FromUtf8(expected.Column0Caption));
+      QCOMPARE(header.text(1), FromUtf8(expected.Column1Caption));
       QVERIFY(Control<QLineEdit>(f.Form, "calculatorInput").hasFocus());
     }
   }

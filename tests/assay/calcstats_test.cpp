@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "assay/calculator.h"
-#include "assay/fitrun.h"
-#include "assay/recorders.h"
+#include "assay/engine.h"
 #include "assay/statstext.h"
-#include "fitted.h"
+#include "models/modeltable.h"
+#include "support/fitted.h"
+#include "support/recorders.h"
 
 namespace quorvel {
 namespace {

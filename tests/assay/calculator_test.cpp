@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "assay/spline.h"
-#include "fitted.h"
 #include "numeric/fpguard.h"
+#include "support/fitted.h"
 
 namespace quorvel {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "assay/sheet.h"
-#include "fitted.h"
-#include "recorders.h"
+#include "support/fitted.h"
+#include "support/recorders.h"
 
 namespace quorvel {
 namespace {

@@ -1,5 +1,6 @@
-// The fit with a chosen engine and weights: the window engine unchanged, the precise engine's accuracy
-// and fallback, and weighted fits against independent solutions.
+// The fit of the standards: the window's RunFit (options, accepted codes, its messages), the same through
+// the engine entry point, the precise engine's accuracy and fallback, and weighted fits against independent
+// solutions.
 #include "assay/engine.h"
 
 #include <cmath>
@@ -9,27 +10,18 @@
 
 #include <gtest/gtest.h>
 
-#include "assay/fitrun.h"
-#include "assay/recorders.h"
+#include "models/modeltable.h"
 #include "numeric/fpguard.h"
 #include "regress/minpack.h"
 #include "support/expect_close.h"
+#include "support/fitted.h"
+#include "support/recorders.h"
 
 namespace quorvel {
 namespace {
 
 using testing::RecordingMessages;
-
-void Standards(Workspace& W, const std::vector<double>& X, const std::vector<double>& Y) {
-  const int N = static_cast<int>(X.size());
-  AllocVector(W.StdX, N);
-  AllocVector(W.StdY, N);
-  for (int i = 1; i <= N; ++i) {
-    W.StdX[i] = X[static_cast<std::size_t>(i - 1)];
-    W.StdY[i] = Y[static_cast<std::size_t>(i - 1)];
-  }
-  W.StdCount = N;
-}
+using testing::SetStandards;
 
 bool SameBits(const TVector& A, const TVector& B) {
   if (A.size() != B.size()) return false;
@@ -73,7 +65,7 @@ TEST_P(WindowEngine, WithoutWeightsIsRunFitBitForBit) {
 
   Workspace Reference;
   Reference.CurrentModel = ModelForItem(C.Item);
-  Standards(Reference, X, Y);
+  SetStandards(Reference, X, Y);
   Inputs.ModelItem = C.Item;
   RecordingMessages ReferenceMessages;
   // Some of these models fault on these data; then both must fault.
@@ -88,7 +80,7 @@ TEST_P(WindowEngine, WithoutWeightsIsRunFitBitForBit) {
   const std::string ReferenceOutcome = Outcome([&] { return RunFit(Reference, Inputs, ReferenceMessages); });
 
   Choose(C.Item);
-  Standards(W, X, Y);
+  SetStandards(W, X, Y);
   EXPECT_EQ(Outcome([&] { return Fit(FitEngine::Window, WeightRule::None); }), ReferenceOutcome);
   EXPECT_TRUE(SameBits(W.FitParams, Reference.FitParams));
   EXPECT_TRUE(SameBits(W.ModelOptions, Reference.ModelOptions));
@@ -112,6 +104,132 @@ INSTANTIATE_TEST_SUITE_P(Models, WindowEngine,
                                            WindowCase{"ExponentialNoConst", 8, false, false},
                                            WindowCase{"Spline", 9, true, false}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
+
+// --- RunFit: the window's fit ------------------------------------------------------------------------------
+
+class RunFitTest : public EngineTest {
+ protected:
+  bool Run() {
+    ClearArithmeticFlags();
+    return RunFit(W, Inputs, Messages);
+  }
+};
+
+TEST_F(RunFitTest, FitsAStraightLine) {
+  Choose(0);
+  SetStandards(W, {1, 2, 3, 4}, {3, 5, 7, 9});
+  ASSERT_TRUE(Run());
+  EXPECT_TRUE(Messages.Shown.empty());
+  EXPECT_EQ(W.ModelOptions, TVector(5, 0.0));
+  ASSERT_EQ(W.FitParams.size(), 2u);
+  EXPECT_CLOSE(W.FitParams[0], 1, 1e-12);
+  EXPECT_CLOSE(W.FitParams[1], 2, 1e-12);
+}
+
+TEST_F(RunFitTest, FitsTheQuadraticAndTheCubicByTheItemsDegree) {
+  // y = 1 - x + 0.5 x^2 + 0.25 x^3 for the cubic; the quadratic fits y = 1 - x + 0.5 x^2.
+  const std::vector<double> X{-2, -1, 0, 1, 2, 3};
+  std::vector<double> Quadratic, Cubic;
+  for (double x : X) {
+    Quadratic.push_back(1 - x + 0.5 * x * x);
+    Cubic.push_back(1 - x + 0.5 * x * x + 0.25 * x * x * x);
+  }
+  Choose(1);
+  SetStandards(W, X, Quadratic);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(W.ModelOptions, (TVector{2, 0, 0, 0, 0}));
+  ASSERT_EQ(W.FitParams.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_NEAR(W.FitParams[i], (TVector{1, -1, 0.5})[i], 1e-12);
+
+  Choose(2);
+  SetStandards(W, X, Cubic);
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(W.ModelOptions, (TVector{3, 0, 0, 0, 0}));
+  ASSERT_EQ(W.FitParams.size(), 4u);  // a new vector: indices 0..3
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(W.FitParams[i], (TVector{1, -1, 0.5, 0.25})[i], 1e-12);
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+TEST_F(RunFitTest, BuildsTheOptionsFromTheCheckBoxesAndHandsOverTheSettings) {
+  // Exact increasing exponential 1 + 2 (1 - 2^-x) and logistic 0.1 + 2 / (1 + e^(-x)).
+  const std::vector<double> X{0, 1, 2, 3, 4, 6};
+  std::vector<double> Exponential, Logistic;
+  for (double x : X) {
+    Exponential.push_back(1 + 2 * (1 - std::exp2(-x)));
+    Logistic.push_back(0.1 + 2 / (1 + std::exp(-x + 2)));
+  }
+  W.Settings = {1.0, 1.0, false};
+  Choose(8);
+  Inputs.ConstTerm = false;
+  SetStandards(W, X, Exponential);
+  Run();
+  EXPECT_EQ(W.ModelOptions, (TVector{0, 0, 0, 0, 0}));
+  EXPECT_EQ(W.Catalogue.Settings.UpperAsymptoteMargin, 1.0);
+  EXPECT_EQ(W.Catalogue.Settings.LowerAsymptoteMargin, 1.0);
+
+  Choose(4);
+  Inputs.ConstTerm = true;
+  Inputs.GeneralForm = true;
+  SetStandards(W, X, Logistic);
+  Run();
+  EXPECT_EQ(W.ModelOptions, (TVector{1, 1, 0, 0, 0}));
+  EXPECT_EQ(W.FitParams.size(), 5u);
+  EXPECT_EQ(W.Catalogue.ModelParamLow(), 0);
+}
+
+TEST_F(RunFitTest, AcceptsTheLinearEnginesSingularCodeSilently) {
+  Choose(0);
+  SetStandards(W, {2, 2, 2}, {1, 2, 3});  // no line through equal abscissas: code -1
+  EXPECT_TRUE(Run());
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+TEST_F(RunFitTest, ReportsANonlinearFitThatEndedAtItsInitialEstimates) {
+  // A logistic on doses 0 and 100 only: the prefit's line has no solution (-1); the initial estimates
+  // must not be drawn as if they were the fit.
+  Choose(4);
+  SetStandards(W, {0, 0, 100, 100}, {0.1, 0.12, 1.9, 2.0});
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].What, RecordingMessages::Kind::Info);
+  EXPECT_EQ(Messages.Shown[0].Caption, "Info");
+  EXPECT_EQ(Messages.Shown[0].Text, NotConvergedMessage);
+}
+
+TEST_F(RunFitTest, ReportsAFitThatDidNotConvergeOnce) {
+  // A Hill curve on these scattered points runs into the iteration limit (-3).
+  Choose(7);
+  SetStandards(W, {0, 6.5, 0, 6}, {1, 1.3, 0.6, 1.2});
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Caption, "Info");
+  EXPECT_EQ(Messages.Shown[0].Text, NotConvergedMessage);
+}
+
+class MolarDoses : public RunFitTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MolarDoses, AreRefusedBeforeFittingTheFourAndFiveParameterCurves) {
+  Choose(GetParam());
+  W.FitParams = {7};
+  SetStandards(W, {0, 1e-10, 1e-9, 1e-8, 1e-7}, {2, 1.8, 1.2, 0.5, 0.2});
+  EXPECT_FALSE(Run());
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].What, RecordingMessages::Kind::Error);
+  EXPECT_NE(Messages.Shown[0].Text.find("1E-7"), std::string::npos);
+  EXPECT_EQ(W.FitParams, TVector{7});  // nothing fitted
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MolarDoses, ::testing::Values(5, 6));
+
+TEST_F(RunFitTest, RefusesNeitherAZeroDoseNorTinyDosesOfOtherModels) {
+  Choose(5);
+  SetStandards(W, {0, 1, 10, 100, 1000}, {2, 1.8, 1.05, 0.3, 0.12});
+  Run();
+  Choose(0);
+  SetStandards(W, {1e-10, 2e-10, 3e-10}, {1, 2, 3});
+  EXPECT_TRUE(Run());
+  for (const auto& M : Messages.Shown) EXPECT_NE(M.What, RecordingMessages::Kind::Error);
+}
 
 // --- the precise engine recovers exact curves ----------------------------------------------------------------
 
@@ -140,7 +258,7 @@ TEST_P(ExactCurves, PreciseEngineRecoversTheParameters) {
   for (const double X : C.X) Y.push_back(C.Curve(C.Params, X));
   Inputs.ConstTerm = C.ConstTerm;
   Choose(C.Item);
-  Standards(W, C.X, Y);
+  SetStandards(W, C.X, Y);
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
   EXPECT_EQ(Path.Route, "lmder");
   EXPECT_TRUE(LmderConverged(Path.LmderInfo)) << Path.LmderInfo;
@@ -169,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(EngineTest, PreciseEngineReachesCertifiedMisra1aThroughTheCatalogue) {
   Inputs.ConstTerm = false;
   Choose(8);
-  Standards(W, {77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8, 378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0},
+  SetStandards(W, {77.6, 114.9, 141.1, 190.8, 239.9, 289.0, 332.8, 378.4, 434.8, 477.3, 536.8, 593.1, 689.1, 760.0},
             {10.07, 14.73, 17.94, 23.93, 29.61, 35.18, 40.02, 44.82, 50.76, 55.05, 61.01, 66.40, 75.47, 81.78});
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
   EXPECT_EQ(Path.Route, "lmder");
@@ -183,7 +301,7 @@ TEST_F(EngineTest, PreciseEngineReachesCertifiedMisra1aThroughTheCatalogue) {
 // digits apart.
 TEST_F(EngineTest, PreciseFourPLReachesTheLeastSquaresSolution) {
   Choose(5);
-  Standards(W, {0, 0.1, 0.3, 1, 3, 10, 30, 100}, {2.02, 1.97, 1.9, 1.71, 1.18, 0.52, 0.21, 0.1});
+  SetStandards(W, {0, 0.1, 0.3, 1, 3, 10, 30, 100}, {2.02, 1.97, 1.9, 1.71, 1.18, 0.52, 0.21, 0.1});
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
   EXPECT_EQ(Path.Route, "lmder");
   EXPECT_CLOSE(W.FitParams[0], 2.000089207904877701, 1E-12);
@@ -201,11 +319,11 @@ const std::vector<double> SigmoidY{2.02, 1.97, 1.9, 1.71, 1.18, 0.52, 0.21, 0.1}
 TEST_F(EngineTest, EvaluationLimitFallsBackToTheWindowEngine) {
   Workspace Reference;
   Reference.CurrentModel = ModelForItem(5);
-  Standards(Reference, SigmoidX, SigmoidY);
+  SetStandards(Reference, SigmoidX, SigmoidY);
   ASSERT_TRUE(RunFit(Reference, Inputs, Messages));
 
   Choose(5);
-  Standards(W, SigmoidX, SigmoidY);
+  SetStandards(W, SigmoidX, SigmoidY);
   LmderSettings Tiny;
   Tiny.MaxEvaluations = 2;
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None, Tiny));
@@ -242,14 +360,14 @@ int EvaluationsNeeded(const std::vector<double>& X, const std::vector<double>& Y
 // fallback's lmder point is the fit, the same as lmder alone reaches without the limit.
 TEST_F(EngineTest, FallbackEndsWithLmderFromTheWindowResult) {
   Choose(5);
-  Standards(W, SigmoidX, SigmoidY);
+  SetStandards(W, SigmoidX, SigmoidY);
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None));
   ASSERT_EQ(Path.Route, "lmder");
   const TVector Direct = W.FitParams;
 
   Workspace Reference;
   Reference.CurrentModel = 13;
-  Standards(Reference, SigmoidX, SigmoidY);
+  SetStandards(Reference, SigmoidX, SigmoidY);
   ASSERT_TRUE(RunFit(Reference, Inputs, Messages));
   const TVector WindowResult = Reference.FitParams;
   TVector Prefit(4, 0.0);
@@ -259,7 +377,7 @@ TEST_F(EngineTest, FallbackEndsWithLmderFromTheWindowResult) {
   ASSERT_GT(FromWindow, 0);
   ASSERT_GT(FromPrefit, FromWindow);
 
-  Standards(W, SigmoidX, SigmoidY);
+  SetStandards(W, SigmoidX, SigmoidY);
   LmderSettings Short;
   Short.MaxEvaluations = FromWindow;
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None, Short));
@@ -273,7 +391,7 @@ TEST_F(EngineTest, FallbackEndsWithLmderFromTheWindowResult) {
 // Neither engine converges: the window's message, false.
 TEST_F(EngineTest, FailureOfBothEnginesIsReported) {
   Choose(7);
-  Standards(W, {0, 6.5, 0, 6}, {1, 1.3, 0.6, 1.2});  // the window engine ends at its iteration limit
+  SetStandards(W, {0, 6.5, 0, 6}, {1, 1.3, 0.6, 1.2});  // the window engine ends at its iteration limit
   LmderSettings Tiny;
   Tiny.MaxEvaluations = 2;
   EXPECT_FALSE(Fit(FitEngine::Precise, WeightRule::None, Tiny));
@@ -293,7 +411,7 @@ TEST_F(EngineTest, FailureOfBothEnginesIsReported) {
 TEST_F(EngineTest, WeightedLineIsTheClosedForm) {
   for (const FitEngine Engine : {FitEngine::Window, FitEngine::Precise}) {
     Choose(0);
-    Standards(W, {1, 2, 3, 4, 5}, {2.1, 3.9, 6.2, 7.8, 10.3});
+    SetStandards(W, {1, 2, 3, 4, 5}, {2.1, 3.9, 6.2, 7.8, 10.3});
     ASSERT_TRUE(Fit(Engine, WeightRule::InverseY2));
     EXPECT_EQ(Path.Route, "linear");
     EXPECT_CLOSE(W.FitParams[0], 0.09324635416894891, 1E-12);
@@ -306,7 +424,7 @@ TEST_F(EngineTest, WeightedLineIsTheClosedForm) {
 //   c = numpy.linalg.lstsq(numpy.vander(x, 3, increasing=True) * s[:, None], y * s, rcond=None)[0]
 TEST_F(EngineTest, WeightedQuadraticMatchesNumpy) {
   Choose(1);
-  Standards(W, {0.5, 1, 2, 3, 4, 6}, {1.2, 1.9, 3.7, 6.4, 9.6, 19.5});
+  SetStandards(W, {0.5, 1, 2, 3, 4, 6}, {1.2, 1.9, 3.7, 6.4, 9.6, 19.5});
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::InverseY));
   EXPECT_EQ(Path.Route, "linear");
   EXPECT_CLOSE(W.FitParams[0], 0.835978015519217, 1E-12);
@@ -318,7 +436,7 @@ TEST_F(EngineTest, WeightedQuadraticMatchesNumpy) {
 // that problem is written out by hand (the curve divided by y_i against responses 1) and solved by lmder.
 TEST_F(EngineTest, WeightedFourPLIsTheFitOfTheScaledProblem) {
   Choose(5);
-  Standards(W, SigmoidX, SigmoidY);
+  SetStandards(W, SigmoidX, SigmoidY);
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::InverseY2));
   ASSERT_EQ(Path.Route, "lmder");
   const TVector Weighted = W.FitParams;
@@ -352,7 +470,7 @@ TEST_F(EngineTest, WeightedFourPLIsTheFitOfTheScaledProblem) {
 
   // The window engine on the same weighted problem agrees to its own tolerance.
   Choose(5);
-  Standards(W, SigmoidX, SigmoidY);
+  SetStandards(W, SigmoidX, SigmoidY);
   ASSERT_TRUE(Fit(FitEngine::Window, WeightRule::InverseY2));
   EXPECT_EQ(Path.Route, "window");
   EXPECT_EQ(Path.WindowCode, 0);
@@ -372,7 +490,7 @@ class WeightRefusals : public EngineTest, public ::testing::WithParamInterface<R
 TEST_P(WeightRefusals, AreSaidAndNothingIsFitted) {
   const RefusalCase& C = GetParam();
   Choose(C.Item);
-  Standards(W, {0.5, 1, 2, 5, 10}, C.Y);
+  SetStandards(W, {0.5, 1, 2, 5, 10}, C.Y);
   W.FitParams = {7};
   EXPECT_FALSE(Fit(FitEngine::Precise, C.Weights));
   ASSERT_EQ(Messages.Shown.size(), 1u);

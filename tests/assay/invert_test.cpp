@@ -6,9 +6,9 @@
 
 #include "assay/curve.h"
 #include "assay/spline.h"
-#include "fitted.h"
 #include "numeric/fpguard.h"
 #include "support/expect_close.h"
+#include "support/fitted.h"
 
 namespace quorvel {
 namespace {

@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "fitted.h"
 #include "numeric/fpguard.h"
-#include "recorders.h"
 #include "support/expect_close.h"
+#include "support/fitted.h"
+#include "support/recorders.h"
 
 namespace quorvel {
 namespace {

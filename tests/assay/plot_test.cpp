@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "assay/recorders.h"
 #include "numeric/fpguard.h"
+#include "support/fitted.h"
+#include "support/recorders.h"
 
 namespace quorvel {
 namespace {
@@ -109,17 +111,8 @@ TEST(ComputeAxis, FaultsWithoutARange) {
 // A workspace as a fit leaves it: standards and a fitted curve.
 void Fitted(Workspace& W, int Model, TVector Options, TVector Params, const std::vector<double>& X,
             const std::vector<double>& Y) {
-  W.CurrentModel = Model;
-  W.ModelOptions = std::move(Options);
-  W.FitParams = std::move(Params);
-  W.Catalogue.ChooseModel(Model, W.ModelOptions);
-  W.StdCount = static_cast<int>(X.size());
-  AllocVector(W.StdX, W.StdCount);
-  AllocVector(W.StdY, W.StdCount);
-  for (int i = 1; i <= W.StdCount; ++i) {
-    W.StdX[i] = X[static_cast<std::size_t>(i - 1)];
-    W.StdY[i] = Y[static_cast<std::size_t>(i - 1)];
-  }
+  testing::SetFit(W, Model, std::move(Params), std::move(Options));
+  testing::SetStandards(W, X, Y);
 }
 
 // What and where, without the pen: "Rectangle 38 20 294 276", "TextOut 154 291 X 值".

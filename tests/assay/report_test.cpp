@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "fitted.h"
 #include "numeric/fpguard.h"
+#include "support/fitted.h"
 
 namespace quorvel {
 namespace {

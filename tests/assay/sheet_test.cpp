@@ -8,22 +8,17 @@
 
 #include <gtest/gtest.h>
 
-#include "assay/recorders.h"
 #include "numeric/fpguard.h"
 #include "support/expect_close.h"
+#include "support/recorders.h"
+#include "support/sheet_rows.h"
 
 namespace quorvel {
 namespace {
 
 using testing::RecordingMessages;
+using testing::TypeRows;
 
-// Rows from 1 on: X and Y texts.
-void Fill(Sheet& Grid, const std::vector<std::pair<std::string, std::string>>& Rows) {
-  for (std::size_t i = 0; i < Rows.size(); ++i) {
-    Grid.Cell(1, static_cast<int>(i) + 1) = Rows[i].first;
-    Grid.Cell(2, static_cast<int>(i) + 1) = Rows[i].second;
-  }
-}
 
 TEST(Sheet, StartsWithHeadingsAndRowNumbers) {
   const Sheet Grid;
@@ -75,7 +70,7 @@ TEST(ToggleExclusion, IgnoresTheHeadingRow) {
 
 TEST(InsertCell, ShiftsOnlyTheCurrentColumnDown) {
   Sheet Grid;
-  Fill(Grid, {{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}});
+  TypeRows(Grid, {{"1", "a"}, {"2", "b"}, {"3", "c"}, {"4", "d"}});
   RecordingMessages Messages;
   EXPECT_TRUE(InsertCell(Grid, 2, 3, Messages));
   EXPECT_TRUE(Messages.Shown.empty());
@@ -106,7 +101,7 @@ TEST(InsertCell, RefusesWhenTheLastRowOfTheColumnHoldsText) {
 
 TEST(DeleteCell, ShiftsTheColumnUpAndEmptiesTheLastRow) {
   Sheet Grid;
-  Fill(Grid, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+  TypeRows(Grid, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
   Grid.Cell(1, 127) = "last";
   DeleteCell(Grid, 1, 2);
   EXPECT_EQ(Grid.Cell(1, 1), "1");
@@ -118,7 +113,7 @@ TEST(DeleteCell, ShiftsTheColumnUpAndEmptiesTheLastRow) {
 
 TEST(ClearSheet, EmptiesXAndYAndKeepsTheMarks) {
   Sheet Grid;
-  Fill(Grid, {{"1", "a"}, {"2", "b"}});
+  TypeRows(Grid, {{"1", "a"}, {"2", "b"}});
   ToggleExclusion(Grid, 2);
   ClearSheet(Grid);
   EXPECT_EQ(LastUsedRow(Grid), 0);
@@ -228,7 +223,7 @@ class ReadSheetTest : public ::testing::Test {
 };
 
 TEST_F(ReadSheetTest, ReadsTheUnmarkedRowsInOrder) {
-  Fill(W.Grid, {{"1", "0.1"}, {"2", "0.2"}, {" 3 ", "\t0.3"}});
+  TypeRows(W.Grid, {{"1", "0.1"}, {"2", "0.2"}, {" 3 ", "\t0.3"}});
   ToggleExclusion(W.Grid, 2);
   ASSERT_TRUE(Read());
   EXPECT_TRUE(Messages.Shown.empty());
@@ -249,7 +244,7 @@ TEST_F(ReadSheetTest, RefusesAnEmptyOrOneRowSheet) {
 }
 
 TEST_F(ReadSheetTest, RefusesFewerThanTwoUnmarkedRows) {
-  Fill(W.Grid, {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}});
+  TypeRows(W.Grid, {{"1", "1"}, {"2", "2"}, {"3", "3"}, {"4", "4"}, {"5", "5"}});
   for (int Row = 2; Row <= 5; ++Row) ToggleExclusion(W.Grid, Row);
   EXPECT_FALSE(Read());
   EXPECT_EQ(LastUsedRow(W.Grid), 5);
@@ -269,7 +264,7 @@ class ReadSheetRefuses : public ReadSheetTest, public ::testing::WithParamInterf
 
 TEST_P(ReadSheetRefuses, WithTheFirstProblemsMessage) {
   const SheetCase& C = GetParam();
-  Fill(W.Grid, C.Rows);
+  TypeRows(W.Grid, C.Rows);
   Inputs.XTransform = C.XTransform;
   Inputs.YTransform = C.YTransform;
   Inputs.SubtractBackground = C.Background != nullptr;
@@ -293,7 +288,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SheetCase>& Info) { return Info.param.Name; });
 
 TEST_F(ReadSheetTest, TransformsAfterSubtractingTheBackground) {
-  Fill(W.Grid, {{"100", "0.05"}, {"1000", "0.35"}});
+  TypeRows(W.Grid, {{"100", "0.05"}, {"1000", "0.35"}});
   Inputs.XTransform = 2;
   Inputs.SubtractBackground = true;
   Inputs.BackgroundText = "0.1";
@@ -305,7 +300,7 @@ TEST_F(ReadSheetTest, TransformsAfterSubtractingTheBackground) {
 }
 
 TEST_F(ReadSheetTest, TakesTheUntouchedPromptAsNoBackground) {
-  Fill(W.Grid, {{"1", "0.5"}, {"2", "0.7"}});
+  TypeRows(W.Grid, {{"1", "0.5"}, {"2", "0.7"}});
   Inputs.SubtractBackground = true;
   ASSERT_TRUE(Read());
   EXPECT_EQ(W.StdY[1], 0.5);
@@ -329,7 +324,7 @@ TEST_F(ReadSheetTest, NamesAnyTextThatIsNotANumberInAnyCell) {
     for (const std::string& Text : Texts) {
       W.Grid = Sheet{};
       Messages.Shown.clear();
-      Fill(W.Grid, {{"1", "1"}, {"2", "2"}, {"3", "3"}});
+      TypeRows(W.Grid, {{"1", "1"}, {"2", "2"}, {"3", "3"}});
       W.Grid.Cell(Col, 2) = Text;
       EXPECT_FALSE(Read()) << Text;
       EXPECT_EQ(Said(), std::string("错误: 您输入的不是有效的数字格式 (") + (Col == 1 ? "X" : "Y") + "2)") << Text;

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "fitted.h"
+#include "support/fitted.h"
 
 namespace quorvel {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "fitted.h"
 #include "numeric/fpguard.h"
 #include "support/expect_close.h"
+#include "support/fitted.h"
 
 namespace quorvel {
 namespace {

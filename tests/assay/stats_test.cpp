@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include "assay/fitrun.h"
-#include "assay/fitted.h"
-#include "assay/recorders.h"
+#include "assay/engine.h"
 #include "assay/spline.h"
 #include "numeric/fpguard.h"
 #include "support/expect_close.h"
+#include "support/fitted.h"
+#include "support/recorders.h"
 
 // Expected values come from closed-form regression formulas and from numpy/scipy run by hand.
 namespace quorvel {
@@ -283,7 +283,8 @@ TEST(CurveStats, LogitLogLineInItsOwnCoordinates) {
   EXPECT_CLOSE(S.Params[0].Estimate, 2.240646982932605, 1e-12);
   EXPECT_CLOSE(S.Params[0].Se, 0.02865249283797014, 1e-9);
   EXPECT_CLOSE(S.Params[1].Se, 0.028281707973242615, 1e-9);
-  EXPECT_EQ(S.ParamReason, StatReason::LogitLogNote);
+  EXPECT_TRUE(S.ParamReason.empty());
+  EXPECT_EQ(S.ParamNote, StatNote::LogitLog);
   ASSERT_EQ(S.Levels.size(), 6u);
   EXPECT_CLOSE(S.Levels[0].Dose, 1, 1e-15);
   EXPECT_CLOSE(S.Levels[0].MeanResponse, 1.85, 1e-12);  // the OD, not its logit

@@ -99,6 +99,17 @@ TEST(StatsSection, UndefinedValuesShowDashesAndWhy) {
   EXPECT_NE(Text.find("定量范围: 无"), std::string::npos);
 }
 
+TEST(StatsSection, ANoteOnGivenErrorsIsSaidWhereAReasonWouldBe) {
+  CurveStats S = LineStats();
+  S.ParamNote = StatNote::LogitLog;
+  const std::vector<std::string> L = Lines(BuildStatsSection(S, {}));
+  EXPECT_EQ(L[4], "a               -0.02000       0.16650      -0.48000       0.44000");
+  EXPECT_EQ(L[6], "说明: 参数在 Logit-log 变换后的坐标中; 未计入 OD0 的不确定度");
+  S.ParamReason = StatReason::FewPoints;  // a reason comes first
+  EXPECT_EQ(Lines(BuildStatsSection(S, {}))[6], "说明: 自由度不足 (n - p < 1)");
+  EXPECT_EQ(ParamRemark(S), StatReason::FewPoints);
+}
+
 TEST(UnknownsTable, ColumnsLineUpUnderChineseHeadingsAndNames) {
   UnknownRow A{"标准样品1", {"A1", "A2"}, {}};
   A.Stat.Wells = 2;

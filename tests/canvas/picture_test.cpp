@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "assay/fitted.h"
 #include "canvas/imagecanvas.h"
 #include "numeric/fpguard.h"
 #include "support/pictures.h"
+#include "support/fitted.h"
 
 namespace quorvel {
 namespace {

@@ -14,6 +14,7 @@
 #include "app/sheetgrid.h"
 #include "canvas/imagecanvas.h"
 #include "canvas/picture.h"
+#include "support/dnase.h"
 #include "support/pictures.h"
 
 using namespace quorvel;
@@ -60,12 +61,7 @@ class WindowPictureTest : public QObject {
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("xTitle");
     QTest::addColumn<Standards>("standards");
-    const Standards dnase{{"0.04882812", "0.045"}, {"0.04882812", "0.05"}, {"0.1953125", "0.137"},
-                          {"0.1953125", "0.123"},  {"0.390625", "0.225"},  {"0.390625", "0.207"},
-                          {"0.78125", "0.401"},    {"0.78125", "0.383"},   {"1.5625", "0.672"},
-                          {"1.5625", "0.681"},     {"3.125", "1.116"},     {"3.125", "1.078"},
-                          {"6.25", "1.554"},       {"6.25", "1.526"},      {"12.5", "1.932"},
-                          {"12.5", "1.914"}};
+    const Standards dnase = testing::DnaseStandardRows<QString, Standards>();
     QTest::newRow("DNase, four-parameter logistic") << 5 << QStringLiteral("剂量 (ng/ml)") << dnase;
     QTest::newRow("line") << 0 << QStringLiteral("X 值")
                           << Standards{{"0", "0.1"}, {"1", "0.3"}, {"2", "0.52"}, {"4", "0.9"}, {"8", "1.7"}};

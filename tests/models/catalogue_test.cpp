@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model_fixture.h"
-#include "models/polynom.h"
+#include "models/polynomial.h"
 #include "support/expect_close.h"
 
 namespace quorvel {
@@ -133,6 +133,25 @@ TEST_F(NonlinearFit, WithoutIterationsReturnsThePrefitsEstimates) {
   ASSERT_EQ(Catalogue.ModelPrefit(X2, Y2, 5, Estimates), 0);
   EXPECT_EQ(Fit(0), 0);
   EXPECT_EQ(B, Estimates);
+}
+
+// The refinement alone, from the prefit's estimates, is the complete fit bit for bit.
+TEST_F(NonlinearFit, RefineAfterThePrefitIsTheFit) {
+  Choose(13);
+  X = Standards({1, 2, 4, 8, 16});
+  Y = Standards({0.2, 0.5, 0.9, 1.3, 1.6});
+  const TVector Start = B;
+  ASSERT_EQ(Fit(), 0);
+  const TVector Fitted = B;
+  B = Start;
+  ASSERT_EQ(Fit(0), 0);
+  const TVector Bmin(B.size(), -1e6), Bmax(B.size(), 1e6);
+  EXPECT_EQ(Catalogue.Refine(X, Y, Count(), 4000, 0.001, B, Bmin, Bmax), 0);
+  EXPECT_EQ(B, Fitted);
+
+  Catalogue.ChooseModel(7, {0, 0, 0, 0, 0});  // outside the catalogue: nothing to refine
+  EXPECT_EQ(Catalogue.Refine(X, Y, Count(), 4000, 0.001, B, Bmin, Bmax), -1);
+  EXPECT_EQ(B, Fitted);
 }
 
 // Doses 0 and 100 only: the logistic prefit fails, and its estimates (the asymptotes, a = b = 0) are what

@@ -1,4 +1,4 @@
-// A catalogue with a recording reviewer, and standards written as lists (element 0 unused).
+// A catalogue with a recording reviewer, and standards written as lists.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,15 +8,12 @@
 #include "models/models.h"
 #include "numeric/fpguard.h"
 #include "recording_reviewer.h"
+#include "support/data_vector.h"
 
 namespace quorvel::testing {
 
-// Elements 1..n hold the values; element 0 is not read by the models.
-inline TVector Standards(std::initializer_list<double> Values) {
-  TVector V{0.0};
-  V.insert(V.end(), Values);
-  return V;
-}
+// Standards written as lists: elements 1..n hold the values; element 0 is never read by the models.
+inline TVector Standards(std::initializer_list<double> Values) { return Data(Values); }
 
 class ModelTest : public ::testing::Test {
  protected:

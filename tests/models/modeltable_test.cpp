@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <vector>
+
 namespace quorvel {
 namespace {
 
@@ -24,6 +27,11 @@ TEST(ModelTable, NamesItemsAndNumbersAgree) {
   EXPECT_EQ(ModelForItem(-1), 0);
 }
 
+TEST(ModelForItem, MapsTheModelListOntoModelNumbers) {
+  const std::vector<int> Expected{0, 2, 2, 101, 11, 13, 14, 10, 5, 100};
+  for (int Item = 0; Item < 10; ++Item) EXPECT_EQ(ModelForItem(Item), Expected[static_cast<std::size_t>(Item)]);
+}
+
 TEST(ModelTable, ParameterLettersAreTheReports) {
   EXPECT_EQ(ParamLabel(Logistic4Model, 2), "C");
   EXPECT_EQ(ParamLabel(Logistic5Model, 4), "n");
@@ -32,6 +40,20 @@ TEST(ModelTable, ParameterLettersAreTheReports) {
   EXPECT_EQ(ParamLabel(LogisticModel, 2), "a");
   EXPECT_EQ(ParamLabel(PolynomialModel, 3), "d");
   EXPECT_EQ(ParamLabel(Logistic4Model, 5), "");
+  EXPECT_EQ(ParamLabel(Logistic4Model, 4), "");  // the four-parameter curve has no n
+  EXPECT_EQ(ParamLabel(LogitLogModel, 1), "b");
+  EXPECT_EQ(ParamLabel(SplineModel, 0), "");
+  EXPECT_EQ(ParamLabel(7, 0), "");
+}
+
+// The catalogue fits 0, 2, 5, 10, 11, 13 and 14; of these only the line and the polynomial need no
+// minimizer.
+TEST(ModelTable, NonlinearCatalogueModelsAreTheFiveMinimized) {
+  for (int Model : {5, 10, 11, 13, 14}) EXPECT_TRUE(IsNonlinearCatalogueModel(Model)) << Model;
+  for (int Model : {0, 2, 100, 101, 7, -1}) EXPECT_FALSE(IsNonlinearCatalogueModel(Model)) << Model;
+  ASSERT_NE(ModelByNumber(2), nullptr);
+  EXPECT_EQ(ModelByNumber(2)->Key, "quadratic");
+  EXPECT_EQ(ModelByNumber(7), nullptr);
 }
 
 }  // namespace

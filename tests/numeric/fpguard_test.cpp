@@ -62,6 +62,19 @@ TEST(ArithmeticGuard, RunGuardedReportsAFaultAndLeavesTheFlagsClear) {
   EXPECT_TRUE(RunGuarded([] { return true; }));
 }
 
+TEST(ArithmeticGuard, RunGuardedTakesAProcedureAsFaultFreeUnlessItFaults) {
+  bool Ran = false;
+  EXPECT_TRUE(RunGuarded([&] { Ran = true; }));
+  EXPECT_TRUE(Ran);
+  EXPECT_FALSE(RunGuarded([] {
+    volatile double Zero = 0;
+    volatile double R = 1 / Zero;
+    static_cast<void>(R);
+  }));
+  EXPECT_FALSE(RunGuarded([] { throw ArithmeticFault(); }));
+  EXPECT_FALSE(ArithmeticFaultRaised());
+}
+
 struct FallbackCase {
   const char* Name;
   double (*Call)();

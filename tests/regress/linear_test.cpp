@@ -5,17 +5,13 @@
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 #include "regress/regress.h"
+#include "support/data_vector.h"
 #include "support/expect_close.h"
 
 namespace quorvel {
 namespace {
 
-// Data vectors use elements 1..N; element 0 holds a value that must never matter.
-TVector Data(std::initializer_list<double> Values) {
-  TVector V{12345.0};
-  V.insert(V.end(), Values);
-  return V;
-}
+using testing::Data;
 
 class LinearFits : public ::testing::Test {
  protected:

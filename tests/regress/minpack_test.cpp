@@ -8,16 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "numeric/fpguard.h"
+#include "support/data_vector.h"
 #include "support/expect_close.h"
 
 namespace quorvel {
 namespace {
 
-TVector Data(std::initializer_list<double> Values) {
-  TVector V{12345.0};  // element 0 is never read
-  V.insert(V.end(), Values);
-  return V;
-}
+using testing::Data;
 
 // y = b0 (1 - e^(-b1 x)); counts the points it evaluates.
 struct Rise {

@@ -7,16 +7,13 @@
 
 #include "numeric/fpguard.h"
 #include "regress/optim.h"
+#include "support/data_vector.h"
 #include "support/expect_close.h"
 
 namespace quorvel {
 namespace {
 
-TVector Data(std::initializer_list<double> Values) {
-  TVector V{12345.0};
-  V.insert(V.end(), Values);
-  return V;
-}
+using testing::Data;
 
 // y = B[0] + B[1] x, with dy/dB = (1, x); counts the model values it computes.
 struct Line {

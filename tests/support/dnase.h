@@ -1,24 +1,45 @@
-// The DNase ELISA, run 2 (a public data set; samples/dnase.csv holds the same plate): 8 standard levels in
-// duplicate, wells A1..B8 in file order.
+// The DNase ELISA standards of the worked example (samples/dnase.csv): run 2 of the public DNase data
+// (recombinant DNase I in rat serum, doses in ng/ml; R's datasets, after Davidian and Giltinan, 1995),
+// eight doses in duplicate, wells A1..B8, as they are typed.
 #pragma once
 
+#include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quorvel::testing {
+
+// Dose and response texts, in the sample file's order (wells A1..A8, B1..B8).
+inline constexpr std::array<std::pair<const char*, const char*>, 16> DnaseStandardTexts{{
+    {"0.04882812", "0.045"}, {"0.04882812", "0.05"}, {"0.1953125", "0.137"}, {"0.1953125", "0.123"},
+    {"0.390625", "0.225"},   {"0.390625", "0.207"},  {"0.78125", "0.401"},   {"0.78125", "0.383"},
+    {"1.5625", "0.672"},     {"1.5625", "0.681"},    {"3.125", "1.116"},     {"3.125", "1.078"},
+    {"6.25", "1.554"},       {"6.25", "1.526"},      {"12.5", "1.932"},      {"12.5", "1.914"},
+}};
+
+// The same as text pairs of the caller's string type (std::string, QString) in the caller's list type.
+template <class Text = std::string, class List = std::vector<std::pair<Text, Text>>>
+List DnaseStandardRows() {
+  List Rows;
+  for (const auto& [Dose, Response] : DnaseStandardTexts) Rows.emplace_back(Text(Dose), Text(Response));
+  return Rows;
+}
 
 struct DnaseWell {
   std::string Well;
   double Dose, Response;
 };
 
+// The same as wells with their names and numbers.
 inline const std::vector<DnaseWell>& DnaseRun2() {
-  static const std::vector<DnaseWell> Wells{
-      {"A1", 0.04882812, 0.045}, {"A2", 0.04882812, 0.05}, {"A3", 0.1953125, 0.137}, {"A4", 0.1953125, 0.123},
-      {"A5", 0.390625, 0.225},   {"A6", 0.390625, 0.207},  {"A7", 0.78125, 0.401},   {"A8", 0.78125, 0.383},
-      {"B1", 1.5625, 0.672},     {"B2", 1.5625, 0.681},    {"B3", 3.125, 1.116},     {"B4", 3.125, 1.078},
-      {"B5", 6.25, 1.554},       {"B6", 6.25, 1.526},      {"B7", 12.5, 1.932},      {"B8", 12.5, 1.914},
-  };
+  static const std::vector<DnaseWell> Wells = [] {
+    std::vector<DnaseWell> Out;
+    for (std::size_t I = 0; I < DnaseStandardTexts.size(); ++I)
+      Out.push_back({std::string(1, I < 8 ? 'A' : 'B') + std::to_string(I % 8 + 1),
+                     std::stod(DnaseStandardTexts[I].first), std::stod(DnaseStandardTexts[I].second)});
+    return Out;
+  }();
   return Wells;
 }
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "assay/engine.h"
-#include "assay/fitted.h"
-#include "assay/recorders.h"
+#include "support/fitted.h"
+#include "support/recorders.h"
 #include "models/modeltable.h"
 #include "numeric/fpguard.h"
 

@@ -11,12 +11,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "assay/fitrun.h"
-#include "assay/recorders.h"
+#include "assay/fitcommands.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "assay/statstext.h"
 #include "canvas/picture.h"
+#include "models/modeltable.h"
+#include "support/dnase.h"
+#include "support/recorders.h"
+#include "support/sheet_rows.h"
 #include "tool/outputs.h"
 #include "tool/run.h"
 
@@ -27,12 +30,7 @@ namespace fs = std::filesystem;
 using testing::RecordingCanvas;
 using testing::RecordingMessages;
 
-// The DNase ELISA run 2 standards (public data: eight doses in duplicate).
-const std::vector<std::pair<std::string, std::string>> DnaseStandards{
-    {"0.04882812", "0.045"}, {"0.04882812", "0.05"}, {"0.1953125", "0.137"}, {"0.1953125", "0.123"},
-    {"0.390625", "0.225"},   {"0.390625", "0.207"},  {"0.78125", "0.401"},   {"0.78125", "0.383"},
-    {"1.5625", "0.672"},     {"1.5625", "0.681"},    {"3.125", "1.116"},     {"3.125", "1.078"},
-    {"6.25", "1.554"},       {"6.25", "1.526"},      {"12.5", "1.932"},      {"12.5", "1.914"}};
+const std::vector<std::pair<std::string, std::string>> DnaseStandards = testing::DnaseStandardRows();
 
 std::string DnaseCsv(const std::string& Plate, const std::string& Extra = "") {
   std::string Text = "plate,well,kind,sample,dose,response,dilution,exclude\n";
@@ -96,12 +94,7 @@ struct WindowFit {
   RecordingCanvas Picture;
 };
 void FitInWindow(WindowFit& F, int ModelItem, const PanelInputs& Base = {}) {
-  int Row = 0;
-  for (const auto& [Dose, Response] : DnaseStandards) {
-    ++Row;
-    F.W.Grid.Cell(1, Row) = Dose;
-    F.W.Grid.Cell(2, Row) = Response;
-  }
+  testing::TypeRows(F.W.Grid, DnaseStandards);
   PanelInputs Inputs = Base;
   Inputs.ModelItem = ModelItem;
   F.W.CurrentModel = ModelForItem(ModelItem);

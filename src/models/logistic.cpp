@@ -1,10 +1,9 @@
-#include "models/fitlogis.h"
+#include "models/logistic.h"
 
 #include <cmath>
 
 #include "models/linearise.h"
 #include "numeric/fmath.h"
-#include "regress/regress.h"
 
 namespace quorvel {
 
@@ -25,21 +24,24 @@ void SortByDose(TVector& X, TVector& Y, int N) {
 
 }  // namespace
 
-void FitLogis::SetOptions(const TVector& Options) {
+void LogisticCurve::SetOptions(const TVector& Options) {
   ConstTerm = Options.size() > 0 && Options[0] == 1.0;
   GeneralForm = Options.size() > 1 && Options[1] == 1.0;
 }
 
-double FitLogis::Value(const TVector& B, double X) const {
+double LogisticCurve::Value(const TVector& B, double X) const {
   const double E = GuardedExp(-B[2] * X + B[3]);
   double S = 1 + E;
   if (GeneralForm) S = GuardedPower(S, B[4]);
   return ConstTerm ? B[0] + (B[1] - B[0]) / S : B[1] / S;
 }
 
-void FitLogis::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
+void LogisticCurve::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
+  GradientFrom(B, D, X, GuardedExp(-B[2] * X + B[3]));
+}
+
+void LogisticCurve::GradientFrom(const TVector& B, TVector& D, double X, double E) const {
   const double Diff = (ConstTerm ? B[0] : 0.0) - B[1];  // A - B
-  const double E = GuardedExp(-B[2] * X + B[3]);
   const double Q = 1 / (1 + E);
   const double W = GeneralForm ? GuardedPower(Q, B[4]) : Q;
   D[0] = 1 - W;
@@ -50,21 +52,12 @@ void FitLogis::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) co
   if (GeneralForm) D[4] = GuardedLn(Q) * (-Diff) * W;
 }
 
-long double FitLogis::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
-  const double A = ConstTerm ? B[0] : 0.0;
-  const double Diff = A - B[1];
+long double LogisticCurve::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double E = GuardedExp(-B[2] * X + B[3]);
   double S = 1 + E;
   if (GeneralForm) S = GuardedPower(S, B[4]);
   const double Y = ConstTerm ? B[0] + (B[1] - B[0]) / S : B[1] / S;
-  const double Q = 1 / (1 + E);
-  const double W = GeneralForm ? GuardedPower(Q, B[4]) : Q;
-  D[0] = 1 - W;
-  D[1] = W;
-  D[3] = Diff * E * Q * W;
-  if (GeneralForm) D[3] = B[4] * D[3];
-  D[2] = -X * D[3];
-  if (GeneralForm) D[4] = GuardedLn(Q) * (-Diff) * W;
+  GradientFrom(B, D, X, E);
   if (!Extended) return Y;
   // e^t and (1 + e^t)^n clamped at double's limits as above.
   const long double T = -static_cast<long double>(B[2]) * X + B[3];
@@ -77,7 +70,7 @@ long double FitLogis::ValueAndGradient(const TVector& B, TVector& D, double X, b
   return ConstTerm ? B[0] + (static_cast<long double>(B[1]) - B[0]) / Sl : B[1] / Sl;
 }
 
-int FitLogis::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+int LogisticCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const FitSettings& Settings = Context.Settings;
   SortByDose(X, Y, N);
 
@@ -95,23 +88,16 @@ int FitLogis::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N
   const double A = B[0];
   const double Bu = B[1];
   const double R = Bu - A;
-  TVector U, V, W, C;
-  AllocVector(U, N);
-  AllocVector(V, N);
-  AllocVector(W, N);
-  AllocVector(C, 1);
-  int Count = 0;
+  LinearisedPoints Points(N);
   for (int j = 1; j <= N; ++j) {
     if (!(X[1] < X[j] && X[j] < X[N])) continue;
-    ++Count;
-    U[Count] = X[j];
     const double Ratio = R / (Y[j] - A);
-    V[Count] = GeneralForm ? GuardedLn(Ratio * Ratio - 1) : GuardedLn(Ratio - 1);
+    const double V = GeneralForm ? GuardedLn(Ratio * Ratio - 1) : GuardedLn(Ratio - 1);
     const double S = (Y[j] - A) * (Y[j] - Bu) / R;
-    W[Count] = S * S;
+    Points.Add(X[j], V, S * S);
   }
-  int Code = LineWithoutSolution;
-  if (AbscissasSpread(U, W, Count)) Code = FitLineWeighted(U, V, W, Count, C);
+  TVector C;
+  const int Code = Points.Fit(C);
   if (Code == 0) {
     B[2] = -C[1];
     B[3] = C[0];

@@ -1,11 +1,11 @@
-// fithill: the Hill curve (model 10), y = Ymax / (1 + (K/x)^n). B[0] = Ymax, B[1] = K, B[2] = n.
+// hill: the Hill curve (HillModel), y = Ymax / (1 + (K/x)^n). B[0] = Ymax, B[1] = K, B[2] = n.
 #pragma once
 
 #include "models/curvemodel.h"
 
 namespace quorvel {
 
-class FitHill final : public CurveModel {
+class HillCurve final : public CurveModel {
  public:
   int ParamLow() const override { return 0; }
   int ParamHigh() const override { return 2; }

@@ -1,26 +1,21 @@
-#include "models/Logis3.h"
+#include "models/logistic5.h"
 
 #include <cmath>
 
-#include "models/Logis2.h"
+#include "models/logistic4.h"
 #include "numeric/fmath.h"
 
 namespace quorvel {
 
-double Logis3::Value(const TVector& B, double X) const {
-  if (std::fabs(X) < 1e-7) return B[1] > 0 ? B[0] : B[3];
+double Logistic5Curve::Value(const TVector& B, double X) const {
+  if (std::fabs(X) < ZeroDoseBelow) return B[1] > 0 ? B[0] : B[3];
   const double P = GuardedPower(X / B[2], B[1]);
   return B[3] + (B[0] - B[3]) / GuardedPower(1 + P, B[4]);
 }
 
-void Logis3::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
-  if (X < 1e-7) {
-    const bool Rising = B[1] > 0;
-    D[0] = Rising ? 1.0 : 0.0;
-    D[1] = 0;
-    D[2] = 0;
-    D[3] = Rising ? 0.0 : 1.0;
-    D[4] = 0;
+void Logistic5Curve::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
+  if (X < ZeroDoseBelow) {
+    ZeroDoseGradient(B, D, 4);
     return;
   }
   const double N = B[4];
@@ -36,10 +31,10 @@ void Logis3::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) cons
   D[4] = Qn * (B[0] - B[3]) * std::log(Q);
 }
 
-long double Logis3::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
+long double Logistic5Curve::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double C = B[2];
   const double T = X / C;
-  if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X, Extended);
+  if (!(X >= ZeroDoseBelow && T > 0)) return CurveModel::ValueAndGradient(B, D, X, Extended);
   const double N = B[4];
   const double Span = B[0] - B[3];
   const double L = std::log(T);
@@ -59,7 +54,7 @@ long double Logis3::ValueAndGradient(const TVector& B, TVector& D, double X, boo
   return B[3] + (static_cast<long double>(B[0]) - B[3]) / Snl;
 }
 
-int Logis3::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+int Logistic5Curve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   LogLogisticEstimates(Context, X, Y, N, B, true);
   B[4] = 0.5;
   if (Context.Settings.ReviewInitialParams) {

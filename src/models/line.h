@@ -1,11 +1,11 @@
-// fitlin: the straight line y = B[0] + B[1] x (model 0), fitted directly by linear least squares.
+// line: the straight line y = B[0] + B[1] x (LineModel), fitted directly by linear least squares.
 #pragma once
 
 #include "models/curvemodel.h"
 
 namespace quorvel {
 
-class FitLin final : public CurveModel {
+class LineCurve final : public CurveModel {
  public:
   int ParamLow() const override { return 0; }
   int ParamHigh() const override { return 1; }

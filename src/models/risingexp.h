@@ -1,4 +1,4 @@
-// fitiexpo: the increasing exponential (model 5), y = Ymin + A (1 - e^(-K x)) with the constant term,
+// risingexp: the increasing exponential (RisingExpModel), y = Ymin + A (1 - e^(-K x)) with the constant term,
 // y = A (1 - e^(-K x)) without. B[0] = Ymin (only with the constant term), B[1] = A, B[2] = K.
 #pragma once
 
@@ -6,7 +6,7 @@
 
 namespace quorvel {
 
-class FitIExpo final : public CurveModel {
+class RisingExpCurve final : public CurveModel {
  public:
   // ConstTerm := (Options[0] = 1.0); only exactly 1.0 switches the term on.
   void SetOptions(const TVector& Options) override;

@@ -1,12 +1,12 @@
-// Logis3: the five-parameter logistic (model 14), y = D + (A - D) / (1 + (x/C)^B)^n.
-// B[0..3] as in Logis2, B[4] = n (asymmetry).
+// logistic5: the five-parameter logistic (Logistic5Model), y = D + (A - D) / (1 + (x/C)^B)^n.
+// B[0..3] as in the four-parameter logistic, B[4] = n (asymmetry).
 #pragma once
 
 #include "models/curvemodel.h"
 
 namespace quorvel {
 
-class Logis3 final : public CurveModel {
+class Logistic5Curve final : public CurveModel {
  public:
   int ParamLow() const override { return 0; }
   int ParamHigh() const override { return 4; }
@@ -18,7 +18,7 @@ class Logis3 final : public CurveModel {
   // Two logarithms and two exponentials for value and gradient at a dose >= 1E-7 with x/C > 0;
   // elsewhere Value and Gradient themselves.
   long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
-  // As Logis2's prefit with the linearisation of the curve for n = 0.5, then n := 0.5. Always 0;
+  // As the four-parameter prefit with the linearisation of the curve for n = 0.5, then n := 0.5. Always 0;
   // the same inputs end with ArithmeticFault.
   int Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) override;
 };

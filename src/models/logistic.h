@@ -1,4 +1,4 @@
-// fitlogis: the logistic curve (model 11) in four variants, with or without the constant term A and the
+// logistic: the logistic curve (LogisticModel) in four variants, with or without the constant term A and the
 // exponent n of the general form:
 //   y = [A +] (B - A) / (1 + e^(-a x + b))^[n]        (A reads as 0 without the constant term)
 // B[0] = A (only with the constant term), B[1] = B, B[2] = a, B[3] = b, B[4] = n (only in the general form).
@@ -8,7 +8,7 @@
 
 namespace quorvel {
 
-class FitLogis final : public CurveModel {
+class LogisticCurve final : public CurveModel {
  public:
   // ConstTerm := (Options[0] = 1.0), GeneralForm := (Options[1] = 1.0); only exactly 1.0 switches on.
   void SetOptions(const TVector& Options) override;
@@ -29,6 +29,9 @@ class FitLogis final : public CurveModel {
   int Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) override;
 
  private:
+  // The gradient at X from E = e^(-a x + b), as both Gradient and ValueAndGradient write it.
+  void GradientFrom(const TVector& B, TVector& D, double X, double E) const;
+
   bool ConstTerm = false;
   bool GeneralForm = false;
 };

@@ -1,12 +1,16 @@
-// Logis2: the four-parameter logistic (model 13), y = D + (A - D) / (1 + (x/C)^B).
+// logistic4: the four-parameter logistic (Logistic4Model), y = D + (A - D) / (1 + (x/C)^B).
 // B[0] = A (response at zero dose), B[1] = B (slope factor), B[2] = C (inflection dose), B[3] = D.
+// With the five-parameter logistic it shares the zero-dose limit and the log-log prefit.
 #pragma once
 
 #include "models/curvemodel.h"
 
 namespace quorvel {
 
-class Logis2 final : public CurveModel {
+// Below this |dose| the four- and five-parameter curves take their zero-dose limit.
+inline constexpr double ZeroDoseBelow = 1e-7;
+
+class Logistic4Curve final : public CurveModel {
  public:
   int ParamLow() const override { return 0; }
   int ParamHigh() const override { return 3; }
@@ -25,6 +29,10 @@ class Logis2 final : public CurveModel {
   // reviewer sees A and D first, then all estimates.
   int Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) override;
 };
+
+// The zero-dose gradient of the four- and five-parameter curves over D[0..High]: 1 for A when B > 0, else
+// for D; every other element 0.
+void ZeroDoseGradient(const TVector& B, TVector& D, int High);
 
 // Steps shared by the four- and five-parameter prefits: the asymptotes A, D (and their review) into
 // B[0], B[3], then B and C from the log-log line into B[1], B[2]. Squared: the linearisation of the

@@ -1,29 +1,28 @@
-#include "models/fitiexpo.h"
+#include "models/risingexp.h"
 
 #include <cmath>
 
 #include "models/linearise.h"
 #include "numeric/fmath.h"
-#include "regress/regress.h"
 
 namespace quorvel {
 
-void FitIExpo::SetOptions(const TVector& Options) { ConstTerm = !Options.empty() && Options[0] == 1.0; }
+void RisingExpCurve::SetOptions(const TVector& Options) { ConstTerm = !Options.empty() && Options[0] == 1.0; }
 
-double FitIExpo::Value(const TVector& B, double X) const {
+double RisingExpCurve::Value(const TVector& B, double X) const {
   const double E = GuardedExp(-B[2] * X);
   const double Y = B[1] * (1 - E);
   return ConstTerm ? B[0] + Y : Y;
 }
 
-void FitIExpo::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
+void RisingExpCurve::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
   const double E = GuardedExp(-B[2] * X);
   D[0] = 1;
   D[1] = 1 - E;
   D[2] = B[1] * X * E;
 }
 
-long double FitIExpo::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
+long double RisingExpCurve::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double E = GuardedExp(-B[2] * X);
   const double Y = B[1] * (1 - E);
   D[0] = 1;
@@ -37,7 +36,7 @@ long double FitIExpo::ValueAndGradient(const TVector& B, TVector& D, double X, b
   return ConstTerm ? B[0] + Yl : Yl;
 }
 
-int FitIExpo::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+int RisingExpCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const bool Review = Context.Settings.ReviewInitialParams;
   if (ConstTerm) B[0] = 0.9 * VectorMin(Y, 1, N);
   B[1] = 1.1 * VectorMax(Y, 1, N);
@@ -54,15 +53,13 @@ int FitIExpo::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N
   TVector V, W, C;
   AllocVector(V, N);
   AllocVector(W, N);
-  AllocVector(C, 1);
   for (int i = 1; i <= N; ++i) {
     const double Z = ConstTerm ? Y[i] - Ymin : Y[i];
     V[i] = GuardedLn(1 - Z / A);
     const double Dz = Z - A;
     W[i] = Dz * Dz;
   }
-  int Code = LineWithoutSolution;
-  if (AbscissasSpread(X, W, N)) Code = FitLineWeighted(X, V, W, N, C);
+  const int Code = FitLinearised(X, V, W, N, C);
   if (Code == 0) B[2] = -C[1];
 
   if (Review) {

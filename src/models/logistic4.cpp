@@ -1,4 +1,4 @@
-#include "models/Logis2.h"
+#include "models/logistic4.h"
 
 #include <cmath>
 
@@ -7,19 +7,15 @@
 
 namespace quorvel {
 
-double Logis2::Value(const TVector& B, double X) const {
-  if (std::fabs(X) < 1e-7) return B[1] > 0 ? B[0] : B[3];
+double Logistic4Curve::Value(const TVector& B, double X) const {
+  if (std::fabs(X) < ZeroDoseBelow) return B[1] > 0 ? B[0] : B[3];
   const double P = GuardedPower(X / B[2], B[1]);
   return B[3] + (B[0] - B[3]) / (1 + P);
 }
 
-void Logis2::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
-  if (X < 1e-7) {
-    const bool Rising = B[1] > 0;
-    D[0] = Rising ? 1.0 : 0.0;
-    D[1] = 0;
-    D[2] = 0;
-    D[3] = Rising ? 0.0 : 1.0;
+void Logistic4Curve::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) const {
+  if (X < ZeroDoseBelow) {
+    ZeroDoseGradient(B, D, 3);
     return;
   }
   const double C = B[2];
@@ -33,10 +29,10 @@ void Logis2::Gradient(const TVector& B, TVector& D, double X, double /*Y*/) cons
   D[3] = 1 - Q;
 }
 
-long double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
+long double Logistic4Curve::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   const double C = B[2];
   const double T = X / C;
-  if (!(X >= 1e-7 && T > 0)) return CurveModel::ValueAndGradient(B, D, X, Extended);
+  if (!(X >= ZeroDoseBelow && T > 0)) return CurveModel::ValueAndGradient(B, D, X, Extended);
   const double Span = B[0] - B[3];
   const double L = std::log(T);
   const double P = GuardedExp(B[1] * L);
@@ -51,12 +47,17 @@ long double Logis2::ValueAndGradient(const TVector& B, TVector& D, double X, boo
   return B[3] + (static_cast<long double>(B[0]) - B[3]) / (1 + Pl);
 }
 
-int Logis2::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+int Logistic4Curve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   LogLogisticEstimates(Context, X, Y, N, B, false);
   if (Context.Settings.ReviewInitialParams) {
     EditParams4(Context.Reviewer, "&A 的值   ", "&B 的值   ", "&C 的值   ", "&D 的值   ", B[0], B[1], B[2], B[3]);
   }
   return 0;
+}
+
+void ZeroDoseGradient(const TVector& B, TVector& D, int High) {
+  for (int j = 0; j <= High; ++j) D[j] = 0;
+  D[B[1] > 0 ? 0 : 3] = 1;
 }
 
 void LogLogisticEstimates(const PrefitContext& Context, const TVector& X, const TVector& Y, int N, TVector& B,

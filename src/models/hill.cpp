@@ -1,19 +1,18 @@
-#include "models/fithill.h"
+#include "models/hill.h"
 
 #include <cmath>
 
 #include "models/linearise.h"
 #include "numeric/fmath.h"
-#include "regress/regress.h"
 
 namespace quorvel {
 
-double FitHill::Value(const TVector& B, double X) const {
+double HillCurve::Value(const TVector& B, double X) const {
   if (X == 0) return B[2] > 0 ? 0.0 : B[0];
   return B[0] / (GuardedPower(B[1] / X, B[2]) + 1);
 }
 
-void FitHill::Gradient(const TVector& B, TVector& D, double X, double Y) const {
+void HillCurve::Gradient(const TVector& B, TVector& D, double X, double Y) const {
   if (X == 0) {
     D[0] = B[2] > 0 ? 0.0 : 1.0;
     D[1] = 0;
@@ -28,7 +27,7 @@ void FitHill::Gradient(const TVector& B, TVector& D, double X, double Y) const {
   D[2] = GuardedLn(B[1] / X) * R;
 }
 
-long double FitHill::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
+long double HillCurve::ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const {
   if (X == 0) return CurveModel::ValueAndGradient(B, D, X, Extended);
   const double P = GuardedPower(B[1] / X, B[2]);
   const double Y = B[0] / (P + 1);
@@ -47,28 +46,22 @@ long double FitHill::ValueAndGradient(const TVector& B, TVector& D, double X, bo
   return B[0] / (std::exp(E) + 1);
 }
 
-int FitHill::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
+int HillCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const bool Review = Context.Settings.ReviewInitialParams;
   const double M = VectorMax(Y, 1, N);
   double Ymax = M + M * Context.Settings.UpperAsymptoteMargin;
   if (Review) EditParams1(Context.Reviewer, "&Ymax 的值   ", Ymax);
 
-  TVector U, V, W, C;
-  AllocVector(U, N);
-  AllocVector(V, N);
-  AllocVector(W, N);
-  AllocVector(C, 1);
-  int Count = 0;
+  LinearisedPoints Points(N);
   for (int j = 1; j <= N; ++j) {
     if (!(X[j] > 0 && Y[j] > 0 && Y[j] < Ymax)) continue;
-    ++Count;
-    U[Count] = GuardedLn(X[j]);
-    V[Count] = GuardedLn(Ymax / Y[j] - 1);
+    const double U = GuardedLn(X[j]);
+    const double V = GuardedLn(Ymax / Y[j] - 1);
     const double S = Y[j] * (1 - Y[j] / Ymax);
-    W[Count] = S * S;
+    Points.Add(U, V, S * S);
   }
-  int Code = LineWithoutSolution;
-  if (AbscissasSpread(U, W, Count)) Code = FitLineWeighted(U, V, W, Count, C);
+  TVector C;
+  const int Code = Points.Fit(C);
   if (Code == 0) {
     B[0] = Ymax;
     B[1] = GuardedExp(-C[0] / C[1]);
