@@ -49,6 +49,12 @@ void DrawRing(QPainter& Painter, QPointF Centre, double Radius, WellKind Kind, i
     case WellKind::Unknown: Pen.setWidthF(1.0); break;
     case WellKind::Blank: Pen.setStyle(Qt::DashLine); break;
     case WellKind::Predict: Pen.setStyle(Qt::DotLine); break;
+    case WellKind::Qc: Pen.setStyle(Qt::DashDotLine); break;
+    case WellKind::Anchor:
+      Pen.setWidthF(Pitch >= 30 ? 3.5 : 2.5);
+      Pen.setStyle(Qt::DashLine);
+      break;
+    case WellKind::Test: Pen.setStyle(Qt::DashDotDotLine); break;
   }
   Painter.setPen(Pen);
   Painter.setBrush(Qt::NoBrush);

@@ -17,7 +17,9 @@
 
 namespace quorvel {
 
-enum class WellKind { Standard, Unknown, Blank, Predict };  // Predict: a dose whose response is wanted
+// Predict: a dose whose response is wanted. Qc: a quality control, its dose the nominal concentration.
+// Anchor: a standard outside the range, fitted but not judged. Test: a test preparation of a potency assay.
+enum class WellKind { Standard, Unknown, Blank, Predict, Qc, Anchor, Test };
 
 struct PlateWell {
   int Line = 0;  // 1-based line of the file
@@ -28,6 +30,11 @@ struct PlateWell {
   std::string DoseText, ResponseText;  // the cells as written (trimmed)
   double Dilution = 1;
   bool Excluded = false;
+  // Potency assays: the preparation's assigned (standard) or assumed (test) potency, and the design's labels.
+  bool HasAssigned = false;
+  double Assigned = 0;
+  std::string AssignedText;
+  std::string Block, RowName, ColumnName;  // "" when not given
 };
 
 struct Plate {
@@ -59,7 +66,7 @@ std::string WritePlateText(const SettingLines& Settings, const std::vector<Plate
 
 // The plate file's columns, also the variables of a layout: the column a header cell names (trimmed, any case,
 // English or Chinese), false when none; its English name ("plate", "well", ...).
-enum class PlateColumn { Plate, Well, Kind, Sample, Dose, Response, Dilution, Exclude };
+enum class PlateColumn { Plate, Well, Kind, Sample, Dose, Response, Dilution, Exclude, Assigned, Block, Row, Column };
 bool PlateColumnByName(std::string_view Name, PlateColumn& Column);
 const char* PlateColumnName(PlateColumn Column);
 // A cell's text for a message: trimmed, at most 40 characters, control characters shown as '?', in quotes.

@@ -25,9 +25,12 @@ constexpr std::size_t MaxFileBytes = std::size_t{256} << 20;
 // Each well costs some 200 bytes; this keeps a file of tiny rows from taking gigabytes.
 constexpr std::size_t MaxWells = 1000000;
 
-enum Column { ColPlate, ColWell, ColKind, ColSample, ColDose, ColResponse, ColDilution, ColExclude, ColumnCount };
-constexpr std::array<const char*, ColumnCount> EnglishNames = {"plate", "well",     "kind",     "sample",
-                                                               "dose",  "response", "dilution", "exclude"};
+enum Column {
+  ColPlate, ColWell, ColKind, ColSample, ColDose, ColResponse, ColDilution, ColExclude,
+  ColAssigned, ColBlock, ColRow, ColColumn, ColumnCount
+};
+constexpr std::array<const char*, ColumnCount> EnglishNames = {
+    "plate", "well", "kind", "sample", "dose", "response", "dilution", "exclude", "assigned", "block", "row", "column"};
 
 int ColumnByName(std::string_view Cell) {
   const std::string Name = LowerAscii(TrimControl(Cell));
@@ -35,7 +38,8 @@ int ColumnByName(std::string_view Cell) {
     if (Name == EnglishNames[C]) return C;
   static const std::pair<const char*, int> Chinese[] = {
       {"板号", ColPlate}, {"孔位", ColWell},     {"类型", ColKind},         {"样品名", ColSample}, {"剂量", ColDose},
-      {"浓度", ColDose},  {"反应值", ColResponse}, {"稀释倍数", ColDilution}, {"排除", ColExclude}};
+      {"浓度", ColDose},  {"反应值", ColResponse}, {"稀释倍数", ColDilution}, {"排除", ColExclude},
+      {"标示效价", ColAssigned}, {"区组", ColBlock}, {"行", ColRow}, {"列", ColColumn}};
   for (const auto& [Text, C] : Chinese)
     if (Name == Text) return C;
   return -1;
@@ -266,7 +270,17 @@ class Reader {
         Fail(*Cell(ColDilution), "dilution not above 0: " + QuotedCell(Cell(ColDilution)->Text));
     }
     W.Excluded = Present(ColExclude);
-    if ((W.Kind == WellKind::Standard || W.Kind == WellKind::Predict) && !W.HasDose)
+    if (Present(ColAssigned)) {
+      W.HasAssigned = true;
+      W.Assigned = Number(ColAssigned);
+      W.AssignedText = TrimControl(Cell(ColAssigned)->Text);
+      if (!(W.Assigned > 0))
+        Fail(*Cell(ColAssigned), "assigned potency not above 0: " + QuotedCell(Cell(ColAssigned)->Text));
+    }
+    W.Block = Name(ColBlock);
+    W.RowName = Name(ColRow);
+    W.ColumnName = Name(ColColumn);
+    if (W.Kind != WellKind::Unknown && W.Kind != WellKind::Blank && !W.HasDose)
       Missing(ColDose, W.Kind, " without a dose");
     if (W.Kind != WellKind::Predict && !W.HasResponse) Missing(ColResponse, W.Kind, " without a response");
     return W;
@@ -296,7 +310,7 @@ std::string QuotedCell(std::string_view Cell) {
 }
 
 bool PlateColumnByName(std::string_view Name, PlateColumn& Out) {
-  static_assert(static_cast<int>(PlateColumn::Exclude) == ColExclude);
+  static_assert(static_cast<int>(PlateColumn::Column) == ColColumn);
   const int C = ColumnByName(Name);
   if (C >= 0) Out = static_cast<PlateColumn>(C);
   return C >= 0;

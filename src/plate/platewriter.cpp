@@ -27,7 +27,21 @@ std::string ShortestNumberText(double Value) {
 std::string WritePlateText(const SettingLines& Settings, const std::vector<Plate>& Plates) {
   std::string Out = "\xEF\xBB\xBF";
   for (const auto& [Key, Value] : Settings) Out += "# " + Key + ": " + Value + "\r\n";
-  Out += "plate,well,kind,sample,dose,response,dilution,exclude\r\n";
+  // The potency columns only where some well uses them, so curve plates keep the usual header.
+  bool Assigned = false, Block = false, Row = false, Column = false;
+  for (const Plate& P : Plates)
+    for (const PlateWell& W : P.Wells) {
+      Assigned = Assigned || W.HasAssigned;
+      Block = Block || !W.Block.empty();
+      Row = Row || !W.RowName.empty();
+      Column = Column || !W.ColumnName.empty();
+    }
+  Out += "plate,well,kind,sample,dose,response,dilution,exclude";
+  if (Assigned) Out += ",assigned";
+  if (Block) Out += ",block";
+  if (Row) Out += ",row";
+  if (Column) Out += ",column";
+  Out += "\r\n";
   for (const Plate& P : Plates) {
     for (const PlateWell& W : P.Wells) {
       AppendCsvCell(Out, P.Name);
@@ -45,6 +59,15 @@ std::string WritePlateText(const SettingLines& Settings, const std::vector<Plate
       if (W.Dilution != 1) Out += ShortestNumberText(W.Dilution);
       Out += ',';
       if (W.Excluded) Out += 'x';
+      if (Assigned) {
+        Out += ',';
+        AppendCsvCell(Out, NumberCell(W.HasAssigned, W.AssignedText, W.Assigned));
+      }
+      for (const auto& [Used, Label] : {std::pair{Block, &W.Block}, {Row, &W.RowName}, {Column, &W.ColumnName}}) {
+        if (!Used) continue;
+        Out += ',';
+        AppendCsvCell(Out, *Label);
+      }
       Out += "\r\n";
     }
   }

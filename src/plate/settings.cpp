@@ -19,7 +19,10 @@ struct KindNames {
 constexpr KindNames WellKindNames[] = {{WellKind::Standard, "std", "standard", "标准"},
                                        {WellKind::Unknown, "unk", "unknown", "样品"},
                                        {WellKind::Blank, "blank", "blank", "空白"},
-                                       {WellKind::Predict, "predict", "predict", "预测"}};
+                                       {WellKind::Predict, "predict", "predict", "预测"},
+                                       {WellKind::Qc, "qc", "qc", "质控"},
+                                       {WellKind::Anchor, "anchor", "anchor", "锚点"},
+                                       {WellKind::Test, "test", "test", "供试品"}};
 
 struct EngineNames {
   FitEngine Engine;

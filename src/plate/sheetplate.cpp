@@ -105,6 +105,9 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
         }
         break;
       case WellKind::Blank:
+      case WellKind::Qc:
+      case WellKind::Anchor:
+      case WellKind::Test:
         Keep.Hidden.push_back(Well);
         break;
     }

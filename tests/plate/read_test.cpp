@@ -128,7 +128,26 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"unknown", "5", WellKind::Unknown}, KindCase{"样品", "", WellKind::Unknown},
                       KindCase{"Blank", "", WellKind::Blank}, KindCase{"空白", "", WellKind::Blank},
                       KindCase{"PREDICT", "1", WellKind::Predict}, KindCase{"预测", "1", WellKind::Predict},
+                      KindCase{"qc", "3", WellKind::Qc}, KindCase{"质控", "3", WellKind::Qc},
+                      KindCase{"Anchor", "100", WellKind::Anchor}, KindCase{"锚点", "100", WellKind::Anchor},
+                      KindCase{"TEST", "8", WellKind::Test}, KindCase{"供试品", "8", WellKind::Test},
                       KindCase{"", "1", WellKind::Standard}, KindCase{" ", "", WellKind::Unknown}));
+
+// The potency columns: an assigned potency (a number) and the design's labels, in English or Chinese.
+TEST(ReadPlate, PotencyColumns) {
+  const PlateFile F = Read("kind,sample,dose,response,assigned,区组,row,列\n"
+                           "std,S,1,0.5,1000,1,B,3\ntest,T1,2,0.6,,2,C,4\n");
+  const std::vector<PlateWell>& W = F.Plates.at(0).Wells;
+  EXPECT_TRUE(W[0].HasAssigned);
+  EXPECT_EQ(W[0].Assigned, 1000.0);
+  EXPECT_EQ(W[0].AssignedText, "1000");
+  EXPECT_FALSE(W[1].HasAssigned);
+  EXPECT_EQ(W[1].Kind, WellKind::Test);
+  EXPECT_EQ(W[0].Block, "1");
+  EXPECT_EQ(W[1].Block, "2");
+  EXPECT_EQ(W[0].RowName, "B");
+  EXPECT_EQ(W[1].ColumnName, "4");
+}
 
 TEST(ReadPlate, WithoutKindColumnADoseMakesAStandard) {
   const PlateFile F = Read("dose,response\n1,2\n,3\n");
@@ -238,6 +257,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"kind,dose,response\nunk,1\n", 2, 0, "unknown without a response"},
         ErrorCase{"kind,dose,response\nblank,,\n", 2, 8, "blank without a response"},
         ErrorCase{"kind,dose,response\npredict,,1\n", 2, 9, "predict without a dose"},
+        ErrorCase{"kind,dose,response\nqc,,1\n", 2, 4, "qc without a dose"},
+        ErrorCase{"kind,dose,response\nanchor,,1\n", 2, 8, "anchor without a dose"},
+        ErrorCase{"kind,dose,response\ntest,,1\n", 2, 6, "test without a dose"},
+        ErrorCase{"kind,dose,response\nqc,2,\n", 2, 6, "qc without a response"},
+        ErrorCase{"response,assigned\n1,0\n", 2, 3, "assigned potency not above 0: '0'"},
+        ErrorCase{"response,assigned\n1,abc\n", 2, 3, "not a number: 'abc'"},
         ErrorCase{"dose,response\n1, \n", 2, 3, "standard without a response"},
         ErrorCase{"response,dilution\n1,0\n", 2, 3, "dilution not above 0: '0'"},
         ErrorCase{"response,dilution\n1,-2\n", 2, 3, "dilution not above 0: '-2'"},

@@ -67,10 +67,11 @@ const Tricky TrickyCells[] = {
 
 TEST(WritePlate, ReadingWhatWasWrittenGivesTheSameWellsAndSettings) {
   std::vector<Plate> Plates;
-  const WellKind Kinds[] = {WellKind::Standard, WellKind::Unknown, WellKind::Blank, WellKind::Predict};
+  const WellKind Kinds[] = {WellKind::Standard, WellKind::Unknown, WellKind::Blank, WellKind::Predict,
+                            WellKind::Qc,       WellKind::Anchor,  WellKind::Test};
   int N = 0;
   for (const Tricky& T : TrickyCells) {
-    PlateWell W = MakeWell(Kinds[N % 4], T.Well, T.Sample);
+    PlateWell W = MakeWell(Kinds[N % 7], T.Well, T.Sample);
     W.HasDose = W.Kind != WellKind::Blank;
     W.Dose = N * 0.1;
     W.DoseText = N % 2 ? "" : std::to_string(N) + ".00";
@@ -79,6 +80,11 @@ TEST(WritePlate, ReadingWhatWasWrittenGivesTheSameWellsAndSettings) {
     W.Response = 1.0 / (N + 3);
     W.Dilution = N % 3 ? 1.0 : 1.0 / 3;
     W.Excluded = N % 5 == 0;
+    W.HasAssigned = N % 4 == 1;
+    W.Assigned = 250.5 * N;
+    W.Block = N % 3 ? std::to_string(N % 3) : "";
+    W.RowName = N % 2 ? T.Sample : "";
+    W.ColumnName = std::to_string(N);
     ++N;
     auto It = std::find_if(Plates.begin(), Plates.end(), [&](const Plate& P) { return P.Name == T.Plate; });
     if (It == Plates.end()) It = Plates.insert(Plates.end(), Plate{T.Plate, {}});
@@ -113,6 +119,13 @@ TEST(WritePlate, ReadingWhatWasWrittenGivesTheSameWellsAndSettings) {
       }
       EXPECT_EQ(Out.Dilution, In.Dilution);
       EXPECT_EQ(Out.Excluded, In.Excluded);
+      EXPECT_EQ(Out.HasAssigned, In.HasAssigned);
+      if (In.HasAssigned) {
+        EXPECT_EQ(Out.Assigned, In.Assigned);
+      }
+      EXPECT_EQ(Out.Block, In.Block);
+      EXPECT_EQ(Out.RowName, In.RowName);
+      EXPECT_EQ(Out.ColumnName, In.ColumnName);
     }
   }
 }
