@@ -5,6 +5,7 @@
 // input stops a run before anything is fitted or written.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -16,6 +17,9 @@ namespace quorvel {
 
 struct PlateReadOptions {
   TextEncoding Encoding = TextEncoding::Auto;
+  // Called for every well while the input is checked, with the input's setting lines: a non-empty message
+  // refuses the input at that well (e.g. a dose the plate's model cannot take). Empty: no such check.
+  std::function<std::string(const SettingLines& FileSettings, const PlateWell& Well)> CheckWell;
 };
 
 class PlateSource {
