@@ -1,0 +1,120 @@
+#include "plate/platepotency.h"
+
+#include <algorithm>
+#include <map>
+
+namespace quorvel {
+
+namespace {
+
+std::string PlaceOf(const Plate& P, const PlateWell& W) {
+  std::string Place = "板 " + P.Name + " 第 " + std::to_string(W.Line) + " 行";
+  if (!W.Well.empty()) Place += " (孔 " + W.Well + ")";
+  return Place;
+}
+
+PotencyWell WellOf(const PlateWell& W) {
+  PotencyWell Out;
+  Out.Well = W.Well;
+  // A well without a dose keeps 0, which the analysis refuses by its well's name.
+  Out.Dose = W.HasDose ? W.Dose : 0;
+  Out.Response = W.Response;
+  Out.Block = W.Block;
+  Out.Row = W.RowName;
+  Out.Column = W.ColumnName;
+  return Out;
+}
+
+}  // namespace
+
+bool HasTestWells(const Plate& P) {
+  return std::any_of(P.Wells.begin(), P.Wells.end(), [](const PlateWell& W) { return W.Kind == WellKind::Test; });
+}
+
+bool PlatePreparations(const Plate& P, PlatePotencyInput& Out, std::string& Problem) {
+  Out = PlatePotencyInput{};
+  const PlateWell* Named = nullptr;
+  const PlateWell* Unnamed = nullptr;
+  for (const PlateWell& W : P.Wells) {
+    if (W.Kind != WellKind::Test || W.Excluded) continue;
+    const PlateWell*& First = W.Sample.empty() ? Unnamed : Named;
+    if (!First) First = &W;
+  }
+  if (Named && Unnamed) {
+    Problem = PlaceOf(P, *Unnamed) + ": 供试品孔没有样品名, 而本板其他供试品孔有样品名";
+    return false;
+  }
+
+  // Wells of each preparation, with the well that gave each one's assigned potency first.
+  struct Gathered {
+    Preparation Prep;
+    const PlateWell* AssignedBy = nullptr;
+  };
+  Gathered Standard;
+  std::vector<Gathered> Tests;
+  std::map<std::string, std::size_t> TestIndex;
+  std::string StandardSample;
+  bool CommonSample = true, AnyStandard = false;
+  for (const PlateWell& W : P.Wells) {
+    const bool IsStandard = W.Kind == WellKind::Standard;
+    if ((!IsStandard && W.Kind != WellKind::Test) || W.Excluded) continue;
+    if (!W.HasResponse) {
+      Out.Notes.push_back(PlaceOf(P, W) + ": " + (IsStandard ? "标准品" : "供试品") + "孔没有读数, 未用于计算");
+      continue;
+    }
+    Gathered* G = &Standard;
+    if (IsStandard) {
+      if (!AnyStandard) StandardSample = W.Sample;
+      CommonSample = CommonSample && W.Sample == StandardSample;
+      AnyStandard = true;
+    } else {
+      const std::string Name = W.Sample.empty() ? UnnamedTestName : W.Sample;
+      const auto [At, New] = TestIndex.emplace(Name, Tests.size());
+      if (New) {
+        Tests.emplace_back();
+        Tests.back().Prep.Name = Name;
+      }
+      G = &Tests[At->second];
+    }
+    if (W.HasAssigned) {
+      if (!G->AssignedBy) {
+        G->AssignedBy = &W;
+        G->Prep.Assigned = W.Assigned;
+      } else if (W.Assigned != G->Prep.Assigned) {
+        const std::string Whose = IsStandard ? std::string("标准品") : "供试品 " + G->Prep.Name + " ";
+        Problem = "板 " + P.Name + ": " + Whose + "的标示效价不一致 (第 " + std::to_string(G->AssignedBy->Line) +
+                  " 行 " + G->AssignedBy->AssignedText + ", 第 " + std::to_string(W.Line) + " 行 " +
+                  W.AssignedText + ")";
+        return false;
+      }
+    }
+    G->Prep.Wells.push_back(WellOf(W));
+  }
+  if (Standard.Prep.Wells.empty()) {
+    Problem = "板 " + P.Name + " 没有标准品孔 (类型 std), 不能计算相对效价";
+    return false;
+  }
+  if (Tests.empty()) {
+    Problem = "板 " + P.Name + " 没有供试品孔 (类型 test), 不能计算相对效价";
+    return false;
+  }
+  std::string Name = CommonSample && !StandardSample.empty() ? StandardSample : StandardPreparationName;
+  if (TestIndex.count(Name)) Name = "标准品";
+  Standard.Prep.Name = Name;
+  Out.Preparations.push_back(std::move(Standard.Prep));
+  for (Gathered& T : Tests) Out.Preparations.push_back(std::move(T.Prep));
+  return true;
+}
+
+bool AssignPotency(std::vector<Preparation>& Preparations, const std::string& Name, double Value) {
+  for (std::size_t I = 0; I < Preparations.size(); ++I) {
+    const bool StandardWord = I == 0 && (Name == "std" || Name == "standard" || Name == "标准品");
+    if (Preparations[I].Name == Name || StandardWord) {
+      Preparations[I].Assigned = Value;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace quorvel
