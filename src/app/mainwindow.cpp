@@ -18,6 +18,7 @@
 #include "app/appearance.h"
 #include "app/datapaths.h"
 #include "app/platefiles.h"
+#include "app/potencydialog.h"
 #include "assay/calcstats.h"
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
@@ -134,6 +135,7 @@ void MainWindow::ConnectControls() {
   connect(ui->reportButton, &QPushButton::clicked, this, &MainWindow::showReport);
   connect(ui->clearButton, &QPushButton::clicked, this, &MainWindow::clearSheetOrCalculator);
   connect(ui->pasteButton, &QPushButton::clicked, this, &MainWindow::pasteClipboard);
+  connect(ui->potencyButton, &QPushButton::clicked, this, &MainWindow::showPotency);
 
   // The work a plate file holds: the sheet's cells and marks, the panel's inputs (the calculator's entries
   // are told by their handlers).
@@ -417,6 +419,17 @@ void MainWindow::pasteClipboard() {
     ShowCalculatorRows();
     emit workChanged();
   }
+}
+
+void MainWindow::showPotency() {
+  std::vector<Plate> plates;
+  std::size_t shown = 0;
+  std::string problem;
+  if (!Files->FilePlates(plates, shown, problem)) plates.clear();
+  if (!Potency) Potency = new PotencyDialog(this, ui->yTransformList->currentIndex());
+  Potency->SetPlates(Files->FilePath(), std::move(plates), shown, problem);
+  KeepFloatFlags keep;
+  Potency->exec();
 }
 
 void MainWindow::chooseModel(int Item) {

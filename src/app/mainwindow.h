@@ -24,6 +24,7 @@ class MainWindow;
 namespace quorvel {
 
 class PlateFiles;
+class PotencyDialog;
 
 class MainWindow final : public QWidget {
   Q_OBJECT
@@ -74,6 +75,7 @@ class MainWindow final : public QWidget {
   void showReport();              // "回归方程(&R)"
   void clearSheetOrCalculator();  // "清除(&Z)"
   void pasteClipboard();          // "粘贴(&P)"
+  void showPotency();             // "相对效价(&E)..."
   void chooseModel(int Item);
   // "显示统计(&S)" and "X轴取对数(&O)": kept between runs; the shown list or picture follows at once.
   void showStatistics(bool Checked);
@@ -93,6 +95,7 @@ class MainWindow final : public QWidget {
   DialogReviewer Reviewer{this};
   HelpOpener& Help;
   HelpWindow* Guide = nullptr;  // made at the first help request, then reused
+  PotencyDialog* Potency = nullptr;  // made when first opened, then reused: its typed sheet stays
   PlateFiles* Files = nullptr;  // open and save, the title, the question before unsaved work is lost
   QMenu* RecentFiles = nullptr;  // the open button's menu
   SheetModel* Cells = nullptr;

@@ -1,5 +1,6 @@
 #include "app/platefiles.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
@@ -249,6 +250,24 @@ bool PlateFiles::WriteTo(const QString& File) {
     for (const std::string& Entry : Skipped) List += (List.empty() ? "" : "  ") + Entry;
     Messages.ShowInfo("保存", "计算器中的下列输入不是有效的数字, 没有写入文件:\r" + List);
   }
+  return true;
+}
+
+bool PlateFiles::FilePlates(std::vector<Plate>& Out, std::size_t& Shown, std::string& Problem) const {
+  Out.clear();
+  Shown = 0;
+  if (Path.isEmpty()) return true;
+  Plate This;
+  std::vector<std::string> Skipped;
+  if (!WindowToPlate(W, Keep, std::filesystem::path(SystemName(Path)).stem().string(), This, Problem, Skipped)) {
+    // The reason names the cell; what it adds about saving does not apply here.
+    const std::string Saving = ", 文件没有保存.";
+    if (Problem.ends_with(Saving)) Problem.replace(Problem.size() - Saving.size(), Saving.size(), ".");
+    return false;
+  }
+  Out = Keep.Others;
+  Shown = std::min(Keep.Position, Out.size());
+  Out.insert(Out.begin() + static_cast<std::ptrdiff_t>(Shown), std::move(This));
   return true;
 }
 

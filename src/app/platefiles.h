@@ -75,6 +75,11 @@ class PlateFiles final : public QObject {
   bool MayLeave(Leaving Why);
 
   const QString& FilePath() const { return Path; }
+  // The open file's plates as the window holds them now: the shown plate rebuilt from the work (the sheet,
+  // the calculator's entries and the wells kept aside, such as a potency assay's test wells), the file's other
+  // plates as read, in file order; Shown the shown plate's index. None (true) while the work has no file.
+  // False with the reason when a used sheet cell is not a number.
+  bool FilePlates(std::vector<Plate>& Out, std::size_t& Shown, std::string& Problem) const;
   QStringList RecentFiles() const;
   // Fills Menu with the recent files, newest first (choosing one opens it), and the command that forgets them.
   void FillRecentMenu(QMenu& Menu);

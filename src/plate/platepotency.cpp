@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "assay/potencytext.h"
+
 namespace quorvel {
 
 namespace {
@@ -115,6 +117,36 @@ bool AssignPotency(std::vector<Preparation>& Preparations, const std::string& Na
     }
   }
   return false;
+}
+
+PlateAssay AnalysePlate(const Plate& P, const PotencyOptions& Options) {
+  PlateAssay A;
+  A.Plate = P.Name;
+  if (PlatePreparations(P, A.Input, A.Problem)) A.Result = AnalysePotency(A.Input.Preparations, Options);
+  return A;
+}
+
+std::string PlateAssayReport(const PlateAssay& A) {
+  std::string Text = "板 " + A.Plate + "\r\n";
+  if (!A.Problem.empty()) return Text + A.Problem + "\r\n";
+  for (const std::string& Note : A.Input.Notes) Text += "说明: " + Note + "\r\n";
+  return Text + BuildPotencyReport(A.Result);
+}
+
+std::vector<TestCombination> CombinePlateAssays(const std::vector<PlateAssay>& Assays, double Level) {
+  std::vector<std::string> Tests;
+  std::map<std::string, std::vector<AssayLogPotency>> Of;
+  for (const PlateAssay& A : Assays) {
+    if (!A.Problem.empty() || !A.Result.Ok) continue;
+    for (const PotencyEstimate& E : A.Result.Tests) {
+      auto& List = Of[E.Test];
+      if (List.empty()) Tests.push_back(E.Test);
+      List.push_back(LogPotencyOf(E, A.Plate));
+    }
+  }
+  std::vector<TestCombination> Out;
+  for (const std::string& Test : Tests) Out.push_back({Test, CombineAssays(Of[Test], Level)});
+  return Out;
 }
 
 }  // namespace quorvel

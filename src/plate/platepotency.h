@@ -39,4 +39,28 @@ bool PlatePreparations(const Plate& P, PlatePotencyInput& Out, std::string& Prob
 // standard also answers to "std", "standard" and "标准品". False when no preparation has that name.
 bool AssignPotency(std::vector<Preparation>& Preparations, const std::string& Name, double Value);
 
+// One plate as an assay: its preparations and their analysis, or why its wells are no assay.
+struct PlateAssay {
+  std::string Plate;
+  PlatePotencyInput Input;
+  std::string Problem;  // PlatePreparations' reason; Result is then left as made
+  PotencyResult Result;
+};
+
+// PlatePreparations, then AnalysePotency with the options.
+PlateAssay AnalysePlate(const Plate& P, const PotencyOptions& Options);
+
+// The plate's report: a line naming the plate, the notes on wells left out, then BuildPotencyReport (or the
+// problem); CR LF line ends.
+std::string PlateAssayReport(const PlateAssay& A);
+
+// The assays of each test over several plates, combined (CombineAssays at Level): one entry per test name
+// that has an estimate on at least one analysed plate, in order of first appearance, each assay labelled by
+// its plate.
+struct TestCombination {
+  std::string Test;
+  Combination Combined;
+};
+std::vector<TestCombination> CombinePlateAssays(const std::vector<PlateAssay>& Assays, double Level);
+
 }  // namespace quorvel
