@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assay/potencytext.h"
 #include "plate/platepotency.h"
 #include "support/expect_close.h"
 #include "support/sourcefile.h"
@@ -137,6 +138,9 @@ TEST(PlatePreparations, AWellWithoutAReadingIsLeftOutWithANote) {
   EXPECT_EQ(In.Preparations[1].Wells.size(), 1u);
   EXPECT_EQ(In.Notes, (std::vector<std::string>{"板 P7 第 3 行 (孔 A2): 标准品孔没有读数, 未用于计算",
                                                 "板 P7 第 5 行 (孔 A4): 供试品孔没有读数, 未用于计算"}));
+  // The plate's report says so before the analysis (refused here: one dose a preparation).
+  const std::string Report = PlateAssayReport(AnalysePlate(P, {}));
+  EXPECT_EQ(Report.rfind("板 P7\r\n说明: 板 P7 第 3 行 (孔 A2): 标准品孔没有读数, 未用于计算\r\n说明: ", 0), 0u) << Report;
 }
 
 TEST(PlatePreparations, HasTestWellsCountsExcludedOnesToo) {
@@ -182,6 +186,53 @@ TEST(PlatePreparations, TheShippedSampleGivesTheIndependentlyComputedPotency) {
   EXPECT_CLOSE(R.Tests[0].MLo, -0.31346264902529947, 1e-9);
   EXPECT_CLOSE(R.Tests[0].MHi, -0.14198458956956167, 1e-9);
   EXPECT_CLOSE(R.Tests[0].Potency, 500 * std::exp(-0.22687849953346093), 1e-11);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Both plates of the sample as assays and T-A's and T-B's combination: the parallel 4PL of each plate, T-A's
+// weighted combination as computed by hand from scipy's joint fits (potency_sample_test.cpp: w = 1 / ((U - L)
+// / (2 t))^2 with t(42), the combined interval with t(84)).
+TEST(PlateAssays, EachPlateAnalysedAndEachTestCombinedOverThePlates) {
+  const PlateFile File = ReadPlateFile(testing::SourceFile("samples/potency.csv"));
+  PotencyOptions O;
+  O.Model = PotencyModel::Logistic4;
+  std::vector<PlateAssay> Assays;
+  for (const Plate& P : File.Plates) Assays.push_back(AnalysePlate(P, O));
+  ASSERT_EQ(Assays.size(), 2u);
+  for (const PlateAssay& A : Assays) {
+    ASSERT_TRUE(A.Problem.empty()) << A.Problem;
+    ASSERT_TRUE(A.Result.Ok) << A.Result.Message;
+    const std::string Report = PlateAssayReport(A);
+    EXPECT_EQ(Report.rfind("板 " + A.Plate + "\r\n相对效价测定\r\n", 0), 0u);
+    EXPECT_EQ(Report.substr(Report.find("\r\n") + 2), BuildPotencyReport(A.Result));
+  }
+  EXPECT_EQ(Assays[1].Plate, "P2");
+  EXPECT_CLOSE(Assays[1].Result.Tests[0].M, -0.20027164507037418, 1e-7);
+  const std::vector<TestCombination> C = CombinePlateAssays(Assays, 0.95);
+  ASSERT_EQ(C.size(), 2u);
+  EXPECT_EQ(C[0].Test, "T-A");
+  EXPECT_EQ(C[1].Test, "T-B");
+  ASSERT_EQ(C[0].Combined.Used.size(), 2u);
+  EXPECT_EQ(C[0].Combined.Used[1].Label, "P2");
+  EXPECT_CLOSE(C[0].Combined.Weighted.M, -0.23265722416506726, 1e-6);
+  EXPECT_CLOSE(C[0].Combined.Weighted.Potency, 396.21257558467084, 1e-6);
+}
+
+TEST(PlateAssays, APlateThatIsNoAssayReportsWhyAndIsLeftOutOfTheCombination) {
+  const PlateFile File = ReadPlateText(
+      "# note\nplate,well,kind,sample,dose,response\n"
+      "Q1,A1,std,,1,0.1\nQ1,A2,std,,2,0.3\nQ1,A3,std,,4,0.5\n"
+      "Q2,A1,test,T,1,0.1\n",
+      "q.csv");
+  const std::vector<PlateAssay> Assays{AnalysePlate(File.Plates[0], {}), AnalysePlate(File.Plates[1], {})};
+  EXPECT_EQ(PlateAssayReport(Assays[0]), "板 Q1\r\n板 Q1 没有供试品孔 (类型 test), 不能计算相对效价\r\n");
+  EXPECT_NE(Assays[1].Problem.find("没有标准品孔"), std::string::npos);
+  EXPECT_TRUE(CombinePlateAssays(Assays, 0.95).empty());
 }
 
 }  // namespace
