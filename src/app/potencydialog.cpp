@@ -315,7 +315,7 @@ void PotencyDialog::calculate() {
   if (assays.empty()) return;
   std::string text, warnings, refusals;
   for (const PlateAssay& a : assays) {
-    text += PlateAssayReport(a) + "\r\n";
+    text += (text.empty() ? "" : "\r\n") + PlateAssayReport(a);
     const std::string why = !a.Problem.empty() ? a.Problem : a.Result.Ok ? "" : a.Result.Message;
     if (!why.empty()) {
       refusals += (refusals.empty() ? "" : "\r") + ("板 " + a.Plate + ": " + why);
@@ -326,7 +326,7 @@ void PotencyDialog::calculate() {
   }
   if (source == AllPlatesSource)
     for (const TestCombination& c : CombinePlateAssays(assays, options.Level))
-      text += BuildCombinationReport(c.Test, c.Combined, options.Level) + "\r\n";
+      text += "\r\n" + BuildCombinationReport(c.Test, c.Combined, options.Level);
   // The picture of the first plate that could be read as an assay.
   QImage picture;
   for (const PlateAssay& a : assays)
