@@ -381,6 +381,37 @@ class PotencyDialogTest : public QObject {
     QCOMPARE(List(logs, "transformList").currentIndex(), 2);
   }
 
+  // The user guide's worked example quotes the dialog: its lines are the dialog's, character for character.
+  void theGuidesWorkedExampleIsWhatTheDialogShows() {
+    QFile shipped(QStringLiteral(QUORVEL_GUIDE));
+    QVERIFY(shipped.open(QIODevice::ReadOnly));
+    const QString guide = QString::fromUtf8(shipped.readAll()).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+    QVERIFY(guide.contains(QStringLiteral("<h2 id=\"potency\">")));
+    QVERIFY(guide.contains(QStringLiteral("相对效价(E)...")));
+    ShownDialog d;
+    d.Dialog.SetPlates(QStringLiteral("potency.csv"), SamplePlates(), 0, {});
+    Control<QSpinBox>(d.Dialog, "firstDoseSpin").setValue(4);
+    Control<QSpinBox>(d.Dialog, "lastDoseSpin").setValue(6);
+    ButtonOf(d.Dialog, "calculateButton").click();
+    const QString report = QString::fromStdString(d.Dialog.ReportText());
+    for (const char* quoted : {"偏离平行       2       0.00042       0.00021      0.103     0.9033",
+                               "g                             0.00371",
+                               "估计效价的95%可信限           365.456 ~ 433.817",
+                               "可信限相对于估计效价(%)       91.71 ~ 108.86"}) {
+      QVERIFY2(guide.contains(QString::fromUtf8(quoted)), quoted);
+      QVERIFY2(report.contains(QString::fromUtf8(quoted)), quoted);
+    }
+    List(d.Dialog, "sourceList").setCurrentIndex(List(d.Dialog, "sourceList").findData(-2));
+    List(d.Dialog, "modelList").setCurrentIndex(1);
+    ButtonOf(d.Dialog, "calculateButton").click();
+    const QString combined = QString::fromStdString(d.Dialog.ReportText());
+    for (const char* quoted : {"  估计效价                    396.213  (380.093 ~ 413.016)",
+                               "  t (自由度 84)               1.98861"}) {
+      QVERIFY2(guide.contains(QString::fromUtf8(quoted)), quoted);
+      QVERIFY2(combined.contains(QString::fromUtf8(quoted)), quoted);
+    }
+  }
+
   void aSheetCellTheWindowCannotReadKeepsTheFilesPlatesOut() {
     ShownForm f;
     SampleDialogs dialogs;
