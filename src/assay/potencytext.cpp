@@ -63,14 +63,6 @@ std::string WhyLine(const std::string& Reason) {
   return Reason.empty() ? "" : "说明: " + PotencyReasonChinese(Reason) + LineBreak;
 }
 
-const char* ModelText(PotencyModel M) {
-  switch (M) {
-    case PotencyModel::ParallelLine: return "平行线法 (反应对剂量的对数)";
-    case PotencyModel::Logistic4: return "平行曲线 (四参数Logistic)";
-    case PotencyModel::Logistic5: return "平行曲线 (五参数Logistic)";
-  }
-  return "";
-}
 const char* DesignText(AssayDesign D) {
   switch (D) {
     case AssayDesign::CompletelyRandomised: return "完全随机设计";
@@ -79,17 +71,12 @@ const char* DesignText(AssayDesign D) {
   }
   return "";
 }
-const char* TransformText(int Code) {
-  static constexpr const char* Texts[] = {"不变换", "log2", "log10", "平方", "平方根", "指数", "倒数"};
-  return Code >= 0 && Code <= 6 ? Texts[Code] : "";
-}
-
 std::string Heading(const PotencyResult& R) {
   const PotencyOptions& O = R.Options;
   std::string Text = std::string("相对效价测定") + LineBreak + DoubleLine;
-  Text += Line("模型", ModelText(O.Model));
+  Text += Line("模型", PotencyModelChinese(O.Model));
   if (O.Model == PotencyModel::ParallelLine) Text += Line("设计", DesignText(O.Design));
-  Text += Line("反应值变换", TransformText(O.Transform));
+  Text += Line("反应值变换", PotencyTransformChinese(O.Transform));
   Text += Line("剂量", O.DosesAreDilutions ? "稀释度 x 标示效价" : "按标示效价的单位");
   return Text + DoubleLine;
 }
@@ -239,6 +226,20 @@ std::string TextOf(const KeyText (&Table)[N], const std::string& Key) {
 }
 
 }  // namespace
+
+std::string PotencyModelChinese(PotencyModel Model) {
+  switch (Model) {
+    case PotencyModel::ParallelLine: return "平行线法 (反应对剂量的对数)";
+    case PotencyModel::Logistic4: return "平行曲线 (四参数Logistic)";
+    case PotencyModel::Logistic5: return "平行曲线 (五参数Logistic)";
+  }
+  return "";
+}
+
+std::string PotencyTransformChinese(int Code) {
+  static constexpr const char* Texts[] = {"不变换", "log2", "log10", "平方", "平方根", "指数", "倒数"};
+  return Code >= 0 && Code <= 6 ? Texts[Code] : "";
+}
 
 std::string PotencyReasonChinese(const std::string& Reason) {
   static constexpr KeyText Texts[] = {

@@ -17,6 +17,11 @@ std::string BuildPotencyReport(const PotencyResult& Result);
 // The combination of the assays of Test.
 std::string BuildCombinationReport(const std::string& Test, const Combination& C, double Level = 0.95);
 
+// The model and the response transform as the report's heading names them ("平行线法 (反应对剂量的对数)",
+// "log10"; "" for a transform code out of range).
+std::string PotencyModelChinese(PotencyModel Model);
+std::string PotencyTransformChinese(int Code);
+
 // A PotencyReason in Chinese words; an unknown reason as it is.
 std::string PotencyReasonChinese(const std::string& Reason);
 // The flags in Chinese, joined by "、": 回归不显著, 偏离平行显著, 偏离直线显著, g>=1 可信限无界, 只有一个剂量,

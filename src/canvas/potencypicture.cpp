@@ -53,19 +53,8 @@ QFont FontOf(bool Bold) {
   return F;
 }
 
-const char* ModelName(PotencyModel M) {
-  switch (M) {
-    case PotencyModel::ParallelLine: return "平行线法";
-    case PotencyModel::Logistic4: return "平行曲线 (四参数Logistic)";
-    case PotencyModel::Logistic5: return "平行曲线 (五参数Logistic)";
-  }
-  return "";
-}
-
 std::string ResponseTitle(int Transform) {
-  static constexpr const char* Names[] = {"", "log2", "log10", "平方", "平方根", "指数", "倒数"};
-  if (Transform <= 0 || Transform > 6) return "反应值";
-  return std::string("反应值 (") + Names[Transform] + ")";
+  return Transform > 0 && Transform <= 6 ? "反应值 (" + PotencyTransformChinese(Transform) + ")" : "反应值";
 }
 
 // The dose factor of a preparation: its assigned potency when the doses are dilutions.
@@ -313,7 +302,7 @@ QImage DrawPotencyPicture(const std::vector<Preparation>& Preparations, const Po
   const QRect& Plot = G.Plot;
 
   // The title and, under it, the flags or the refusal.
-  const std::string Model = ModelName(Result.Options.Model);
+  const std::string Model = PotencyModelChinese(Result.Options.Model);
   Painter.setFont(FontOf(true));
   Painter.setPen(Qt::black);
   const QFontMetrics Bold(FontOf(true));

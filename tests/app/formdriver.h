@@ -126,6 +126,16 @@ class OnModal {
   QList<QPointer<Dialog>> Done;
 };
 
+// Types Text into a line editor key by key, replacing what it held (an empty text deletes it).
+inline void TypeOver(QLineEdit& Editor, const QString& Text) {
+  Editor.selectAll();
+  if (Text.isEmpty()) {
+    QTest::keyClick(&Editor, Qt::Key_Delete);
+  } else {
+    QTest::keyClicks(&Editor, Text);
+  }
+}
+
 // The main window, shown and active, with a recording help opener.
 struct ShownForm {
   RecordingOpener Help;
@@ -149,12 +159,7 @@ struct ShownForm {
   void TypeCell(int Col, int Row, const QString& Text) const {
     QLineEdit* editor = EditCell(Col, Row);
     if (!editor) qFatal("no cell editor at %d, %d", Col, Row);
-    editor->selectAll();
-    if (Text.isEmpty()) {
-      QTest::keyClick(editor, Qt::Key_Delete);
-    } else {
-      QTest::keyClicks(editor, Text);
-    }
+    TypeOver(*editor, Text);
   }
   // Types the standards into rows 1.. (X, Y).
   void TypeStandards(const std::vector<std::pair<QString, QString>>& Rows) const {

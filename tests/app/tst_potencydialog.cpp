@@ -44,12 +44,7 @@ void TypeCell(QTableWidget& Grid, int Row, int Column, const QString& Text) {
   if (!Grid.indexWidget(Grid.currentIndex())) Grid.edit(Grid.currentIndex());
   auto* editor = qobject_cast<QLineEdit*>(Grid.indexWidget(Grid.currentIndex()));
   if (!editor) qFatal("no editor at %d, %d", Row, Column);
-  editor->selectAll();
-  if (Text.isEmpty()) {
-    QTest::keyClick(editor, Qt::Key_Delete);
-  } else {
-    QTest::keyClicks(editor, Text);
-  }
+  TypeOver(*editor, Text);
 }
 
 // The line of the report that starts with Label inside test Test's block.
@@ -109,6 +104,16 @@ void TypeSample(QTableWidget& Grid) {
     ++Row;
   }
 }
+
+// The main window with the sample's plate P1 opened through its file commands.
+struct SampleForm : ShownForm {
+  SampleDialogs Dialogs;
+  bool Opened = [this] {
+    PlateFiles& files = *Form.findChild<PlateFiles*>();
+    files.SetDialogs(Dialogs);
+    return files.Open();
+  }();
+};
 
 // A dialog of its own, shown (not modal).
 struct ShownDialog {
@@ -196,11 +201,8 @@ class PotencyDialogTest : public QObject {
   }
 
   void theOpenSamplePlateGivesAnalysePotencysPotencyLine() {
-    ShownForm f;
-    SampleDialogs dialogs;
-    PlateFiles& files = *f.Form.findChild<PlateFiles*>();
-    files.SetDialogs(dialogs);
-    QVERIFY(files.Open());
+    SampleForm f;
+    QVERIFY(f.Opened);
     QCOMPARE(f.Cell(1, 1), QStringLiteral("8"));  // the standards in the window's sheet, the tests kept aside
     std::string report;
     QString source, flags;
@@ -413,11 +415,8 @@ class PotencyDialogTest : public QObject {
   }
 
   void aSheetCellTheWindowCannotReadKeepsTheFilesPlatesOut() {
-    ShownForm f;
-    SampleDialogs dialogs;
-    PlateFiles& files = *f.Form.findChild<PlateFiles*>();
-    files.SetDialogs(dialogs);
-    QVERIFY(files.Open());
+    SampleForm f;
+    QVERIFY(f.Opened);
     f.TypeCell(1, 17, QStringLiteral("abc"));
     QString flags;
     QStringList sources;
