@@ -59,6 +59,7 @@ std::string StandardsBlock(const StandardsVerdict& S, const AcceptanceRules& Rul
 
 std::string QcBlock(const QcVerdict& Q, const AcceptanceRules& Rules) {
   std::string Text = std::string("质控") + LineBreak;
+  if (Q.Total == 0) return Text + "没有质控孔" + LineBreak;
   Text += "规则: 全部质控孔中至少 " + ShareText(Rules.QcShare) + " 合格, 且每个浓度水平的孔中至少 " +
           ShareText(Rules.QcLevelShare) + " 合格" + LineBreak;
   Text += "合格: |回收率 - 100| <= " + FormatCompact(Rules.QcLimit) + " (* 标示浓度等于最低或最高标准品浓度: " +
@@ -236,7 +237,8 @@ std::string AutoReasonChinese(const AutoChoice& C) {
 
 std::string BuildAcceptanceSection(const RunVerdict& V, const AcceptanceRules& Rules) {
   std::string Text = std::string("运行判定") + LineBreak + DoubleLine;
-  Text += std::string("结论: ") + (V.Accepted ? "接受" : "拒绝") + LineBreak;
+  if (V.Decided) Text += std::string("结论: ") + (V.Accepted ? "接受" : "拒绝") + LineBreak;
+  else Text += std::string("结论: 不作判定 (没有质控孔; 接受一个运行需要质控)") + LineBreak;
   for (const RunReason& R : V.Reasons) Text += "  原因: " + RunReasonChinese(R, Rules) + LineBreak;
   Text += DashLine + StandardsBlock(V.Standards, Rules) + DashLine + QcBlock(V.Qcs, Rules) + DoubleLine;
   return Text;
