@@ -80,6 +80,7 @@ inline constexpr const char* HighestLevel = "highest-level";
 inline constexpr const char* NoQcs = "no-qcs";
 inline constexpr const char* QcShare = "qc-share";
 inline constexpr const char* QcLevelShare = "qc-level-share";
+inline constexpr const char* FitFailed = "fit-not-converged";  // the curve's fit failed: nothing rests on it
 }  // namespace AcceptReason
 
 // Why a run is rejected: a key of AcceptReason with the counts it is about.

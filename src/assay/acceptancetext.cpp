@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assay/numtext.h"
+#include "assay/quality.h"
 #include "assay/statstext.h"
 #include "models/modeltable.h"
 
@@ -201,6 +202,8 @@ std::string QualityReasonChinese(const std::string& Reason) {
       {RefitReason::NothingFlagged, "没有被标记的标准品"},
       {RefitReason::TooFew, "剩下的标准品太少"},
       {RefitReason::Failed, "重新拟合失败"},
+      {QualityReason::OtherStandards, "给出的标准品与拟合所用的不同"},
+      {QualityReason::NoTransform, "反应值不能转换"},
   };
   for (const Pair& P : Texts)
     if (Reason == P.Key) return P.Text;
@@ -217,6 +220,7 @@ std::string RunReasonChinese(const RunReason& R, const AcceptanceRules& Rules) {
   if (R.Key == AcceptReason::LowestLevel) return "最低的判定水平 (浓度 " + Compact(R.Dose) + ") 不合格";
   if (R.Key == AcceptReason::HighestLevel) return "最高的判定水平 (浓度 " + Compact(R.Dose) + ") 不合格";
   if (R.Key == AcceptReason::NoQcs) return "没有质控孔";
+  if (R.Key == AcceptReason::FitFailed) return "标准曲线拟合没有收敛";
   if (R.Key == AcceptReason::QcShare) return "合格的质控孔不足 " + ShareText(Rules.QcShare) + Counts;
   if (R.Key == AcceptReason::QcLevelShare)
     return "质控水平 " + R.Level + " 合格的孔不足 " + ShareText(Rules.QcLevelShare) + Counts;
