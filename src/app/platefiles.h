@@ -75,6 +75,8 @@ class PlateFiles final : public QObject {
   bool MayLeave(Leaving Why);
 
   const QString& FilePath() const { return Path; }
+  // What the opened plate file holds beyond what the window shows (empty for typed work).
+  const PlateKeep& Kept() const { return Keep; }
   QStringList RecentFiles() const;
   // Fills Menu with the recent files, newest first (choosing one opens it), and the command that forgets them.
   void FillRecentMenu(QMenu& Menu);

@@ -345,10 +345,13 @@ QualityReview ReviewRun(const Workspace& W, bool Converged, const QualityInputs&
   return R;
 }
 
+std::string BuildQualityProblemSection(const std::string& Text) {
+  return std::string("运行判定") + ReportLineBreak + ReportDoubleLine + "说明: " + Text + ReportLineBreak +
+         ReportDoubleLine;
+}
+
 std::string BuildQualitySections(const QualityReview& R, const QualityOptions& Options) {
-  if (!R.Problem.empty())
-    return std::string("运行判定") + ReportLineBreak + ReportDoubleLine + "说明: " + QualityReasonChinese(R.Problem) +
-           ReportLineBreak + ReportDoubleLine;
+  if (!R.Problem.empty()) return BuildQualityProblemSection(QualityReasonChinese(R.Problem));
   std::string Text = BuildAcceptanceSection(R.Verdict, Options.Rules);
   if (R.Compared) Text += BuildComparisonSection(R.Comparison, R.Auto ? &*R.Auto : nullptr);
   Text += BuildOutlierSection(R.Outliers, R.TriedRefit ? &R.Refit : nullptr);

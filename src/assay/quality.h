@@ -99,6 +99,8 @@ struct QualityReview {
 QualityReview ReviewRun(const Workspace& W, bool Converged, const QualityInputs& Inputs, const QualityOptions& Options,
                         const QualityFit& Fit);
 
+// The verdict's section when there is no review, saying why in Text.
+std::string BuildQualityProblemSection(const std::string& Text);
 // The report's sections: the run's verdict ("运行判定"), the model comparison when made ("模型比较") and the
 // outliers ("离群值"), or the reason there is no review.
 std::string BuildQualitySections(const QualityReview& Review, const QualityOptions& Options);
