@@ -23,6 +23,8 @@
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
 #include "assay/fitcommands.h"
+#include "assay/numtext.h"
+#include "assay/quality.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "assay/stats.h"
@@ -30,6 +32,7 @@
 #include "assay/viewstate.h"
 #include "canvas/picture.h"
 #include "models/modeltable.h"
+#include "plate/plateacceptance.h"
 #include "ui_mainwindow.h"
 
 namespace quorvel {
@@ -51,6 +54,45 @@ bool KeptSetting(const char* Key) { return KeptSettings().value(QString::fromLat
 // Widths of the calculator list's columns: its own two, or with the interval and the flags.
 constexpr int PlainColumnWidths[] = {120, 270};
 constexpr int StatsColumnWidths[] = {80, 100, 140, 90};
+
+// The messages of a command, shown and counted.
+class CountedMessages final : public MessageSink {
+ public:
+  explicit CountedMessages(MessageSink& Shown) : Shown(Shown) {}
+  int Count = 0;
+  void ShowError(const std::string& Text) override {
+    ++Count;
+    Shown.ShowError(Text);
+  }
+  void ShowInfo(const std::string& Caption, const std::string& Text) override {
+    ++Count;
+    Shown.ShowInfo(Caption, Text);
+  }
+  bool AskYesNo(const std::string& Caption, const std::string& Text) override { return Shown.AskYesNo(Caption, Text); }
+
+ private:
+  MessageSink& Shown;
+};
+
+// The quality review of the window's fit: the work's wells (the opened plate's kept ones among them), the
+// options its setting lines give, the other model fitted as the window fits (only when Compare).
+struct WindowReview {
+  WindowQuality Work;
+  QualityOptions Options;
+  QualityReview Review;
+  bool Usable() const { return Work.Problem.empty() && Review.Problem.empty(); }
+};
+
+WindowReview ReviewWindowFit(const Workspace& W, const PanelInputs& Panel, const PlateKeep& Keep, bool Converged,
+                             bool Compare) {
+  WindowReview R;
+  R.Work = WindowQualityInputs(W, Panel, Keep);
+  R.Options = QualityOptionsOf(R.Work.Settings);
+  R.Options.CompareModels = Compare;
+  R.Options.ExcludeOutliers = false;  // the window shows the flags; leaving wells out is the user's click
+  if (R.Work.Problem.empty()) R.Review = ReviewRun(W, Converged, R.Work.Inputs, R.Options, SilentFit(Panel));
+  return R;
+}
 
 bool IsPress(const QEvent& Event) {
   // The second press of a double-click arrives as MouseButtonDblClick; it is a press all the same.
@@ -188,6 +230,7 @@ void MainWindow::ShowPanel(const PanelInputs& In) {
 }
 
 void MainWindow::ShowOpenedPlate(const PanelInputs& Inputs) {
+  Cells->SetRowMarks({});
   ShowPanel(Inputs);
   Cells->SheetChanged();
   W.ViewState = 0;
@@ -231,8 +274,7 @@ void MainWindow::ShowCalculatorRows() {
   QTreeWidget& list = *ui->calculatorList;
   list.clear();
   const bool stats = ShowsCalculatorStats();
-  const std::vector<CalcStatColumns> columns =
-      stats ? CalculatorStatsRows(W, ReadPanel()) : std::vector<CalcStatColumns>{};
+  const std::vector<CalcStatColumns> columns = stats ? CalculatorStatsColumns() : std::vector<CalcStatColumns>{};
   const QTreeWidgetItem& header = *list.headerItem();
   QStringList captions{header.text(0), header.text(1)};
   if (stats) captions << QString::fromUtf8(PredictionIntervalCaption) << QString::fromUtf8(FlagsCaption);
@@ -253,6 +295,33 @@ void MainWindow::ShowCalculatorRows() {
 }
 
 bool MainWindow::ShowsCalculatorStats() const { return W.ViewState == 2 && ui->statsCheck->isChecked(); }
+
+std::vector<CalcStatColumns> MainWindow::CalculatorStatsColumns() const {
+  const PanelInputs panel = ReadPanel();
+  const WindowReview shown = ReviewWindowFit(W, panel, Files->Kept(), FitConverged, false);
+  if (!shown.Usable()) return CalculatorStatsRows(W, panel);
+  std::vector<unsigned> flags(W.CalcRows.size(), shown.Review.PlateFlags);
+  for (std::size_t k = 0; k < shown.Work.UnknownEntries.size(); ++k) {
+    const auto entry = static_cast<std::size_t>(shown.Work.UnknownEntries[k]);
+    if (entry < flags.size()) flags[entry] |= shown.Review.UnknownFlags[k];
+  }
+  return CalculatorStatsRows(W, panel, shown.Review.Stats, flags);
+}
+
+void MainWindow::MarkFlaggedRows() {
+  std::map<int, SheetModel::RowMark> marks;
+  if (ui->statsCheck->isChecked()) {
+    const WindowReview shown = ReviewWindowFit(W, ReadPanel(), Files->Kept(), FitConverged, false);
+    for (std::size_t i = 0; shown.Usable() && i < shown.Review.StandardFlags.size(); ++i) {
+      const unsigned flags = shown.Review.StandardFlags[i];
+      if (flags == 0) continue;
+      const int row = shown.Work.StandardRows[i];
+      marks[row] = {std::string(TrimControl(W.Grid.Cell(1, row))), std::string(TrimControl(W.Grid.Cell(2, row))),
+                    FromUtf8(FlagTextChinese(flags))};
+    }
+  }
+  Cells->SetRowMarks(std::move(marks));
+}
 
 PlotOptions MainWindow::PictureOptions() const {
   PlotOptions options;
@@ -320,9 +389,15 @@ void MainWindow::chooseFitSettings(Qt::KeyboardModifiers Modifiers) {
 }
 
 void MainWindow::fitOrGoBack() {
-  const bool Rebuild = FitButtonClicked(W, ReadPanel(), Messages, Canvas, PictureOptions());
+  const bool fitting = W.ViewState == 0;
+  CountedMessages counted(Messages);
+  const bool Rebuild = FitButtonClicked(W, ReadPanel(), counted, Canvas, PictureOptions());
   ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
   if (!Rebuild) return;  // a refused sheet: the view stays as it is, and so does the focus
+  if (fitting) {
+    FitConverged = counted.Count == 0;  // any message: the fit failed or did not converge
+    MarkFlaggedRows();
+  }
   ShowViewState();
   if (W.ViewState == 0) ui->sheet->setFocus();
 }
@@ -351,7 +426,7 @@ void MainWindow::copyView() {
       const QTreeWidgetItem& header = *ui->calculatorList->headerItem();
       const std::string caption0 = header.text(0).toStdString(), caption1 = header.text(1).toStdString();
       clipboard.setText(FromUtf8(ShowsCalculatorStats() ? CalculatorStatsCopyText(caption0, caption1, W.CalcRows,
-                                                                                  CalculatorStatsRows(W, ReadPanel()))
+                                                                                  CalculatorStatsColumns())
                                                         : CalculatorCopyText(caption0, caption1, W.CalcRows)));
       break;
     }
@@ -384,8 +459,17 @@ void MainWindow::calculateEntry() {
 void MainWindow::showReport() {
   std::string report = BuildReport(W);
   if (ui->statsCheck->isChecked()) {
-    const StatOptions options;
-    report += BuildStatsSection(ComputeCurveStats(W, ReadPanel().XTransform, options), options);
+    const PanelInputs panel = ReadPanel();
+    const WindowReview shown = ReviewWindowFit(W, panel, Files->Kept(), FitConverged, true);
+    if (shown.Usable()) {
+      report += BuildStatsSection(shown.Review.Stats, shown.Review.Options) +
+                BuildQualitySections(shown.Review, shown.Options);
+    } else {
+      const StatOptions options;
+      report += BuildStatsSection(ComputeCurveStats(W, panel.XTransform, options), options);
+      report += shown.Work.Problem.empty() ? BuildQualitySections(shown.Review, shown.Options)
+                                           : BuildQualityProblemSection(shown.Work.Problem);
+    }
   }
   ui->reportText->setPlainText(FromUtf8(report).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
   W.ViewState = 4;
@@ -440,6 +524,7 @@ void MainWindow::chooseModel(int Item) {
 
 void MainWindow::showStatistics(bool Checked) {
   KeepSetting(StatsSettingKey, Checked);
+  MarkFlaggedRows();
   if (W.ViewState == 2) ShowCalculatorRows();
 }
 

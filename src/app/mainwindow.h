@@ -10,6 +10,7 @@
 #include "app/paramdialog.h"
 #include "app/qtplatform.h"
 #include "app/sheetgrid.h"
+#include "assay/calcstats.h"
 #include "assay/plot.h"
 #include "assay/workspace.h"
 
@@ -58,6 +59,11 @@ class MainWindow final : public QWidget {
   // The statistics columns are shown: the X-from-Y list with "显示统计(&S)" checked.
   bool ShowsCalculatorStats() const;
   PlotOptions PictureOptions() const;
+  // With "显示统计(&S)" checked and a fit that is the sheet's: the rows its outlier tests flagged marked in the
+  // sheet; otherwise no marks.
+  void MarkFlaggedRows();
+  // The calculator's statistics columns, with the outlier flags of the opened plate's wells.
+  std::vector<CalcStatColumns> CalculatorStatsColumns() const;
   bool MayClose();
   int CurrentSheetRow() const;
 
@@ -100,6 +106,7 @@ class MainWindow final : public QWidget {
   QMenu* RecentFiles = nullptr;  // the open button's menu
   SheetModel* Cells = nullptr;
   SheetDelegate* CellEditing = nullptr;
+  bool FitConverged = false;  // the last fit ended without a message
 };
 
 }  // namespace quorvel

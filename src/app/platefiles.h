@@ -80,6 +80,8 @@ class PlateFiles final : public QObject {
   // plates as read, in file order; Shown the shown plate's index. None (true) while the work has no file.
   // False with the reason when a used sheet cell is not a number.
   bool FilePlates(std::vector<Plate>& Out, std::size_t& Shown, std::string& Problem) const;
+  // What the opened plate file holds beyond what the window shows (empty for typed work).
+  const PlateKeep& Kept() const { return Keep; }
   QStringList RecentFiles() const;
   // Fills Menu with the recent files, newest first (choosing one opens it), and the command that forgets them.
   void FillRecentMenu(QMenu& Menu);

@@ -4,23 +4,59 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "assay/numtext.h"
 #include "canvas/imagecanvas.h"
 
 namespace quorvel {
+
+namespace {
+
+// The tint of a flagged row: a pale amber, apart from the selection's blue and the exclusion's plain cross.
+const QColor FlaggedRowColour(255, 224, 178);
+
+}  // namespace
 
 int SheetModel::rowCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : SheetLastRow; }
 
 int SheetModel::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : SheetColCount - 1; }
 
 QVariant SheetModel::data(const QModelIndex& Index, int Role) const {
-  if (!Index.isValid() || (Role != Qt::DisplayRole && Role != Qt::EditRole)) return {};
+  if (!Index.isValid()) return {};
+  if (Role == Qt::BackgroundRole || Role == Qt::ToolTipRole) {
+    if (!RowMarked(SheetRow(Index))) return {};
+    return Role == Qt::BackgroundRole ? QVariant(FlaggedRowColour) : QVariant(Marks.at(SheetRow(Index)).Tip);
+  }
+  if (Role != Qt::DisplayRole && Role != Qt::EditRole) return {};
   return FromUtf8(Grid.Cell(SheetCol(Index), SheetRow(Index)));
 }
 
 QVariant SheetModel::headerData(int Section, Qt::Orientation Orientation, int Role) const {
   if (Role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+  const bool Marked = Orientation == Qt::Vertical && RowMarked(Section + 1);
+  if (Role == Qt::BackgroundRole && Marked) return FlaggedRowColour;
+  if (Role == Qt::ToolTipRole && Marked) return Marks.at(Section + 1).Tip;
   if (Role != Qt::DisplayRole) return {};
-  return Orientation == Qt::Horizontal ? FromUtf8(Grid.Cell(Section + 1, 0)) : FromUtf8(Grid.Cell(0, Section + 1));
+  if (Orientation == Qt::Horizontal) return FromUtf8(Grid.Cell(Section + 1, 0));
+  const QString Number = FromUtf8(Grid.Cell(0, Section + 1));
+  if (!Marked) return Number;
+  // The mark follows the number, in the blanks before the exclusion mark: "7 !", "7 ! ×", "12 !×".
+  const QString Digits = QString::number(Section + 1);
+  QString Rest = Number.mid(Digits.size());
+  int Blanks = 0;
+  while (Blanks < 2 && Blanks < Rest.size() && Rest[Blanks] == QLatin1Char(' ')) ++Blanks;
+  return Digits + QStringLiteral(" ") + QString::fromLatin1(FlagMark) + Rest.mid(Blanks);
+}
+
+void SheetModel::SetRowMarks(std::map<int, RowMark> NewMarks) {
+  if (NewMarks.empty() && Marks.empty()) return;
+  Marks = std::move(NewMarks);
+  SheetChanged();
+}
+
+bool SheetModel::RowMarked(int Row) const {
+  const auto Mark = Marks.find(Row);
+  return Mark != Marks.end() && TrimControl(Grid.Cell(1, Row)) == Mark->second.X &&
+         TrimControl(Grid.Cell(2, Row)) == Mark->second.Y;
 }
 
 Qt::ItemFlags SheetModel::flags(const QModelIndex& Index) const {

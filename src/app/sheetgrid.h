@@ -4,6 +4,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <string>
 
 #include <QAbstractTableModel>
 #include <QStyledItemDelegate>
@@ -33,11 +35,24 @@ class SheetModel final : public QAbstractTableModel {
   void CellChanged(int Col, int Row);
   void SheetChanged();
 
+  // Rows the last fit's outlier tests flagged, by sheet row: the row's X and Y texts (trimmed) at that fit and
+  // what to say about it. A marked row gets FlagMark after its number (before the exclusion mark) and a
+  // tinted background; the mark shows
+  // while the row holds those texts, so an edit or a shifted column drops it by itself.
+  struct RowMark {
+    std::string X, Y;
+    QString Tip;
+  };
+  static constexpr const char* FlagMark = "!";
+  void SetRowMarks(std::map<int, RowMark> Marks);
+  bool RowMarked(int Row) const;
+
   static int SheetCol(const QModelIndex& Index) { return Index.column() + 1; }
   static int SheetRow(const QModelIndex& Index) { return Index.row() + 1; }
 
  private:
   Sheet& Grid;
+  std::map<int, RowMark> Marks;
 };
 
 // The cell editor: a frameless line edit. Its text changes go to EditTextChanged instead of setModelData;

@@ -17,18 +17,6 @@ namespace {
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// V in hundredths, rounded exactly as FormatFixed prints it with two decimals; beyond 1E12 it saturates, far
-// outside any limit. V must not be NaN.
-std::int64_t Hundredths(double V) {
-  constexpr std::int64_t Far = std::int64_t{1} << 60;
-  if (!(std::fabs(V) < 1E12)) return V > 0 ? Far : -Far;
-  std::int64_t Digits = 0;
-  const std::string Text = FormatFixed(V, 1, 2);
-  for (char C : Text)
-    if (C >= '0' && C <= '9') Digits = Digits * 10 + (C - '0');
-  return Text.front() == '-' ? -Digits : Digits;
-}
-
 std::string LevelLabel(const QcWell& Qc) { return Qc.Sample.empty() ? FormatCompact(Qc.Nominal) : Qc.Sample; }
 
 // The rule counts wells per nominal level: a sample name names a level, it does not join two nominals.
@@ -44,12 +32,12 @@ bool Reaches(int Accepted, int Total, Share S) {
 
 bool ShareOfPercent(double Percent, Share& S) {
   if (!(Percent >= 0 && Percent <= 100)) return false;
-  const std::int64_t P = Hundredths(Percent);
+  const std::int64_t P = PrintedHundredths(Percent);
   for (int Sixth = 1; Sixth <= 5; ++Sixth) {
     // 100 k / 6 to two decimals, one decimal and a whole percent, in hundredths.
     const double Exact = 100.0 * Sixth / 6;
-    const std::int64_t Forms[] = {Hundredths(Exact), Hundredths(std::round(Exact * 10) / 10),
-                                  Hundredths(std::round(Exact))};
+    const std::int64_t Forms[] = {PrintedHundredths(Exact), PrintedHundredths(std::round(Exact * 10) / 10),
+                                  PrintedHundredths(std::round(Exact))};
     if (std::find(std::begin(Forms), std::end(Forms), P) != std::end(Forms)) {
       const int Divisor = std::gcd(Sixth, 6);
       S = {Sixth / Divisor, 6 / Divisor};
@@ -93,20 +81,6 @@ void ApplyStandardLimits(const AcceptanceRules& Rules, StatOptions& Options) {
   Options.EdgeCv = Rules.StandardEdgeCv;
 }
 
-bool RecoveryWithin(double Recovery, double Limit) {
-  if (std::isnan(Recovery) || std::isnan(Limit)) return false;
-  return std::llabs(Hundredths(Recovery) - 10000) <= Hundredths(Limit);
-}
-
-bool CvWithin(double Cv, double Limit) {
-  if (std::isnan(Cv) || std::isnan(Limit)) return false;
-  return Hundredths(Cv) <= Hundredths(Limit);
-}
-
-bool SameDose(double A, double B) {
-  return A == B || std::fabs(A - B) <= 1E-9 * std::max(std::fabs(A), std::fabs(B));
-}
-
 std::vector<StandardLevel> StandardLevelsOf(const CurveStats& Stats, const std::vector<double>& AnchorDoses) {
   std::vector<StandardLevel> Levels;
   for (const LevelStat& L : Stats.Levels) {
@@ -115,8 +89,9 @@ std::vector<StandardLevel> StandardLevelsOf(const CurveStats& Stats, const std::
     Level.Wells = L.Wells;
     Level.Recovery = L.Recovery;
     Level.Cv = L.Cv;
-    Level.Anchor = std::any_of(AnchorDoses.begin(), AnchorDoses.end(), [&](double D) { return SameDose(D, L.Dose); });
-    if (std::isnan(L.Recovery)) Level.Reason = L.Reason;
+    Level.Anchor = L.Anchor ||
+                   std::any_of(AnchorDoses.begin(), AnchorDoses.end(), [&](double D) { return SameDose(D, L.Dose); });
+    if (std::isnan(L.Recovery) && L.Reason != StatReason::Anchor) Level.Reason = L.Reason;
     Levels.push_back(Level);
   }
   return Levels;
@@ -256,7 +231,12 @@ RunVerdict JudgeRun(const std::vector<StandardLevel>& Levels, const std::vector<
   V.Standards = JudgeStandards(Levels, Rules);
   V.Qcs = JudgeQcs(Qcs, V.Standards.LowestDose, V.Standards.HighestDose, Rules);
   V.Reasons = V.Standards.Reasons;
+  if (V.Qcs.Total == 0) {
+    V.Decided = !V.Standards.Passed;
+    return V;
+  }
   V.Reasons.insert(V.Reasons.end(), V.Qcs.Reasons.begin(), V.Qcs.Reasons.end());
+  V.Decided = true;
   V.Accepted = V.Reasons.empty();
   return V;
 }

@@ -64,16 +64,11 @@ bool GuidelineByKey(std::string_view Key, Guideline& G);
 // The level limits of StatOptions (the recovery table of the statistics section) set to the rules' limits.
 void ApplyStandardLimits(const AcceptanceRules& Rules, StatOptions& Options);
 
-// |Recovery - 100| <= Limit, both rounded to two decimals as printed; false for NaN.
-bool RecoveryWithin(double Recovery, double Limit);
-// Cv <= Limit, both rounded to two decimals as printed; false for NaN.
-bool CvWithin(double Cv, double Limit);
-// A and B agree to nine significant digits (or are equal).
-bool SameDose(double A, double B);
+// RecoveryWithin, CvWithin and SameDose (stats.h) are the limits' one rule here too.
 
 // The reasons of this module, beside those of StatReason; acceptancetext words them in Chinese.
 namespace AcceptReason {
-inline constexpr const char* Anchor = "anchor: fitted, not judged";
+inline constexpr const char* Anchor = StatReason::Anchor;
 inline constexpr const char* NoNominal = "nominal not positive";
 inline constexpr const char* NoConcentration = "concentration undefined";
 // Reasons of a run (RunReason::Key).
@@ -85,6 +80,7 @@ inline constexpr const char* HighestLevel = "highest-level";
 inline constexpr const char* NoQcs = "no-qcs";
 inline constexpr const char* QcShare = "qc-share";
 inline constexpr const char* QcLevelShare = "qc-level-share";
+inline constexpr const char* FitFailed = "fit-not-converged";  // the curve's fit failed: nothing rests on it
 }  // namespace AcceptReason
 
 // Why a run is rejected: a key of AcceptReason with the counts it is about.
@@ -107,7 +103,8 @@ struct StandardLevel {
   std::string Reason;   // why the recovery is undefined (a StatReason), else empty
 };
 
-// The levels of the statistics, those whose dose is one of AnchorDoses (dose units, SameDose) marked as anchors.
+// The levels of the statistics, those the statistics knew as anchors or whose dose is one of AnchorDoses (dose
+// units, SameDose) marked as anchors.
 std::vector<StandardLevel> StandardLevelsOf(const CurveStats& Stats, const std::vector<double>& AnchorDoses);
 
 struct JudgedLevel {
@@ -177,12 +174,15 @@ QcVerdict JudgeQcs(const std::vector<QcWell>& Qcs, double LowestStandard, double
 struct RunVerdict {
   StandardsVerdict Standards;
   QcVerdict Qcs;
-  bool Accepted = false;
-  std::vector<RunReason> Reasons;  // the standards' reasons, then the QCs'; empty when accepted
+  bool Decided = false;   // false: no verdict (no QC wells, standards passed)
+  bool Accepted = false;  // when Decided
+  std::vector<RunReason> Reasons;  // the standards' reasons, then the QCs'; empty when accepted or undecided
 };
 
-// The standards judged, the QCs judged against the judged standard range, the verdict with every reason. A run
-// without QC wells is rejected (AcceptReason::NoQcs): the guideline's decision needs them.
+// The standards judged, the QCs judged against the judged standard range, the verdict with every reason.
+// Accepting a run needs its QCs: without QC wells a run whose standards pass gets no verdict (Decided false,
+// neither accepted nor rejected; Qcs.Reasons says AcceptReason::NoQcs), while failing standards reject it on
+// their own.
 RunVerdict JudgeRun(const std::vector<StandardLevel>& Levels, const std::vector<QcWell>& Qcs,
                     const AcceptanceRules& Rules);
 

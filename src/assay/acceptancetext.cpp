@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "assay/numtext.h"
+#include "assay/quality.h"
 #include "assay/statstext.h"
 #include "models/modeltable.h"
 
@@ -59,6 +60,7 @@ std::string StandardsBlock(const StandardsVerdict& S, const AcceptanceRules& Rul
 
 std::string QcBlock(const QcVerdict& Q, const AcceptanceRules& Rules) {
   std::string Text = std::string("质控") + LineBreak;
+  if (Q.Total == 0) return Text + "没有质控孔" + LineBreak;
   Text += "规则: 全部质控孔中至少 " + ShareText(Rules.QcShare) + " 合格, 且每个浓度水平的孔中至少 " +
           ShareText(Rules.QcLevelShare) + " 合格" + LineBreak;
   Text += "合格: |回收率 - 100| <= " + FormatCompact(Rules.QcLimit) + " (* 标示浓度等于最低或最高标准品浓度: " +
@@ -200,6 +202,8 @@ std::string QualityReasonChinese(const std::string& Reason) {
       {RefitReason::NothingFlagged, "没有被标记的标准品"},
       {RefitReason::TooFew, "剩下的标准品太少"},
       {RefitReason::Failed, "重新拟合失败"},
+      {QualityReason::OtherStandards, "给出的标准品与拟合所用的不同"},
+      {QualityReason::NoTransform, "反应值不能转换"},
   };
   for (const Pair& P : Texts)
     if (Reason == P.Key) return P.Text;
@@ -216,6 +220,7 @@ std::string RunReasonChinese(const RunReason& R, const AcceptanceRules& Rules) {
   if (R.Key == AcceptReason::LowestLevel) return "最低的判定水平 (浓度 " + Compact(R.Dose) + ") 不合格";
   if (R.Key == AcceptReason::HighestLevel) return "最高的判定水平 (浓度 " + Compact(R.Dose) + ") 不合格";
   if (R.Key == AcceptReason::NoQcs) return "没有质控孔";
+  if (R.Key == AcceptReason::FitFailed) return "标准曲线拟合没有收敛";
   if (R.Key == AcceptReason::QcShare) return "合格的质控孔不足 " + ShareText(Rules.QcShare) + Counts;
   if (R.Key == AcceptReason::QcLevelShare)
     return "质控水平 " + R.Level + " 合格的孔不足 " + ShareText(Rules.QcLevelShare) + Counts;
@@ -236,7 +241,8 @@ std::string AutoReasonChinese(const AutoChoice& C) {
 
 std::string BuildAcceptanceSection(const RunVerdict& V, const AcceptanceRules& Rules) {
   std::string Text = std::string("运行判定") + LineBreak + DoubleLine;
-  Text += std::string("结论: ") + (V.Accepted ? "接受" : "拒绝") + LineBreak;
+  if (V.Decided) Text += std::string("结论: ") + (V.Accepted ? "接受" : "拒绝") + LineBreak;
+  else Text += std::string("结论: 不作判定 (没有质控孔; 接受一个运行需要质控)") + LineBreak;
   for (const RunReason& R : V.Reasons) Text += "  原因: " + RunReasonChinese(R, Rules) + LineBreak;
   Text += DashLine + StandardsBlock(V.Standards, Rules) + DashLine + QcBlock(V.Qcs, Rules) + DoubleLine;
   return Text;

@@ -13,25 +13,27 @@ namespace {
 
 constexpr const char* RootSeparator = ",  ";  // as the calculator joins the roots of a polynomial
 
-CalcStatColumns NoResultColumns() { return {IntervalText(NAN, NAN), FlagTextChinese(FlagNoResult)}; }
+CalcStatColumns NoResultColumns(unsigned ExtraFlags) {
+  return {IntervalText(NAN, NAN), FlagTextChinese(FlagNoResult | ExtraFlags)};
+}
 
 }  // namespace
 
 CalcStatColumns CalculatorStats(const Workspace& W, const PanelInputs& Inputs, const CurveStats& Stats,
-                                const std::string& Text) {
+                                const std::string& Text, unsigned ExtraFlags) {
   double Response, Background;
-  if (!ParseNumber(TrimControl(Text), Response) || !BackgroundValue(Inputs, Background)) return NoResultColumns();
+  if (!ParseNumber(TrimControl(Text), Response) || !BackgroundValue(Inputs, Background)) return NoResultColumns(ExtraFlags);
   Response -= Background;
-  if (!ApplyTransform(Response, Inputs.YTransform)) return NoResultColumns();
+  if (!ApplyTransform(Response, Inputs.YTransform)) return NoResultColumns(ExtraFlags);
 
   UnknownStat Unknown;
   try {
     Unknown = EstimateConcentration(W, Inputs.XTransform, Stats, StatOptions{}, {Response});
   } catch (const ArithmeticFault&) {
     ClearArithmeticFlags();
-    return NoResultColumns();
+    return NoResultColumns(ExtraFlags);
   }
-  CalcStatColumns Columns{{}, FlagTextChinese(Unknown.Flags)};
+  CalcStatColumns Columns{{}, FlagTextChinese(Unknown.Flags | ExtraFlags)};
   if (Unknown.Roots.empty()) {
     Columns.Interval = IntervalText(NAN, NAN);
     return Columns;
@@ -46,11 +48,17 @@ CalcStatColumns CalculatorStats(const Workspace& W, const PanelInputs& Inputs, c
 }
 
 std::vector<CalcStatColumns> CalculatorStatsRows(const Workspace& W, const PanelInputs& Inputs) {
+  if (W.ViewState != 2) return {};
+  return CalculatorStatsRows(W, Inputs, ComputeCurveStats(W, Inputs.XTransform, StatOptions{}), {});
+}
+
+std::vector<CalcStatColumns> CalculatorStatsRows(const Workspace& W, const PanelInputs& Inputs, const CurveStats& Stats,
+                                                 const std::vector<unsigned>& ExtraFlags) {
   std::vector<CalcStatColumns> Rows;
   if (W.ViewState != 2) return Rows;
-  const CurveStats Stats = ComputeCurveStats(W, Inputs.XTransform, StatOptions{});
   Rows.reserve(W.CalcRows.size());
-  for (const CalcRow& Row : W.CalcRows) Rows.push_back(CalculatorStats(W, Inputs, Stats, Row.Input));
+  for (std::size_t I = 0; I < W.CalcRows.size(); ++I)
+    Rows.push_back(CalculatorStats(W, Inputs, Stats, W.CalcRows[I].Input, I < ExtraFlags.size() ? ExtraFlags[I] : 0));
   return Rows;
 }
 

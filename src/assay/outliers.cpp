@@ -298,6 +298,34 @@ OutlierReport FindOutliers(const CurvePoints& Points, const std::vector<Replicat
   return R;
 }
 
+void PrepareRefit(const Workspace& First, int Model, const std::vector<StandardPoint>& Standards, Workspace& Second) {
+  Workspace& W = Second;
+  W.CurrentModel = Model;
+  W.Settings = First.Settings;
+  W.Catalogue.Settings = First.Catalogue.Settings;
+  W.Catalogue.Reviewer = First.Catalogue.Reviewer;
+  AllocVector(W.StdX, static_cast<int>(Standards.size()));
+  AllocVector(W.StdY, static_cast<int>(Standards.size()));
+  W.StdCount = static_cast<int>(Standards.size());
+  for (std::size_t K = 0; K < Standards.size(); ++K) {
+    W.StdX[K + 1] = Standards[K].X;
+    W.StdY[K + 1] = Standards[K].Y;
+  }
+}
+
+bool GuardedRefit(const std::function<bool(Workspace&)>& Fit, Workspace& Second) {
+  bool Ok = false;
+  try {
+    ClearArithmeticFlags();
+    Ok = Fit(Second);
+    if (ArithmeticFaultRaised()) Ok = false;
+  } catch (const std::exception&) {  // ArithmeticFault, std::bad_alloc and the like
+    Ok = false;
+  }
+  ClearArithmeticFlags();
+  return Ok;
+}
+
 OutlierRefit RefitWithoutFlagged(const Workspace& First, const std::vector<StandardPoint>& Standards,
                                  const std::vector<OutlierFlag>& Flags, const std::function<bool(Workspace&)>& Fit,
                                  Workspace& Second) {
@@ -319,27 +347,8 @@ OutlierRefit RefitWithoutFlagged(const Workspace& First, const std::vector<Stand
     R.Reason = RefitReason::TooFew;
     return R;
   }
-  Workspace& W = Second;
-  W.CurrentModel = First.CurrentModel;
-  W.Settings = First.Settings;
-  W.Catalogue.Settings = First.Catalogue.Settings;
-  W.Catalogue.Reviewer = First.Catalogue.Reviewer;
-  AllocVector(W.StdX, static_cast<int>(Kept.size()));
-  AllocVector(W.StdY, static_cast<int>(Kept.size()));
-  W.StdCount = static_cast<int>(Kept.size());
-  for (std::size_t K = 0; K < Kept.size(); ++K) {
-    W.StdX[K + 1] = Kept[K].X;
-    W.StdY[K + 1] = Kept[K].Y;
-  }
-  bool Ok = false;
-  try {
-    ClearArithmeticFlags();
-    Ok = Fit(W);
-    if (ArithmeticFaultRaised()) Ok = false;
-  } catch (const std::exception&) {  // ArithmeticFault, std::bad_alloc and the like
-    Ok = false;
-  }
-  ClearArithmeticFlags();
+  PrepareRefit(First, First.CurrentModel, Kept, Second);
+  const bool Ok = GuardedRefit(Fit, Second);
   R.Refitted = Ok;
   if (!Ok) R.Reason = RefitReason::Failed;
   return R;

@@ -147,6 +147,13 @@ struct OutlierReport {
 OutlierReport FindOutliers(const CurvePoints& Points, const std::vector<ReplicateGroup>& Groups,
                            const std::vector<HookLevel>& Levels, bool Increasing, double Alpha = 0.05);
 
+// Second set up to fit Standards (in their order, as StdX/StdY) with Model, taking First's fit settings and
+// reviewer; nothing fitted yet.
+void PrepareRefit(const Workspace& First, int Model, const std::vector<StandardPoint>& Standards, Workspace& Second);
+// Fit(Second) from clean arithmetic flags: false when it says so, raises a fault or throws (ArithmeticFault,
+// std::bad_alloc and the like). The flags are left clean.
+bool GuardedRefit(const std::function<bool(Workspace&)>& Fit, Workspace& Second);
+
 struct Exclusion {
   StandardPoint Standard;
   OutlierFlag Why;

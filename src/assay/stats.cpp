@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "assay/curve.h"
+#include "assay/numtext.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
 #include "models/modeltable.h"
@@ -408,12 +409,15 @@ bool BackCalculate(const Workspace& W, int XTransform, const LevelStat& L, doubl
   });
 }
 
-// Acceptance: each non-zero level's back-calculated dose and recovery, accepted when |recovery - 100| <= R
-// and CV <= C, with the edge limits for the lowest and the highest non-zero level.
+// A level that is judged: a non-zero dose that is not an anchor.
+bool Judged(const LevelStat& L) { return NonZeroDose(L) && !L.Anchor; }
+
+// Acceptance: each non-zero level's back-calculated dose and recovery; the judged levels accepted when
+// |recovery - 100| <= R and CV <= C, with the edge limits for the lowest and the highest judged level.
 void Acceptance(const Workspace& W, int XTransform, const StatOptions& Options, std::vector<LevelStat>& Levels) {
-  std::vector<std::size_t> NonZero;
+  std::vector<std::size_t> Edges;
   for (std::size_t K = 0; K < Levels.size(); ++K)
-    if (NonZeroDose(Levels[K])) NonZero.push_back(K);
+    if (Judged(Levels[K])) Edges.push_back(K);
 
   for (std::size_t K = 0; K < Levels.size(); ++K) {
     LevelStat& L = Levels[K];
@@ -421,7 +425,7 @@ void Acceptance(const Workspace& W, int XTransform, const StatOptions& Options, 
       L.Reason = StatReason::ZeroDose;
       continue;
     }
-    L.Edge = K == NonZero.front() || K == NonZero.back();
+    L.Edge = !L.Anchor && !Edges.empty() && (K == Edges.front() || K == Edges.back());
     double Back = NaN;
     const bool Done = BackCalculate(W, XTransform, L, Back);
     if (Done) {
@@ -431,30 +435,31 @@ void Acceptance(const Workspace& W, int XTransform, const StatOptions& Options, 
     ClearArithmeticFlags();
     const double R = L.Edge ? Options.EdgeRecovery : Options.InnerRecovery;
     const double C = L.Edge ? Options.EdgeCv : Options.InnerCv;
-    if (!Done) L.Reason = StatReason::Fault;
+    if (L.Anchor) L.Reason = StatReason::Anchor;
+    else if (!Done) L.Reason = StatReason::Fault;
     else if (std::isnan(L.Recovery)) L.Reason = StatReason::NoBackCalculation;
-    else if (!(std::fabs(L.Recovery - 100) <= R)) L.Reason = StatReason::Recovery;
+    else if (!RecoveryWithin(L.Recovery, R)) L.Reason = StatReason::Recovery;
     else if (L.Wells >= 2 && std::isnan(L.Cv)) L.Reason = StatReason::NoCv;
-    else if (L.Wells >= 2 && !(L.Cv <= C)) L.Reason = StatReason::HighCv;
+    else if (L.Wells >= 2 && !CvWithin(L.Cv, C)) L.Reason = StatReason::HighCv;
     L.Accepted = L.Reason.empty();
   }
   ClearArithmeticFlags();
 }
 
-// The quantification range: the lowest and highest dose of the longest run of consecutive accepted
-// non-zero levels; the lower run on a tie. None without an accepted level.
+// The quantification range: the lowest and highest dose of the longest run of consecutive accepted judged
+// levels (anchors are neither in a run nor between two); the lower run on a tie. None without an accepted level.
 void QuantificationRange(CurveStats& St) {
-  std::vector<const LevelStat*> NonZero;
+  std::vector<const LevelStat*> Candidates;
   for (const LevelStat& L : St.Levels)
-    if (NonZeroDose(L)) NonZero.push_back(&L);
+    if (Judged(L)) Candidates.push_back(&L);
   std::size_t BestStart = 0, BestLength = 0;
-  for (std::size_t K = 0; K < NonZero.size();) {
-    if (!NonZero[K]->Accepted) {
+  for (std::size_t K = 0; K < Candidates.size();) {
+    if (!Candidates[K]->Accepted) {
       ++K;
       continue;
     }
     std::size_t End = K;
-    while (End < NonZero.size() && NonZero[End]->Accepted) ++End;
+    while (End < Candidates.size() && Candidates[End]->Accepted) ++End;
     if (End - K > BestLength) {
       BestStart = K;
       BestLength = End - K;
@@ -463,8 +468,8 @@ void QuantificationRange(CurveStats& St) {
   }
   St.HasRange = BestLength > 0;
   if (St.HasRange) {
-    St.Lloq = NonZero[BestStart]->Dose;
-    St.Uloq = NonZero[BestStart + BestLength - 1]->Dose;
+    St.Lloq = Candidates[BestStart]->Dose;
+    St.Uloq = Candidates[BestStart + BestLength - 1]->Dose;
   } else {
     St.Lloq = St.Uloq = NaN;
   }
@@ -522,6 +527,11 @@ const std::string& ParamRemark(const CurveStats& Stats) {
 }
 
 CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptions& Options) {
+  return ComputeCurveStats(W, XTransform, Options, {});
+}
+
+CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptions& Options,
+                             const std::vector<double>& AnchorDoses) {
   CurveStats St;
   St.Model = W.CurrentModel;
   St.N = std::max(std::min({W.StdCount, static_cast<int>(W.StdX.size()) - 1, static_cast<int>(W.StdY.size()) - 1}), 0);
@@ -541,7 +551,12 @@ CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptio
   St.WindowRatio = ResponseRatio(W);
   Parameters(W, R, Options, St);
 
-  for (Level& L : Levels(W, XTransform, St.N)) St.Levels.push_back(std::move(L.Stat));
+  for (Level& L : Levels(W, XTransform, St.N)) {
+    L.Stat.Anchor = NonZeroDose(L.Stat) && std::any_of(AnchorDoses.begin(), AnchorDoses.end(),
+                                                       [&](double D) { return SameDose(D, L.Stat.Dose); });
+    St.HasAnchors = St.HasAnchors || L.Stat.Anchor;
+    St.Levels.push_back(std::move(L.Stat));
+  }
   Acceptance(W, XTransform, Options, St.Levels);
   QuantificationRange(St);
   St.ProfileReplicates = ProfileReplicates(St.Levels);
@@ -584,7 +599,7 @@ UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const Curv
     CurveY = CurveYOfResponse(W, U.MeanResponse);
     Found = DosesOnCurve(W, CurveY, Doses);
   });
-  if (U.Cv > Options.InnerCv) U.Flags |= FlagHighCv;
+  if (!std::isnan(U.Cv) && !CvWithin(U.Cv, Options.InnerCv)) U.Flags |= FlagHighCv;
   if (!Done || !Found) {
     U.Flags |= FlagNoResult;
     U.Reason = Done ? StatReason::NoRoot : StatReason::Fault;
@@ -603,8 +618,9 @@ UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const Curv
 // --- Flags of an unknown ---
 
 std::vector<std::string> FlagKeys(unsigned Flags) {
-  static constexpr std::array<const char*, 6> Keys{"below-range", "above-range", "no-range",
-                                                   "no-result",   "high-cv",     "ill-conditioned"};
+  static constexpr std::array<const char*, 9> Keys{"below-range", "above-range", "no-range",
+                                                   "no-result",   "high-cv",     "ill-conditioned",
+                                                   "outlier",     "replicate-outlier", "hook"};
   std::vector<std::string> Out;
   for (std::size_t K = 0; K < Keys.size(); ++K)
     if (Flags & (1u << K)) Out.emplace_back(Keys[K]);
@@ -612,12 +628,40 @@ std::vector<std::string> FlagKeys(unsigned Flags) {
 }
 
 std::string FlagTextChinese(unsigned Flags) {
-  static constexpr std::array<const char*, 6> Texts{"低于定量下限", "高于定量上限", "无定量范围",
-                                                    "无结果",       "CV过高",       "拟合病态"};
+  static constexpr std::array<const char*, 9> Texts{"低于定量下限", "高于定量上限", "无定量范围",
+                                                    "无结果",       "CV过高",       "拟合病态",
+                                                    "离群值",       "重复孔离群值", "钩状效应"};
   std::string Out;
   for (std::size_t K = 0; K < Texts.size(); ++K)
     if (Flags & (1u << K)) Out += (Out.empty() ? "" : "、") + std::string(Texts[K]);
   return Out;
+}
+
+// --- The limits ---
+
+std::int64_t PrintedHundredths(double V) {
+  constexpr std::int64_t Far = std::int64_t{1} << 60;
+  if (!(std::fabs(V) < 1E12)) return V > 0 ? Far : -Far;
+  std::int64_t Digits = 0;
+  const std::string Text = FormatFixed(V, 1, 2);
+  for (char C : Text)
+    if (C >= '0' && C <= '9') Digits = Digits * 10 + (C - '0');
+  return Text.front() == '-' ? -Digits : Digits;
+}
+
+bool RecoveryWithin(double Recovery, double Limit) {
+  if (std::isnan(Recovery) || std::isnan(Limit)) return false;
+  const std::int64_t Off = PrintedHundredths(Recovery) - 10000;
+  return (Off < 0 ? -Off : Off) <= PrintedHundredths(Limit);
+}
+
+bool CvWithin(double Cv, double Limit) {
+  if (std::isnan(Cv) || std::isnan(Limit)) return false;
+  return PrintedHundredths(Cv) <= PrintedHundredths(Limit);
+}
+
+bool SameDose(double A, double B) {
+  return A == B || std::fabs(A - B) <= 1E-9 * std::max(std::fabs(A), std::fabs(B));
 }
 
 }  // namespace quorvel

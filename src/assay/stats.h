@@ -9,6 +9,7 @@
 // the inverse X transform only at the end. A quantity that cannot be computed is NaN with a reason.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ inline constexpr const char* NoBackCalculation = "back-calculated dose undefined
 inline constexpr const char* Recovery = "recovery outside limits";
 inline constexpr const char* HighCv = "cv above limit";
 inline constexpr const char* NoCv = "cv undefined";
+inline constexpr const char* Anchor = "anchor: fitted, not judged";
 }  // namespace StatReason
 
 // Caveats on quantities that are given (CurveStats::ParamNote); statstext words them in Chinese too.
@@ -53,7 +55,8 @@ namespace StatNote {
 inline constexpr const char* LogitLog = "logit-log: uncertainty of OD0 not propagated";
 }  // namespace StatNote
 
-// Flags of an unknown (a bit set); the fit's own flag is IllConditioned.
+// Flags of an unknown (a bit set); the fit's own flag is IllConditioned. The last three come from the outlier
+// tests (outliers.h): a standard off the curve, a well off its replicates, the plate's high-dose hook.
 enum StatFlag : unsigned {
   FlagBelowRange = 1u << 0,
   FlagAboveRange = 1u << 1,
@@ -61,11 +64,29 @@ enum StatFlag : unsigned {
   FlagNoResult = 1u << 3,
   FlagHighCv = 1u << 4,
   FlagIllConditioned = 1u << 5,
+  FlagOutlier = 1u << 6,
+  FlagReplicateOutlier = 1u << 7,
+  FlagHook = 1u << 8,
 };
-// "below-range", "above-range", "no-range", "no-result", "high-cv", "ill-conditioned", in that order.
+// "below-range", "above-range", "no-range", "no-result", "high-cv", "ill-conditioned", "outlier",
+// "replicate-outlier", "hook", in that order.
 std::vector<std::string> FlagKeys(unsigned Flags);
-// The same in Chinese: 低于定量下限, 高于定量上限, 无定量范围, 无结果, CV过高, 拟合病态; joined by "、".
+// The same in Chinese: 低于定量下限, 高于定量上限, 无定量范围, 无结果, CV过高, 拟合病态, 离群值, 重复孔离群值,
+// 钩状效应; joined by "、".
 std::string FlagTextChinese(unsigned Flags);
+
+// The limits, one rule wherever a recovery or a CV is judged (the levels here, the run's acceptance): a value
+// is judged as the report prints it, rounded to two decimals, so 100 * 2.4 / 3 (79.99999999999999 in binary)
+// is the 80.00 printed and lies on a 20 % limit; on the limit counts as within.
+// V in hundredths as FormatFixed prints it with two decimals; beyond 1E12 saturated. V must not be NaN.
+std::int64_t PrintedHundredths(double V);
+// |Recovery - 100| <= Limit, both rounded to two decimals as printed; false for NaN.
+bool RecoveryWithin(double Recovery, double Limit);
+// Cv <= Limit, both rounded to two decimals as printed; false for NaN.
+bool CvWithin(double Cv, double Limit);
+// A and B agree to nine significant digits (or are equal): the same dose typed in a file and come back
+// through a transform and its inverse.
+bool SameDose(double A, double B);
 
 struct ParamStat {
   std::string Name;     // "B[0]" ... as the report names them
@@ -82,7 +103,8 @@ struct LevelStat {
   double Cv = 0;            // 100 sd / mean of the responses; NaN for one well or a zero mean
   double BackCalculated = 0;  // dose units; NaN when the inversion is undefined
   double Recovery = 0;        // 100 b / d; NaN for d = 0 or b undefined
-  bool Edge = false;          // the lowest or the highest non-zero level
+  bool Edge = false;          // the lowest or the highest judged level (non-zero, not an anchor)
+  bool Anchor = false;        // an anchor point: fitted and back-calculated, not judged (Reason Anchor)
   bool Accepted = false;
   std::string Reason;         // why not accepted or why undefined; empty when accepted
 };
@@ -113,6 +135,7 @@ struct CurveStats {
   std::string ParamNote;    // a caveat on SE that are given (StatNote); "" when none
 
   std::vector<LevelStat> Levels;  // ascending dose
+  bool HasAnchors = false;        // some level is an anchor
   bool HasRange = false;
   double Lloq = 0, Uloq = 0;      // dose units
   int ProfileReplicates = 1;      // the most common replicate count of the standards
@@ -125,6 +148,11 @@ const std::string& ParamRemark(const CurveStats& Stats);
 // Statistics of W's fit (call after a successful RunFit). Never throws ArithmeticFault: faults inside make
 // the affected quantity undefined. Needs W.StdX/StdY in the order the fit left them or any other order.
 CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptions& Options);
+// The same with anchor points: the levels whose dose is one of AnchorDoses (dose units, SameDose) are
+// fitted and back-calculated but not judged; the edges, the acceptance and the quantification range are
+// those of the other non-zero levels.
+CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptions& Options,
+                             const std::vector<double>& AnchorDoses);
 
 struct RootStat {
   double Concentration = 0;  // dose units times the dilution; NaN when undefined

@@ -72,14 +72,15 @@ std::string LevelBlock(const CurveStats& Stats, const StatOptions& Options) {
   Text += PadLeft("浓度", 12) + PadLeft("孔数", 6) + PadLeft("Y-平均值", 12) + PadLeft("CV(%)", 7) +
           PadLeft("回算浓度", 12) + PadLeft("回收率(%)", 11) + "  判定" + ReportLineBreak;
   for (const LevelStat& L : Stats.Levels) {
-    std::string Verdict = L.Accepted ? "合格" : "不合格";
+    std::string Verdict = L.Anchor ? "不判定" : L.Accepted ? "合格" : "不合格";
     if (L.Edge) Verdict += "*";
     if (!L.Reason.empty()) Verdict += " (" + ReasonTextChinese(L.Reason) + ")";
     Text += FormatFixed(L.Dose, 12, 4) + FormatFixed(L.Wells, 6, 0) + FormatFixed(L.MeanResponse, 12, 4) +
             (L.Wells >= 2 ? FormatFixed(L.Cv, 7, 2) : std::string(7, ' ')) + FormatFixed(L.BackCalculated, 12, 4) +
             FormatFixed(L.Recovery, 11, 2) + "  " + Verdict + ReportLineBreak;
   }
-  Text += "* 最低和最高的非零水平. 合格: |回收率 - 100| <= " + FormatCompact(Options.InnerRecovery) +
+  Text += std::string(Stats.HasAnchors ? "* 最低和最高的判定水平 (非零, 不是锚点)" : "* 最低和最高的非零水平") +
+          ". 合格: |回收率 - 100| <= " + FormatCompact(Options.InnerRecovery) +
           " 且 CV <= " + FormatCompact(Options.InnerCv) + " (* " + FormatCompact(Options.EdgeRecovery) + ", " +
           FormatCompact(Options.EdgeCv) + ")" + ReportLineBreak;
   return Text;
@@ -150,6 +151,7 @@ std::string ReasonTextChinese(const std::string& Reason) {
       {StatReason::Recovery, "回收率超出范围"},
       {StatReason::HighCv, "CV超出范围"},
       {StatReason::NoCv, "CV无定义"},
+      {StatReason::Anchor, "锚点, 参与拟合"},
   };
   for (const Pair& P : Texts)
     if (Reason == P.Key) return P.Text;

@@ -72,7 +72,7 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
   if (Settings.BackgroundKind == PlateSettings::Background::Blank) Keep.BlankBackground = Out.Inputs.BackgroundText;
 
   int Standards = 0;
-  for (const PlateWell& Well : Source.Wells) Standards += Well.Kind == WellKind::Standard;
+  for (const PlateWell& Well : Source.Wells) Standards += IsCurveStandard(Well.Kind);
   if (Standards > SheetLastRow) {
     Problem = "板 " + Source.Name + " 有 " + std::to_string(Standards) + " 个标准孔, 数据表最多只能容纳 " +
               std::to_string(SheetLastRow) + " 个. 文件没有打开.";
@@ -82,6 +82,7 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
   for (const PlateWell& Well : Source.Wells) {
     switch (Well.Kind) {
       case WellKind::Standard:
+      case WellKind::Anchor:  // fitted like a standard; the kept well remembers its kind
         ++Row;
         Out.Grid.Cell(1, Row) = WindowNumberText(Well.DoseText);
         Out.Grid.Cell(2, Row) = WindowNumberText(Well.ResponseText);
@@ -106,7 +107,6 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
         break;
       case WellKind::Blank:
       case WellKind::Qc:
-      case WellKind::Anchor:
       case WellKind::Test:
         Keep.Hidden.push_back(Well);
         break;
@@ -132,13 +132,37 @@ bool WindowSettings(const PanelInputs& Inputs, const PlateKeep& Keep, SettingLin
   return true;
 }
 
+std::vector<const PlateWell*> KeptStandardsOfRows(const Sheet& Grid, const PlateKeep& Keep) {
+  const int Last = LastUsedRow(Grid);
+  std::vector<const PlateWell*> Wells(static_cast<std::size_t>(Last) + 1, nullptr);
+  std::vector<bool> Used(Keep.Standards.size());
+  for (int Row = 1; Row <= Last; ++Row) {
+    const std::string Dose(TrimControl(Grid.Cell(1, Row))), Response(TrimControl(Grid.Cell(2, Row)));
+    if (Dose.empty() && Response.empty()) continue;
+    Wells[static_cast<std::size_t>(Row)] = TakeKept(Keep.Standards, Used, &Dose, &Response);
+  }
+  return Wells;
+}
+
+std::vector<const PlateWell*> KeptUnknownsOfEntries(const std::vector<std::string>& Entries, const PlateKeep& Keep) {
+  std::vector<const PlateWell*> Wells(Entries.size(), nullptr);
+  std::vector<bool> Used(Keep.Unknowns.size());
+  for (std::size_t I = 0; I < Entries.size(); ++I) {
+    std::string Response;
+    if (!FileNumberText(Entries[I], Response)) continue;
+    const std::string Shown(TrimControl(Entries[I]));
+    Wells[I] = TakeKept(Keep.Unknowns, Used, nullptr, &Shown);
+  }
+  return Wells;
+}
+
 bool WindowToPlate(const Workspace& W, const PlateKeep& Keep, const std::string& Stem, Plate& Out,
                    std::string& Problem, std::vector<std::string>& Skipped) {
   Out = Plate{};
   Skipped.clear();
   Out.Name = Keep.PlateName.empty() || Keep.NamedByFile ? Stem : Keep.PlateName;
-  std::vector<bool> StdUsed(Keep.Standards.size()), UnkUsed(Keep.Unknowns.size()),
-      PredictUsed(Keep.Predicts.size());
+  std::vector<bool> PredictUsed(Keep.Predicts.size());
+  const std::vector<const PlateWell*> RowWells = KeptStandardsOfRows(W.Grid, Keep);
   const int Last = LastUsedRow(W.Grid);
   for (int Row = 1; Row <= Last; ++Row) {
     const std::string& X = W.Grid.Cell(1, Row);
@@ -147,8 +171,8 @@ bool WindowToPlate(const Workspace& W, const PlateKeep& Keep, const std::string&
     std::string Dose, Response;
     if (!FileNumberText(X, Dose)) return Problem = BadNumber('X', Row), false;
     if (!FileNumberText(Y, Response)) return Problem = BadNumber('Y', Row), false;
-    const std::string WindowDose(TrimControl(X)), WindowResponse(TrimControl(Y));
-    PlateWell Well = NewWell(WellKind::Standard, TakeKept(Keep.Standards, StdUsed, &WindowDose, &WindowResponse));
+    const PlateWell* Kept = RowWells[static_cast<std::size_t>(Row)];
+    PlateWell Well = NewWell(Kept && Kept->Kind == WellKind::Anchor ? WellKind::Anchor : WellKind::Standard, Kept);
     Well.HasDose = Well.HasResponse = true;
     Well.DoseText = Dose;
     Well.ResponseText = Response;
@@ -158,14 +182,15 @@ bool WindowToPlate(const Workspace& W, const PlateKeep& Keep, const std::string&
     Out.Wells.push_back(std::move(Well));
   }
   Out.Wells.insert(Out.Wells.end(), Keep.Hidden.begin(), Keep.Hidden.end());
-  for (const std::string& Entry : W.XFromYEntries) {
+  const std::vector<const PlateWell*> EntryWells = KeptUnknownsOfEntries(W.XFromYEntries, Keep);
+  for (std::size_t I = 0; I < W.XFromYEntries.size(); ++I) {
+    const std::string& Entry = W.XFromYEntries[I];
     std::string Response;
     if (!FileNumberText(Entry, Response)) {
       Skipped.push_back(Entry);
       continue;
     }
-    const std::string Shown(TrimControl(Entry));
-    PlateWell Well = NewWell(WellKind::Unknown, TakeKept(Keep.Unknowns, UnkUsed, nullptr, &Shown));
+    PlateWell Well = NewWell(WellKind::Unknown, EntryWells[I]);
     Well.HasDose = false;
     Well.DoseText.clear();
     Well.HasResponse = true;

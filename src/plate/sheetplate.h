@@ -18,14 +18,18 @@
 
 namespace quorvel {
 
+// A well of this kind is a row of the sheet: a standard, or an anchor (fitted, not judged).
+inline bool IsCurveStandard(WellKind Kind) { return Kind == WellKind::Standard || Kind == WellKind::Anchor; }
+
 // What a plate file holds beyond what the window shows, from an open to the next save.
 struct PlateKeep {
   std::string PlateName;     // empty for work that did not come from a file
   bool NamedByFile = false;  // the name was the file's stem (no plate column): a save takes the new file's stem
   std::vector<Plate> Others;  // the file's other plates, written back as they were
   std::size_t Position = 0;   // this plate's place among the file's plates
-  // The wells shown in the window, each found again at save time by its texts: standards by dose and
-  // response, unknowns by response, predictions by dose. A well whose texts were edited loses its names.
+  // The wells shown in the window, each found again at save time by its texts: standards (and anchors) by
+  // dose and response, unknowns by response, predictions by dose. A well whose texts were edited loses its
+  // names (and an anchor its kind).
   std::vector<PlateWell> Standards, Unknowns, Predicts;
   std::vector<PlateWell> Hidden;   // blanks, excluded unknowns and predictions: written back as they were
   SettingLines OtherSettings;      // settings the window has no control for, in file order
@@ -49,6 +53,12 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
 // The settings lines for the panel, the kept other settings after them.
 // False with the reason when the background box holds no number while checked.
 bool WindowSettings(const PanelInputs& Inputs, const PlateKeep& Keep, SettingLines& Out, std::string& Problem);
+
+// The kept wells of the sheet's rows (index: the row, 0 unused; up to the last used row) and of the X-from-Y
+// entries (index: the entry), found as a save finds them: a used row by its dose and response texts, an entry
+// that is a number by its response text, each kept well once, in order; null where none matches.
+std::vector<const PlateWell*> KeptStandardsOfRows(const Sheet& Grid, const PlateKeep& Keep);
+std::vector<const PlateWell*> KeptUnknownsOfEntries(const std::vector<std::string>& Entries, const PlateKeep& Keep);
 
 // The window's plate: every sheet row with content as a standard (empty rows left out), every calculator
 // entry as an unknown (X from Y) or a dose to predict (Y from X), the kept hidden wells. Stem names an unnamed

@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 
 #include "app/mainwindow.h"
+#include "app/platefiles.h"
 #include "app/appearance.h"
 #include "app/qtplatform.h"
 #include "app/sheetgrid.h"
@@ -135,6 +136,27 @@ inline void TypeOver(QLineEdit& Editor, const QString& Text) {
     QTest::keyClicks(&Editor, Text);
   }
 }
+// Stands in for the file dialogs: answers from queues, records what was asked.
+struct FakeDialogs final : FileDialogs {
+  QStringList OpenAnswers, SaveAnswers;
+  QList<int> PlateAnswers;
+  int OpenCalls = 0, SaveCalls = 0;
+  QString SaveSuggested;
+  QStringList PlateItems;
+  QString OpenFileName(QWidget*, const QString&) override {
+    ++OpenCalls;
+    return OpenAnswers.isEmpty() ? QString() : OpenAnswers.takeFirst();
+  }
+  QString SaveFileName(QWidget*, const QString& Suggested) override {
+    ++SaveCalls;
+    SaveSuggested = Suggested;
+    return SaveAnswers.isEmpty() ? QString() : SaveAnswers.takeFirst();
+  }
+  int ChoosePlate(QWidget*, const QString&, const QStringList& Items) override {
+    PlateItems = Items;
+    return PlateAnswers.isEmpty() ? -1 : PlateAnswers.takeFirst();
+  }
+};
 
 // The main window, shown and active, with a recording help opener.
 struct ShownForm {

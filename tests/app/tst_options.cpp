@@ -118,9 +118,18 @@ class OptionsTest : public QObject {
     const QString section = FromUtf8(BuildStatsSection(ComputeCurveStats(f.W(), 0, options), options));
     QVERIFY(!section.isEmpty());
     const QString shown = Control<QPlainTextEdit>(f.Form, "reportText").toPlainText();
-    QCOMPARE(shown, plain + QString(section).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    // The statistics section as before, then the run's quality: five levels are fewer than the six a run
+    // needs, which rejects it even without QCs; a straight line has no model to be compared with.
+    const QString before = plain + QString(section).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QVERIFY(shown.startsWith(before));
+    const QString quality = shown.mid(before.size());
+    QVERIFY(quality.startsWith(QStringLiteral("运行判定\n")));
+    QVERIFY(quality.contains(QStringLiteral("\n结论: 拒绝\n  原因: 合格的标准品水平少于 6 个 (5 个中 5 个)\n")));
+    QVERIFY(quality.contains(QStringLiteral("\n质控\n没有质控孔\n")));
+    QVERIFY(!quality.contains(QStringLiteral("模型比较")));
+    QVERIFY(quality.contains(QStringLiteral("\n离群值\n")));
     f.Button("copyButton").click();
-    QCOMPARE(QApplication::clipboard()->text(), QString(plain).replace('\n', QStringLiteral("\r\n")) + section);
+    QCOMPARE(QApplication::clipboard()->text(), QString(shown).replace('\n', QStringLiteral("\r\n")));
   }
 
   void calculatorShowsAndCopiesTheIntervalAndTheFlagsWhenChecked() {

@@ -23,28 +23,6 @@ using namespace quorvel::testing;
 
 namespace {
 
-// Stands in for the file dialogs: answers from queues, records what was asked.
-struct FakeDialogs final : FileDialogs {
-  QStringList OpenAnswers, SaveAnswers;
-  QList<int> PlateAnswers;
-  int OpenCalls = 0, SaveCalls = 0;
-  QString SaveSuggested;
-  QStringList PlateItems;
-  QString OpenFileName(QWidget*, const QString&) override {
-    ++OpenCalls;
-    return OpenAnswers.isEmpty() ? QString() : OpenAnswers.takeFirst();
-  }
-  QString SaveFileName(QWidget*, const QString& Suggested) override {
-    ++SaveCalls;
-    SaveSuggested = Suggested;
-    return SaveAnswers.isEmpty() ? QString() : SaveAnswers.takeFirst();
-  }
-  int ChoosePlate(QWidget*, const QString&, const QStringList& Items) override {
-    PlateItems = Items;
-    return PlateAnswers.isEmpty() ? -1 : PlateAnswers.takeFirst();
-  }
-};
-
 const QString Title = QStringLiteral("Quorvel Calc 回归/拟合计算程序 - v 0.1");
 
 const std::vector<std::pair<QString, QString>> Dnase = DnaseStandardRows<QString>();

@@ -214,10 +214,28 @@ TEST(Plate, QcsThatCannotBeJudged) {
   EXPECT_EQ(V.Reasons[0].Key, AcceptReason::QcShare);
   EXPECT_EQ(V.Reasons[1].Key, AcceptReason::QcLevelShare);
 
+}
+
+// Accepting a run needs QCs: without them passing standards give no verdict, failing standards still reject.
+TEST(Plate, WithoutQcsOnlyFailingStandardsDecide) {
   const RunVerdict None = JudgeRun(GoodStandards(), {}, {});
+  EXPECT_FALSE(None.Decided);
   EXPECT_FALSE(None.Accepted);
-  ASSERT_EQ(None.Reasons.size(), 1u);
-  EXPECT_EQ(None.Reasons[0].Key, AcceptReason::NoQcs);
+  EXPECT_TRUE(None.Reasons.empty());
+  ASSERT_EQ(None.Qcs.Reasons.size(), 1u);
+  EXPECT_EQ(None.Qcs.Reasons[0].Key, AcceptReason::NoQcs);
+
+  std::vector<StandardLevel> Levels = GoodStandards();
+  Levels.back().Recovery = 125.01;
+  const RunVerdict Rejected = JudgeRun(Levels, {}, {});
+  EXPECT_TRUE(Rejected.Decided);
+  EXPECT_FALSE(Rejected.Accepted);
+  ASSERT_EQ(Rejected.Reasons.size(), 1u);
+  EXPECT_EQ(Rejected.Reasons[0].Key, AcceptReason::HighestLevel);
+
+  const RunVerdict Accepted = JudgeRun(GoodStandards(), TwoThirdsPlate(2.32), {});
+  EXPECT_TRUE(Accepted.Decided);
+  EXPECT_TRUE(Accepted.Accepted);
 }
 
 // --- The standards' rule --------------------------------------------------------------------------------

@@ -84,6 +84,20 @@ TEST_F(LineStats, RowsOfTheXFromYListOnly) {
   EXPECT_TRUE(CalculatorStatsRows(W, Inputs).empty());
 }
 
+TEST_F(LineStats, TheOutlierFlagsOfEachRowJoinItsOwn) {
+  CalculateLine(W, Inputs, "0.5 1.5 abc 0.7");
+  const std::vector<CalcStatColumns> Rows =
+      CalculatorStatsRows(W, Inputs, Stats, {FlagReplicateOutlier | FlagHook, FlagHook, FlagHook});
+  ASSERT_EQ(Rows.size(), 4u);
+  EXPECT_EQ(Rows[0], (CalcStatColumns{"2.254152 ~ 2.712299", "重复孔离群值、钩状效应"}));
+  EXPECT_EQ(Rows[1].Flags, "高于定量上限、钩状效应");
+  EXPECT_EQ(Rows[2].Flags, "无结果、钩状效应");
+  EXPECT_EQ(Rows[3], For("0.7"));  // beyond the list: none
+  EXPECT_EQ(FlagTextChinese(FlagOutlier), "离群值");
+  EXPECT_EQ(FlagKeys(FlagOutlier | FlagReplicateOutlier | FlagHook),
+            (std::vector<std::string>{"outlier", "replicate-outlier", "hook"}));
+}
+
 TEST_F(LineStats, CopyTextCarriesTheTwoColumns) {
   CalculateLine(W, Inputs, "0.5 abc");
   const std::vector<CalcStatColumns> Rows = CalculatorStatsRows(W, Inputs);

@@ -251,6 +251,69 @@ INSTANTIATE_TEST_SUITE_P(
                       FlagCase{{1.5}, true, false, FlagNoRange, ""},
                       FlagCase{{1.5}, false, true, FlagIllConditioned, StatReason::IllConditioned}));
 
+// y = x, so every back-calculated dose is the level's mean response (by hand). Anchors at 0.25 (110 %, would
+// be accepted) and 64 (40 %); the level at 2.9 has 2.32 / 2.9 = 79.99999999999999 % in binary, printed 80.00.
+class AnchorPlate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetStandards(W, {{0.25, 0.27}, {0.25, 0.28}, {1, 1.0}, {1, 1.02}, {2.9, 2.32}, {2.9, 2.32}, {4, 4.0},
+                     {4, 4.1}, {8, 8.0}, {8, 8.1}, {64, 25.6}, {64, 25.6}});
+    SetFit(W, 0, {0, 1});
+  }
+  Workspace W;
+};
+
+TEST_F(AnchorPlate, AnchorsAreBackCalculatedButNeitherJudgedNorInTheRange) {
+  // The anchors' doses as a file gives them, against levels that came through log10 and back.
+  SetStandards(W, {{std::log10(0.25), 0.27}, {std::log10(0.25), 0.28}, {0, 1.0}, {0, 1.02}, {std::log10(2.9), 2.32},
+                   {std::log10(2.9), 2.32}, {std::log10(4.0), 4.0}, {std::log10(4.0), 4.1}, {std::log10(8.0), 8.0},
+                   {std::log10(8.0), 8.1}, {std::log10(64.0), 25.6}, {std::log10(64.0), 25.6}});
+  SetFit(W, 0, {0, 1});  // y = log10 dose: the recoveries differ, the anchors' marks are what is checked
+  const CurveStats S = ComputeCurveStats(W, 2, {}, {0.25, 64});
+  ASSERT_EQ(S.Levels.size(), 6u);
+  EXPECT_TRUE(S.HasAnchors);
+  EXPECT_TRUE(S.Levels[0].Anchor);
+  EXPECT_TRUE(S.Levels[5].Anchor);
+  EXPECT_FALSE(S.Levels[1].Anchor);
+}
+
+TEST_F(AnchorPlate, TheJudgedLevelsTakeTheEdgesAndTheRange) {
+  const CurveStats S = ComputeCurveStats(W, 0, {}, {0.25, 64});
+  ASSERT_EQ(S.Levels.size(), 6u);
+  const LevelStat& Low = S.Levels[0];
+  EXPECT_TRUE(Low.Anchor);
+  EXPECT_FALSE(Low.Edge);
+  EXPECT_FALSE(Low.Accepted);
+  EXPECT_EQ(Low.Reason, StatReason::Anchor);
+  EXPECT_CLOSE(Low.BackCalculated, 0.275, 1e-15);
+  EXPECT_CLOSE(Low.Recovery, 110, 1e-12);
+  EXPECT_TRUE(S.Levels[1].Edge);
+  EXPECT_TRUE(S.Levels[2].Accepted);  // 79.99999999999999 %: on the 20 % limit as printed
+  EXPECT_TRUE(S.Levels[4].Edge);
+  EXPECT_EQ(S.Levels[5].Reason, StatReason::Anchor);
+  EXPECT_TRUE(S.HasRange);
+  EXPECT_EQ(S.Lloq, 1);
+  EXPECT_EQ(S.Uloq, 8);
+
+  // Not known as anchors, the same levels are judged: 0.25 is the accepted lowest edge and widens the range.
+  const CurveStats Plain = ComputeCurveStats(W, 0, {});
+  EXPECT_FALSE(Plain.HasAnchors);
+  EXPECT_TRUE(Plain.Levels[0].Edge);
+  EXPECT_TRUE(Plain.Levels[0].Accepted);
+  EXPECT_EQ(Plain.Levels[5].Reason, StatReason::Recovery);
+  EXPECT_EQ(Plain.Lloq, 0.25);
+  EXPECT_EQ(Plain.Uloq, 8);
+}
+
+TEST_F(AnchorPlate, NothingButAnchorsHasNoEdgeAndNoRange) {
+  const CurveStats S = ComputeCurveStats(W, 0, {}, {0.25, 1, 2.9, 4, 8, 64});
+  for (const LevelStat& L : S.Levels) {
+    EXPECT_FALSE(L.Edge);
+    EXPECT_EQ(L.Reason, StatReason::Anchor);
+  }
+  EXPECT_FALSE(S.HasRange);
+}
+
 TEST(UnknownFlags, NoResultBeyondTheAsymptote) {
   Workspace W;
   SetStandards(W, {{1, 0.2}, {2, 0.5}, {5, 1.1}, {10, 1.6}, {20, 1.9}, {50, 2.2}});

@@ -87,6 +87,23 @@ TEST(StatsSection, FixedWidthColumnsWithTheLevelInTheHeadings) {
   EXPECT_NE(Text.find("精密度曲线"), std::string::npos);
 }
 
+TEST(StatsSection, AnAnchorIsNotJudgedAndTheFootnoteSaysWhichLevelsAre) {
+  const std::string Before = BuildStatsSection(LineStats(), {});
+  EXPECT_NE(Before.find("* 最低和最高的非零水平. 合格"), std::string::npos);
+  CurveStats S = LineStats();
+  LevelStat A = S.Levels.front();
+  A.Dose = 0.25;
+  A.Edge = A.Accepted = false;
+  A.Anchor = true;
+  A.Recovery = 160;
+  A.Reason = StatReason::Anchor;
+  S.Levels.insert(S.Levels.begin(), A);
+  S.HasAnchors = true;
+  const std::string Text = BuildStatsSection(S, {});
+  EXPECT_NE(Text.find("160.00  不判定 (锚点, 参与拟合)\r\n"), std::string::npos);
+  EXPECT_NE(Text.find("* 最低和最高的判定水平 (非零, 不是锚点). 合格"), std::string::npos);
+}
+
 TEST(StatsSection, UndefinedValuesShowDashesAndWhy) {
   CurveStats S = LineStats();
   for (ParamStat& P : S.Params) P.Se = P.Lo = P.Hi = NaN;

@@ -315,6 +315,43 @@ TEST(WindowToPlate, EditedWellsLoseTheirNamesMovedOnesKeepThem) {
   EXPECT_EQ(Out.Name, "x");  // the plate was named by its file: a save names it by the new one
 }
 
+// Anchors are fitted: they are rows of the sheet, and a save writes them back as anchors; QCs stay hidden.
+TEST(WindowToPlate, AnchorsAreSheetRowsAndStayAnchorsQcsStayHidden) {
+  const std::string Text =
+      "well,kind,sample,dose,response\nA1,anchor,,0.1,0.02\nA2,std,,1,0.2\nE1,qc,LQC,3,0.5\nA3,std,,0.1,0.03\n"
+      "B1,unk,S1,,0.4\nB2,unk,S1,,0.41\n";
+  const WindowPlate P = Open(Text);
+  EXPECT_EQ(LastUsedRow(P.Grid), 3);
+  EXPECT_EQ(P.Grid.Cell(1, 1), "0.1");
+  EXPECT_EQ(P.Grid.Cell(2, 3), "0.03");
+  Workspace W;
+  Fill(W, P);
+  const std::vector<const PlateWell*> Rows = KeptStandardsOfRows(W.Grid, P.Keep);
+  ASSERT_EQ(Rows.size(), 4u);
+  EXPECT_EQ(Rows[0], nullptr);
+  EXPECT_EQ(Rows[1]->Well, "A1");
+  EXPECT_EQ(Rows[1]->Kind, WellKind::Anchor);
+  EXPECT_EQ(Rows[3]->Well, "A3");
+  const std::vector<const PlateWell*> Entries = KeptUnknownsOfEntries({"0.41", "abc", "0.4", "0.4"}, P.Keep);
+  ASSERT_EQ(Entries.size(), 4u);
+  EXPECT_EQ(Entries[0]->Well, "B2");
+  EXPECT_EQ(Entries[1], nullptr);
+  EXPECT_EQ(Entries[2]->Well, "B1");
+  EXPECT_EQ(Entries[3], nullptr);  // each kept well once
+
+  const PlateFile Back = ReadPlateText(SaveText(W, P.Inputs, P.Keep), "q.csv");
+  const std::vector<PlateWell>& Wells = Back.Plates.at(0).Wells;
+  ASSERT_EQ(Wells.size(), 6u);
+  EXPECT_EQ(Wells[0].Kind, WellKind::Anchor);
+  EXPECT_EQ(Wells[1].Kind, WellKind::Standard);
+  EXPECT_EQ(Wells[2].Kind, WellKind::Standard);
+  EXPECT_EQ(Wells[3].Kind, WellKind::Qc);
+  EXPECT_EQ(Wells[3].Sample, "LQC");
+  // An edited anchor row is a plain standard: its texts no longer name the kept well.
+  W.Grid.Cell(2, 1) = "0.025";
+  EXPECT_EQ(ReadPlateText(SaveText(W, P.Inputs, P.Keep), "q.csv").Plates.at(0).Wells.at(0).Kind, WellKind::Standard);
+}
+
 TEST(WindowToPlate, OtherPlatesOfTheFileAreWrittenBackInTheirPlaces) {
   const WindowPlate P = Open("plate,well,dose,response\nA,a1,1,2\nB,b1,3,4\nC,c1,7,8\n", 1);
   Workspace W;
