@@ -24,6 +24,7 @@ class MainWindow;
 namespace quorvel {
 
 class PlateFiles;
+class PlateView;
 
 class MainWindow final : public QWidget {
   Q_OBJECT
@@ -70,6 +71,7 @@ class MainWindow final : public QWidget {
   void showYFromXCalculator();    // "由X计算Y"
   void copyView();                // "复制(&C)"
   void showHelp();                // "帮助(&H)..."
+  void showPlateView();           // "板图(&W)..." in the open button's menu, Ctrl+M
   void calculateEntry();          // "计算(&L)"
   void showReport();              // "回归方程(&R)"
   void clearSheetOrCalculator();  // "清除(&Z)"
@@ -95,6 +97,7 @@ class MainWindow final : public QWidget {
   HelpWindow* Guide = nullptr;  // made at the first help request, then reused
   PlateFiles* Files = nullptr;  // open and save, the title, the question before unsaved work is lost
   QMenu* RecentFiles = nullptr;  // the open button's menu
+  PlateView* PlateMap = nullptr;  // made when first asked for, then reused
   SheetModel* Cells = nullptr;
   SheetDelegate* CellEditing = nullptr;
 };
