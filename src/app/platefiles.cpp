@@ -177,7 +177,7 @@ void RememberLayout(const QString& Folder, const QString& Layout) {
 
 // The notes of an export as one message: each without the export's path (the message names the file once).
 std::string NotesText(const std::string& File, const std::string& Shown, const std::vector<std::string>& Notes) {
-  std::string Text = "打开 " + Shown + " 时有下列说明:";
+  std::string Text = "打开 " + Shown + " 时有下列说明 (布局中没有的孔不读入; 读数是读板仪的标记, 如 OVRFLW, 的孔不参加拟合):";
   for (std::size_t I = 0; I < Notes.size() && I < ShownNotes; ++I) {
     std::string_view Note = Notes[I];
     if (Note.starts_with(File + ": ")) Note.remove_prefix(File.size() + 2);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/platefiles.h"
@@ -95,16 +96,23 @@ PlateView::PlateView(QWidget& Owner, const Workspace& W, const PlateFiles& Files
 }
 
 void PlateView::Open() {
-  if (isVisible()) Refresh();
+  Draw();
+  if (!isVisible() && !Placed) {
+    // Beside the main window the first time, where neither hides the other if the screen allows.
+    Placed = true;
+    adjustSize();
+    QPoint At = Owner.frameGeometry().topRight() + QPoint(8, 0);
+    if (const QScreen* Screen = Owner.screen()) {
+      const QRect Free = Screen->availableGeometry();
+      At.setX(std::clamp(At.x(), Free.left(), std::max(Free.left(), Free.right() - width())));
+      At.setY(std::clamp(At.y(), Free.top(), std::max(Free.top(), Free.bottom() - height())));
+    }
+    move(At);
+  }
   show();
   raise();
   activateWindow();
   Map->setFocus();
-}
-
-void PlateView::showEvent(QShowEvent* Event) {
-  QDialog::showEvent(Event);
-  Refresh();
 }
 
 void PlateView::hideEvent(QHideEvent* Event) {
@@ -115,7 +123,10 @@ void PlateView::hideEvent(QHideEvent* Event) {
 }
 
 void PlateView::Refresh() {
-  if (!isVisible()) return;
+  if (isVisible()) Draw();
+}
+
+void PlateView::Draw() {
   Plate Work;
   PlateShape Given;
   std::string Problem;
@@ -261,6 +272,8 @@ bool PlateView::eventFilter(QObject* Watched, QEvent* Event) {
         case Qt::Key_Down: Row = std::min(Row + (ChosenRow >= 0), Shape.Rows - 1); break;
         default: return false;
       }
+      // The keys speak of the chosen well until the pointer moves again.
+      PointedRow = PointedColumn = -1;
       Choose(Row, Column);
       return true;
     }

@@ -43,11 +43,12 @@ class PlateView final : public QDialog {
   bool WellAt(QPoint Point, int& Row, int& Column) const;
 
  protected:
-  void showEvent(QShowEvent* Event) override;
   void hideEvent(QHideEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  // Reads the work and draws it.
+  void Draw();
   // The picture with the chosen and the pointed-at wells outlined.
   void ShowPicture();
   // Row -1: nothing pointed at (the chosen well, else the hint).
@@ -68,6 +69,7 @@ class PlateView final : public QDialog {
   QImage Image;
   int ChosenRow = -1, ChosenColumn = -1;
   int PointedRow = -1, PointedColumn = -1;
+  bool Placed = false;  // moved beside the main window once
 };
 
 }  // namespace quorvel
