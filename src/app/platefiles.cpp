@@ -188,6 +188,21 @@ std::string NotesText(const std::string& File, const std::string& Shown, const s
   return Text;
 }
 
+// One of Items chosen in a list dialog; -1 when cancelled.
+int ChooseItem(QWidget* Owner, const QString& Name, const QString& Title, const QString& Label, const QStringList& Items) {
+  KeepFloatFlags Keep;
+  QInputDialog Dialog(Owner);
+  Dialog.setObjectName(Name);
+  Dialog.setWindowTitle(Title);
+  Dialog.setLabelText(Label);
+  Dialog.setComboBoxItems(Items);
+  Dialog.setComboBoxEditable(false);
+  Dialog.setOkButtonText(QStringLiteral("确定"));
+  Dialog.setCancelButtonText(QStringLiteral("取消"));
+  if (Dialog.exec() != QDialog::Accepted) return -1;
+  return static_cast<int>(Items.indexOf(Dialog.textValue()));
+}
+
 }  // namespace
 
 QString QtFileDialogs::OpenFileName(QWidget* Owner, const QString& Folder) {
@@ -203,16 +218,8 @@ QString QtFileDialogs::SaveFileName(QWidget* Owner, const QString& Suggested) {
 }
 
 int QtFileDialogs::ChoosePlate(QWidget* Owner, const QString& File, const QStringList& Items) {
-  KeepFloatFlags Keep;
-  QInputDialog Dialog(Owner);
-  Dialog.setWindowTitle(QStringLiteral("选择板"));
-  Dialog.setLabelText(QStringLiteral("文件 %1 中有 %2 个板, 请选择要打开的板:").arg(File).arg(Items.size()));
-  Dialog.setComboBoxItems(Items);
-  Dialog.setComboBoxEditable(false);
-  Dialog.setOkButtonText(QStringLiteral("确定"));
-  Dialog.setCancelButtonText(QStringLiteral("取消"));
-  if (Dialog.exec() != QDialog::Accepted) return -1;
-  return static_cast<int>(Items.indexOf(Dialog.textValue()));
+  return ChooseItem(Owner, QStringLiteral("choosePlateDialog"), QStringLiteral("选择板"),
+                    QStringLiteral("文件 %1 中有 %2 个板, 请选择要打开的板:").arg(File).arg(Items.size()), Items);
 }
 
 QString QtFileDialogs::LayoutFileName(QWidget* Owner, const QString& Export, const QString& Suggested) {
@@ -236,17 +243,8 @@ QString QtFileDialogs::LayoutFileName(QWidget* Owner, const QString& Export, con
 }
 
 int QtFileDialogs::ChooseSheet(QWidget* Owner, const QString& File, const QStringList& Sheets) {
-  KeepFloatFlags Keep;
-  QInputDialog Dialog(Owner);
-  Dialog.setObjectName(QStringLiteral("sheetDialog"));
-  Dialog.setWindowTitle(QStringLiteral("选择工作表"));
-  Dialog.setLabelText(QStringLiteral("工作簿 %1 中有 %2 个工作表, 请选择读数所在的工作表:").arg(File).arg(Sheets.size()));
-  Dialog.setComboBoxItems(Sheets);
-  Dialog.setComboBoxEditable(false);
-  Dialog.setOkButtonText(QStringLiteral("确定"));
-  Dialog.setCancelButtonText(QStringLiteral("取消"));
-  if (Dialog.exec() != QDialog::Accepted) return -1;
-  return static_cast<int>(Sheets.indexOf(Dialog.textValue()));
+  return ChooseItem(Owner, QStringLiteral("sheetDialog"), QStringLiteral("选择工作表"),
+                    QStringLiteral("工作簿 %1 中有 %2 个工作表, 请选择读数所在的工作表:").arg(File).arg(Sheets.size()), Sheets);
 }
 
 int QtFileDialogs::ChooseReference(QWidget* Owner, const QString& File, const QStringList& Wavelengths,
