@@ -19,6 +19,7 @@
 #include "app/datapaths.h"
 #include "app/platefiles.h"
 #include "app/potencydialog.h"
+#include "app/plateview.h"
 #include "assay/calcstats.h"
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
@@ -195,12 +196,19 @@ void MainWindow::ConnectControls() {
   connect(this, &MainWindow::workChanged, Files, &PlateFiles::RefreshTitle);
   connect(ui->openButton, &QToolButton::clicked, Files, &PlateFiles::Open);
   connect(ui->saveButton, &QPushButton::clicked, Files, &PlateFiles::Save);
-  connect(RecentFiles, &QMenu::aboutToShow, Files, [this] { Files->FillRecentMenu(*RecentFiles); });
+  connect(RecentFiles, &QMenu::aboutToShow, Files, [this] {
+    Files->FillRecentMenu(*RecentFiles);
+    RecentFiles->addSeparator();
+    connect(RecentFiles->addAction(QStringLiteral("板图(&W)...\tCtrl+M")), &QAction::triggered, this,
+            &MainWindow::showPlateView);
+  });
   // K and V on the buttons: the panel's other accelerators already hold O and S.
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this), &QShortcut::activated, Files, &PlateFiles::Open);
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this), &QShortcut::activated, Files, &PlateFiles::Save);
   connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), this), &QShortcut::activated, Files,
           &PlateFiles::SaveAs);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_M), this), &QShortcut::activated, this,
+          &MainWindow::showPlateView);
 }
 
 PanelInputs MainWindow::ReadPanel() const {
@@ -400,6 +408,7 @@ void MainWindow::fitOrGoBack() {
   }
   ShowViewState();
   if (W.ViewState == 0) ui->sheet->setFocus();
+  if (PlateMap) PlateMap->Refresh();
 }
 
 void MainWindow::showXFromYCalculator() {
@@ -446,6 +455,15 @@ void MainWindow::showHelp() {
   }
   if (!Guide) Guide = new HelpWindow(Help, this);
   if (!Guide->ShowDocument(path)) Messages.ShowError(HelpFailure);
+}
+
+void MainWindow::showPlateView() {
+  if (!PlateMap) {
+    PlateMap = new PlateView(*this, W, *Files, [this] { return ReadPanel(); });
+    connect(this, &MainWindow::workChanged, PlateMap, &PlateView::Refresh);
+    connect(Files, &PlateFiles::plateChanged, PlateMap, &PlateView::Refresh);
+  }
+  PlateMap->Open();
 }
 
 void MainWindow::calculateEntry() {

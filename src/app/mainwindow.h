@@ -26,6 +26,7 @@ namespace quorvel {
 
 class PlateFiles;
 class PotencyDialog;
+class PlateView;
 
 class MainWindow final : public QWidget {
   Q_OBJECT
@@ -77,6 +78,7 @@ class MainWindow final : public QWidget {
   void showYFromXCalculator();    // "由X计算Y"
   void copyView();                // "复制(&C)"
   void showHelp();                // "帮助(&H)..."
+  void showPlateView();           // "板图(&W)..." in the open button's menu, Ctrl+M
   void calculateEntry();          // "计算(&L)"
   void showReport();              // "回归方程(&R)"
   void clearSheetOrCalculator();  // "清除(&Z)"
@@ -104,6 +106,7 @@ class MainWindow final : public QWidget {
   PotencyDialog* Potency = nullptr;  // made when first opened, then reused: its typed sheet stays
   PlateFiles* Files = nullptr;  // open and save, the title, the question before unsaved work is lost
   QMenu* RecentFiles = nullptr;  // the open button's menu
+  PlateView* PlateMap = nullptr;  // made when first asked for, then reused
   SheetModel* Cells = nullptr;
   SheetDelegate* CellEditing = nullptr;
   bool FitConverged = false;  // the last fit ended without a message

@@ -108,7 +108,8 @@ PlateMapGeometry PlateMapGeometryOf(const PlateShape& Shape) {
   G.Pitch = std::clamp(528 / Columns, 14, 56);
   G.Left = 34;
   G.Top = 52;
-  const int LegendHeight = 28 + 160 + 16 + 7 * 20;
+  // The scale, then up to ten marks (the three kinds of potency and QC plates only when present).
+  const int LegendHeight = 28 + 160 + 16 + 10 * 20;
   G.Size = QSize(G.Left + Columns * G.Pitch + 20 + LegendWidth, std::max(G.Top + Rows * G.Pitch + 34, G.Top + LegendHeight));
   return G;
 }
@@ -240,10 +241,16 @@ QImage DrawPlateMap(const Plate& P, const PlateMapOptions& Options) {
     Mark Shows;
     WellKind Kind;
   };
-  const KeyItem Keys[] = {{"无读数", Mark::NoReading, WellKind::Unknown},  {"标准", Mark::Ring, WellKind::Standard},
-                          {"样品", Mark::Ring, WellKind::Unknown},         {"空白", Mark::Ring, WellKind::Blank},
-                          {"预测", Mark::Ring, WellKind::Predict},         {"排除", Mark::Excluded, WellKind::Unknown},
-                          {"标记", Mark::Flagged, WellKind::Unknown}};
+  std::vector<KeyItem> Keys = {{"无读数", Mark::NoReading, WellKind::Unknown}, {"标准", Mark::Ring, WellKind::Standard},
+                               {"样品", Mark::Ring, WellKind::Unknown},        {"空白", Mark::Ring, WellKind::Blank},
+                               {"预测", Mark::Ring, WellKind::Predict}};
+  // Rings of the other kinds are explained when the plate has them.
+  for (const KeyItem& Other : {KeyItem{"质控", Mark::Ring, WellKind::Qc}, KeyItem{"锚点", Mark::Ring, WellKind::Anchor},
+                               KeyItem{"供试品", Mark::Ring, WellKind::Test}})
+    if (std::any_of(P.Wells.begin(), P.Wells.end(), [&](const PlateWell& W) { return W.Kind == Other.Kind; }))
+      Keys.push_back(Other);
+  Keys.push_back({"排除", Mark::Excluded, WellKind::Unknown});
+  Keys.push_back({"标记", Mark::Flagged, WellKind::Unknown});
   // The key's discs at the size of a 96-well plate's, whatever the plate.
   const double KeyDisc = 7, KeyRing = 8.6;
   int Y = BarTop + BarHeight + 16;

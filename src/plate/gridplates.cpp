@@ -289,22 +289,27 @@ GridPlates CombineGrid(const GridFile& Grid, const PlateLayout& Layout, const st
   return Out;
 }
 
+std::string ExportLayoutPath(const GridFile& Grid, const std::string& Name) {
+  namespace fs = std::filesystem;
+  const std::string Setting(TrimControl(LastSetting(Grid.Settings, "layout")));
+  if (Setting.empty()) return {};
+  const fs::path Relative(Setting);
+  bool Inside = Relative.is_relative() && !Relative.has_root_name();
+  for (const fs::path& Part : Relative) Inside = Inside && Part != "..";
+  if (!Inside)
+    throw PlateReadError(Name, 0, 0,
+                         "# layout: " + QuotedCell(Setting) +
+                             " must be a file in the export's folder or below it (a relative path without '..')");
+  return (fs::path(Name).parent_path() / Relative).string();
+}
+
 GridPlates ReadExport(std::string_view Bytes, const std::string& Name, const ExportOptions& Options) {
   const GridFile Grid = ReadGrid(ReadCellTable(Bytes, Name, {Options.Sheet, Options.Encoding}));
   std::string LayoutPath = Options.Layout;
   if (LayoutPath.empty()) {
-    namespace fs = std::filesystem;
-    const std::string Setting(TrimControl(LastSetting(Grid.Settings, "layout")));
-    if (Setting.empty())
+    LayoutPath = ExportLayoutPath(Grid, Name);
+    if (LayoutPath.empty())
       throw PlateReadError(Name, 0, 0, "no layout: give the layout file, or name it in a line '# layout: FILE' above the readings");
-    const fs::path Relative(Setting);
-    bool Inside = Relative.is_relative() && !Relative.has_root_name();
-    for (const fs::path& Part : Relative) Inside = Inside && Part != "..";
-    if (!Inside)
-      throw PlateReadError(Name, 0, 0,
-                           "# layout: " + QuotedCell(Setting) +
-                               " must be a file in the export's folder or below it (a relative path without '..')");
-    LayoutPath = (fs::path(Name).parent_path() / Relative).string();
   }
   return CombineGrid(Grid, ReadLayoutFile(LayoutPath, {"", Options.Encoding}), Options.Reference);
 }

@@ -52,6 +52,10 @@ struct ExportOptions {
   TextEncoding Encoding = TextEncoding::Auto;
 };
 
+// The layout file the export's "layout" setting names (the grid read from the export named Name), in the
+// export's folder; "" when there is no such setting. Throws PlateReadError for a path that leaves the folder.
+std::string ExportLayoutPath(const GridFile& Grid, const std::string& Name);
+
 // The export in Bytes (named Name: messages, the plates' default name, the folder of its layout setting)
 // with its layout, as plates. Throws PlateReadError for everything the readers and CombineGrid refuse, and
 // when there is no layout.

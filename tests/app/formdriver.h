@@ -10,6 +10,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,11 +26,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include "app/mainwindow.h"
 #include "app/platefiles.h"
 #include "app/appearance.h"
+#include "app/platefiles.h"
 #include "app/qtplatform.h"
 #include "app/sheetgrid.h"
 #include "assay/sheet.h"
@@ -136,27 +141,7 @@ inline void TypeOver(QLineEdit& Editor, const QString& Text) {
     QTest::keyClicks(&Editor, Text);
   }
 }
-// Stands in for the file dialogs: answers from queues, records what was asked.
-struct FakeDialogs final : FileDialogs {
-  QStringList OpenAnswers, SaveAnswers;
-  QList<int> PlateAnswers;
-  int OpenCalls = 0, SaveCalls = 0;
-  QString SaveSuggested;
-  QStringList PlateItems;
-  QString OpenFileName(QWidget*, const QString&) override {
-    ++OpenCalls;
-    return OpenAnswers.isEmpty() ? QString() : OpenAnswers.takeFirst();
-  }
-  QString SaveFileName(QWidget*, const QString& Suggested) override {
-    ++SaveCalls;
-    SaveSuggested = Suggested;
-    return SaveAnswers.isEmpty() ? QString() : SaveAnswers.takeFirst();
-  }
-  int ChoosePlate(QWidget*, const QString&, const QStringList& Items) override {
-    PlateItems = Items;
-    return PlateAnswers.isEmpty() ? -1 : PlateAnswers.takeFirst();
-  }
-};
+
 
 // The main window, shown and active, with a recording help opener.
 struct ShownForm {
@@ -206,5 +191,89 @@ struct ShownForm {
     QTest::mouseClick(header.viewport(), Button, Keys, at);
   }
 };
+
+// Stands in for the file dialogs: answers from queues, records what was asked. The questions of a reader's
+// export (layout, sheet, reference) go to Qt's own dialogs, which a test answers as a user would.
+struct FakeDialogs final : FileDialogs {
+  QStringList OpenAnswers, SaveAnswers;
+  QList<int> PlateAnswers;
+  int OpenCalls = 0, SaveCalls = 0;
+  QString SaveSuggested;
+  QStringList PlateItems;
+  QtFileDialogs Real;
+  QString OpenFileName(QWidget*, const QString&) override {
+    ++OpenCalls;
+    return OpenAnswers.isEmpty() ? QString() : OpenAnswers.takeFirst();
+  }
+  QString SaveFileName(QWidget*, const QString& Suggested) override {
+    ++SaveCalls;
+    SaveSuggested = Suggested;
+    return SaveAnswers.isEmpty() ? QString() : SaveAnswers.takeFirst();
+  }
+  int ChoosePlate(QWidget*, const QString&, const QStringList& Items) override {
+    PlateItems = Items;
+    return PlateAnswers.isEmpty() ? -1 : PlateAnswers.takeFirst();
+  }
+  QString LayoutFileName(QWidget* Owner, const QString& Export, const QString& Suggested) override {
+    return Real.LayoutFileName(Owner, Export, Suggested);
+  }
+  int ChooseSheet(QWidget* Owner, const QString& File, const QStringList& Sheets) override {
+    return Real.ChooseSheet(Owner, File, Sheets);
+  }
+  int ChooseReference(QWidget* Owner, const QString& File, const QStringList& Wavelengths,
+                      const QString& Reference) override {
+    return Real.ChooseReference(Owner, File, Wavelengths, Reference);
+  }
+};
+
+// The main window with the fake dialogs in place of Qt's.
+struct FileForm : ShownForm {
+  FakeDialogs Dialogs;
+  PlateFiles& Files = *Form.findChild<PlateFiles*>();
+  FileForm() { Files.SetDialogs(Dialogs); }
+  void OpenWith(const QString& Path) {
+    Dialogs.OpenAnswers << Path;
+    Control<QToolButton>(Form, "openButton").click();
+  }
+  QString Text(const char* Name) const { return Control<QLineEdit>(Form, Name).text(); }
+};
+
+// While alive, answers the layout question of every export opened: chooses the next of Layouts (an empty
+// name or none left: cancels) and records the dialog's title, the folder it opened in and the file it proposed.
+class LayoutAnswerer {
+ public:
+  explicit LayoutAnswerer(QStringList Layouts) : Layouts(std::move(Layouts)) {}
+  QStringList Titles, Folders, Proposed;
+
+ private:
+  QStringList Layouts;
+  OnModal<QFileDialog> Answer{[this](QFileDialog& Dialog) {
+    Titles << Dialog.windowTitle();
+    Folders << Dialog.directory().absolutePath();
+    const QStringList Selected = Dialog.selectedFiles();
+    Proposed << (Selected.isEmpty() ? QString() : Selected.first());
+    const QString Layout = Layouts.isEmpty() ? QString() : Layouts.takeFirst();
+    if (Layout.isEmpty()) {
+      Dialog.reject();
+      return;
+    }
+    Dialog.setDirectory(QFileInfo(Layout).absolutePath());
+    Dialog.selectFile(QFileInfo(Layout).fileName());
+    QMetaObject::invokeMethod(&Dialog, "accept");
+  }};
+};
+
+inline QByteArray ReadAll(const QString& Path) {
+  QFile file(Path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+inline QString Write(const QTemporaryDir& Dir, const QString& Name, const QByteArray& Bytes) {
+  const QString path = Dir.filePath(Name);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size()) qFatal("cannot write %s", qPrintable(path));
+  return path;
+}
 
 }  // namespace quorvel::testing

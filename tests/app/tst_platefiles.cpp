@@ -27,35 +27,14 @@ const QString Title = QStringLiteral("Quorvel Calc 回归/拟合计算程序 - v
 
 const std::vector<std::pair<QString, QString>> Dnase = DnaseStandardRows<QString>();
 
-// A form with the fake dialogs in place of Qt's.
-struct FileForm : ShownForm {
-  FakeDialogs Dialogs;
-  PlateFiles& Files = *Form.findChild<PlateFiles*>();
-  FileForm() { Files.SetDialogs(Dialogs); }
-  void OpenWith(const QString& Path) {
-    Dialogs.OpenAnswers << Path;
-    Control<QToolButton>(Form, "openButton").click();
-  }
-  QString Text(const char* Name) const { return Control<QLineEdit>(Form, Name).text(); }
+// A form whose report can be read.
+struct ReportForm : FileForm {
   QString Report() {
     Button("fitButton").click();
     Button("reportButton").click();
     return Control<QPlainTextEdit>(Form, "reportText").toPlainText();
   }
 };
-
-QByteArray ReadAll(const QString& Path) {
-  QFile file(Path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-QString Write(const QTemporaryDir& Dir, const QString& Name, const QByteArray& Bytes) {
-  const QString path = Dir.filePath(Name);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size()) qFatal("cannot write %s", qPrintable(path));
-  return path;
-}
 
 // Fitted by quorvel-fit with the window's engine: the first plate's parameters, in the window's indexing.
 struct ToolFit {
@@ -281,7 +260,7 @@ class PlateFilesTest : public QObject {
     QString report;
     std::vector<CalcRow> rows;
     {
-      FileForm f;
+      ReportForm f;
       f.TypeStandards(Dnase);
       f.ClickRowNumber(3);
       f.ChooseModel(5);
@@ -296,7 +275,7 @@ class PlateFilesTest : public QObject {
       QTest::keyClick(&f.Form, Qt::Key_S, Qt::ControlModifier);
       QCOMPARE(f.Form.windowTitle(), QStringLiteral("dnase.csv - ") + Title);
     }
-    FileForm g;
+    ReportForm g;
     g.OpenWith(path);
     QCOMPARE(g.W().XFromYEntries, (std::vector<std::string>{"0.3", "0.95", "1.6"}));
     QCOMPARE(g.Report(), report);
@@ -447,7 +426,8 @@ class PlateFilesTest : public QObject {
     emit menu.aboutToShow();
     QStringList texts;
     for (QAction* action : menu.actions()) texts << action->text();
-    QCOMPARE(texts, (QStringList{"&1 " + QString(b).replace("&", "&&"), "&2 " + a, QString(), QStringLiteral("清除最近文件列表")}));
+    QCOMPARE(texts, (QStringList{"&1 " + QString(b).replace("&", "&&"), "&2 " + a, QString(), QStringLiteral("清除最近文件列表"),
+                                 QString(), QStringLiteral("板图(&W)...\tCtrl+M")}));
     menu.actions()[1]->trigger();
     QCOMPARE(f.Cell(1, 1), QStringLiteral("1"));
     QCOMPARE(f.Files.RecentFiles(), (QStringList{a, b}));
@@ -470,7 +450,7 @@ class PlateFilesTest : public QObject {
     QCOMPARE(f.Files.RecentFiles().size(), 8);
     QCOMPARE(f.Files.RecentFiles().first(), dir.filePath("p8.csv"));
     emit menu.aboutToShow();
-    menu.actions().last()->trigger();
+    menu.actions().at(menu.actions().size() - 3)->trigger();
     QVERIFY(f.Files.RecentFiles().isEmpty());
   }
 

@@ -27,12 +27,6 @@ namespace {
 const std::string SamplePath = SourceFile("samples/potency.csv");
 
 // Answers the window's file dialogs: the sample, its first plate.
-struct SampleDialogs final : FileDialogs {
-  QString OpenFileName(QWidget*, const QString&) override { return QString::fromStdString(SamplePath); }
-  QString SaveFileName(QWidget*, const QString&) override { return {}; }
-  int ChoosePlate(QWidget*, const QString&, const QStringList&) override { return 0; }
-};
-
 QTableWidget& SheetOf(const QWidget& Dialog) { return Control<QTableWidget>(Dialog, "preparationSheet"); }
 QComboBox& List(const QWidget& Dialog, const char* Name) { return Control<QComboBox>(Dialog, Name); }
 QPushButton& ButtonOf(const QWidget& Dialog, const char* Name) { return Control<QPushButton>(Dialog, Name); }
@@ -107,10 +101,12 @@ void TypeSample(QTableWidget& Grid) {
 
 // The main window with the sample's plate P1 opened through its file commands.
 struct SampleForm : ShownForm {
-  SampleDialogs Dialogs;
+  FakeDialogs Dialogs;
   bool Opened = [this] {
     PlateFiles& files = *Form.findChild<PlateFiles*>();
     files.SetDialogs(Dialogs);
+    Dialogs.OpenAnswers << QString::fromStdString(SamplePath);
+    Dialogs.PlateAnswers << 0;
     return files.Open();
   }();
 };

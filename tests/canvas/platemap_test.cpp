@@ -110,6 +110,22 @@ TEST_F(PlateMap, MissingReadingsExclusionsAndFlagsAreMarked) {
   EXPECT_GT(Dark(G.Centre(0, 1)), Dark(G.Centre(0, 2)) * 2);
 }
 
+TEST_F(PlateMap, TheLegendExplainsTheRingsOfTheKindsOnThePlate) {
+  // The legend's key rows: 20 pixels apart below the 160-pixel scale that starts 24 below the grid's top;
+  // each row's sample disc is grey (#D8D8D8) at its centre, the exclusion key crossed out in black.
+  const PlateMapGeometry G = PlateMapGeometryOf({8, 12});
+  const auto KeyCentre = [&](int Row) { return QPoint(G.Left + 12 * G.Pitch + 20 + 9, G.Top + 24 + 160 + 16 + Row * 20 + 10); };
+  const QImage Plain = DrawPlateMap(P, {{8, 12}, {}, ""});
+  EXPECT_EQ(Plain.pixel(KeyCentre(5)) & 0xFFFFFF, 0x000000u);  // 排除 after 预测
+  P.Wells.push_back(Well("D1", WellKind::Qc, 1.0));
+  P.Wells.push_back(Well("D2", WellKind::Test, 1.0));
+  const QImage Kinds = DrawPlateMap(P, {{8, 12}, {}, ""});
+  EXPECT_EQ(Kinds.pixel(KeyCentre(5)) & 0xFFFFFF, 0xD8D8D8u);  // 质控
+  EXPECT_EQ(Kinds.pixel(KeyCentre(6)) & 0xFFFFFF, 0xD8D8D8u);  // 供试品 (no anchor on the plate)
+  EXPECT_EQ(Kinds.pixel(KeyCentre(7)) & 0xFFFFFF, 0x000000u);  // 排除
+  EXPECT_LT(KeyCentre(9).y() + 10, G.Size.height());            // the last key inside the picture
+}
+
 TEST_F(PlateMap, AsPngAndWithoutTouchingTheCallersFlags) {
   P.Wells.push_back(Well("D1", WellKind::Unknown, 1e308));
   P.Wells.push_back(Well("D2", WellKind::Unknown, -1e308));
