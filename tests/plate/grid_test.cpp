@@ -7,7 +7,7 @@
 
 #include "assay/numtext.h"
 #include "plate/grid.h"
-#include "plate/utf16.h"
+#include "plate/decode.h"
 #include "plate/xlsxtable.h"
 #include "support/readerror.h"
 #include "support/sourcefile.h"
@@ -91,17 +91,17 @@ std::string Utf16(bool Little, const std::string& Tail = {}) {
 
 TEST(Utf16Text, BothByteOrdersDecode) {
   EXPECT_TRUE(HasUtf16Bom(Utf16(true)));
-  EXPECT_EQ(DecodeTableText(Utf16(true), TextEncoding::Auto, "f"), "ab\ncd");
+  EXPECT_EQ(DecodeText(Utf16(true), TextEncoding::Auto, "f"), "ab\ncd");
   // A byte order mark wins over a forced encoding.
-  EXPECT_EQ(DecodeTableText(Utf16(false), TextEncoding::Gb18030, "f"), "ab\ncd");
+  EXPECT_EQ(DecodeText(Utf16(false), TextEncoding::Gb18030, "f"), "ab\ncd");
   // 中 is U+4E2D; 😀 is U+1F600, the surrogate pair D83D DE00.
-  EXPECT_EQ(DecodeUtf16(std::string("\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00", 8), "f"), "中😀");
+  EXPECT_EQ(DecodeText(std::string("\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00", 8), TextEncoding::Auto, "f"), "中😀");
 }
 
 class BadTexts : public ::testing::TestWithParam<ReadErrorCase> {};
 
 TEST_P(BadTexts, AreRefusedAtTheirPlace) {
-  testing::ExpectReadError([](const std::string& Bytes) { DecodeTableText(Bytes, TextEncoding::Auto, "f.txt"); },
+  testing::ExpectReadError([](const std::string& Bytes) { DecodeText(Bytes, TextEncoding::Auto, "f.txt"); },
                            GetParam(), "f.txt");
 }
 

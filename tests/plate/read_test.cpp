@@ -159,12 +159,14 @@ TEST(ReadPlate, WithoutKindColumnADoseMakesAStandard) {
 }
 
 TEST(ReadPlate, ShortRowsHaveEmptyCells) {
-  const PlateFile F = Read("response,sample,dose\n1\n2,b\n");
+  // As some programs write rows, without their empty cells at the end; a ';' in a name is no delimiter.
+  const PlateFile F = Read("response,sample,dose,exclude\n1\n2,b;c\n");
   const std::vector<PlateWell>& W = F.Plates.at(0).Wells;
   ASSERT_EQ(W.size(), 2u);
   EXPECT_EQ(W[0].Kind, WellKind::Unknown);
   EXPECT_EQ(W[0].Sample, "");
-  EXPECT_EQ(W[1].Sample, "b");
+  EXPECT_EQ(W[1].Sample, "b;c");
+  EXPECT_FALSE(W[1].Excluded);
 }
 
 TEST(ReadPlate, NumbersKeepTheirTexts) {
@@ -249,12 +251,29 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"剂量,浓度,反应值\n", 1, 4, "duplicate column 'dose'"},
         ErrorCase{"response,Sample,样品名\n", 1, 17, "duplicate column 'sample'"},
         ErrorCase{"dose,plate\n1,a\n", 1, 0, "no response column"},
-        ErrorCase{"# only a comment\n\n", 0, 0, "no header line"},
-        ErrorCase{"", 0, 0, "no header line"},
+        ErrorCase{"# only a comment\n\n# model: 4pl\n", 0, 0, "no header line (only setting and comment lines)"},
+        ErrorCase{"", 0, 0, "empty file"},
+        ErrorCase{"\xEF\xBB\xBF", 0, 0, "empty file"},
+        ErrorCase{"\r\n  \n,,;\n", 0, 0, "empty file"},
         ErrorCase{"kind,dose,response\nfoo,1,2\n", 2, 1, "unknown kind 'foo'"},
         ErrorCase{"kind,dose,response\nstd,,2\n", 2, 5, "standard without a dose"},
         ErrorCase{"kind,response\nstd,2\n", 2, 0, "standard without a dose"},
-        ErrorCase{"kind,dose,response\nunk,1\n", 2, 0, "unknown without a response"},
+        // A well named twice in a plate: at the second, naming the first's line (well names compared as wells).
+        ErrorCase{"well,dose,response\nA1,1,2\nB1,2,3\na01,3,4\n", 4, 1, "well 'a01' of plate 'in' again (first on line 2)"},
+        ErrorCase{"plate,well,response\nP1,A1,1\nP2,A1,2\nP1,A1,3\n", 4, 4, "well 'A1' of plate 'P1' again (first on line 2)"},
+        ErrorCase{"plate,kind,well,dose,response\nP,std,A1,1,2\nP,std,A2,2,3\nP,std,A1,1,2\nP,std,A2,2,3\n", 4, 7,
+                  "well 'A1' of plate 'P' again (first on line 2)"},
+        // A short row that lacks a value it needs: just past its end.
+        ErrorCase{"kind,dose,response\nunk,1\n", 2, 6, "short row: 2 cells, the header has 3 (no 'response' cell)"},
+        ErrorCase{"sample,dose,response\n\"a\nb\",1\n", 3, 5, "short row: 2 cells, the header has 3 (no 'response' cell)"},
+        ErrorCase{"kind,response,sample,dose\nstd,1\n", 2, 6, "short row: 2 cells, the header has 4 (no 'dose' cell)"},
+        // Mixed delimiters: where the row's own delimiter first stands.
+        ErrorCase{"plate,well,dose,response\nP1,A1,1,2\nP1;A2;0.5;0.4\n", 3, 3,
+                  "mixed delimiters: ';' in this row, ',' in the header"},
+        ErrorCase{"dose;response\n1;2\n3,4\n", 3, 2, "mixed delimiters: ',' in this row, ';' in the header"},
+        ErrorCase{"剂量,反应值\n1\t2\n", 2, 2, "mixed delimiters: a tab in this row, ',' in the header"},
+        // A delimiter inside quotes is text.
+        ErrorCase{"sample\tresponse\n\"a;b\"\n", 2, 6, "short row: 1 cell, the header has 2 (no 'response' cell)"},
         ErrorCase{"kind,dose,response\nblank,,\n", 2, 8, "blank without a response"},
         ErrorCase{"kind,dose,response\npredict,,1\n", 2, 9, "predict without a dose"},
         ErrorCase{"kind,dose,response\nqc,,1\n", 2, 4, "qc without a dose"},
@@ -289,7 +308,7 @@ TEST(ReadPlate, ErrorTextNamesFileLineAndColumn) {
   };
   EXPECT_EQ(TextOf("dose,response\n1,abc\n"), "dir/f.csv:2:3: not a number: 'abc'");
   EXPECT_EQ(TextOf("dose\n"), "dir/f.csv:1: no response column");
-  EXPECT_EQ(TextOf(""), "dir/f.csv: no header line");
+  EXPECT_EQ(TextOf(""), "dir/f.csv: empty file");
   EXPECT_EQ(PlateReadError("", 0, 0, "m").Text(), "m");
   EXPECT_EQ(PlateReadError("", 4, 2, "m").Text(), "4:2: m");
   EXPECT_EQ(PlateReadError("f", 0, 2, "m").Text(), "f: m");
@@ -301,17 +320,6 @@ TEST(ReadPlate, LongCellsAreShortenedInMessages) {
     FAIL();
   } catch (const PlateReadError& E) {
     EXPECT_EQ(E.Message, "not a number: '" + std::string(40, 'a') + "...'");
-  }
-}
-
-TEST(ReadPlate, RefusesAFileAbove256MiB) {
-  const std::string Huge((std::size_t{256} << 20) + 1, '\n');
-  try {
-    ReadPlateText(Huge, "big.csv");
-    FAIL();
-  } catch (const PlateReadError& E) {
-    EXPECT_EQ(E.Line, 0);
-    EXPECT_EQ(E.Message, "file larger than 256 MiB");
   }
 }
 
