@@ -186,6 +186,7 @@ bool ParseSettingLine(std::string_view Line, SettingText& Out) {
 std::string SettingProblem(std::string_view Key, std::string_view Value, bool Export, bool& KeyAtFault) {
   KeyAtFault = !IsKnownKey(Key, Export);
   if (KeyAtFault) {
+    if (IsKnownKey(Key, true)) return QuotedCell(Key) + " is a setting of reader exports, not of plate files";
     std::string Message = "unknown setting " + QuotedCell(Key);
     const std::string_view Near = NearestKey(Key, Export);
     if (!Near.empty()) return Message + " (did you mean '" + std::string(Near) + "'?)";
@@ -209,7 +210,7 @@ std::string DoseProblem(const PlateSettings& S, const PlateWell& W) {
   if (!ApplyTransform(X, S.XTransform) || !(X < 0)) return {};
   const std::string Takes = "the " + std::string(Model->Key) + " model takes " + Operation + ", no dose below 0";
   if (S.XTransform == 0) return "negative dose " + QuotedCell(W.DoseText) + ": " + Takes;
-  return "dose " + QuotedCell(W.DoseText) + " is " + ShortestNumberText(X) + " after the " + TransformName(S.XTransform) +
+  return "dose " + QuotedCell(W.DoseText) + " is " + FormatGeneral15(X) + " after the " + TransformName(S.XTransform) +
          " X transform: " + Takes;
 }
 
