@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -52,6 +53,7 @@ struct ByteInput::State {
   std::string Held;         // a small stream's bytes
   std::string_view Memory;  // bytes in memory (Held or the caller's)
   std::size_t Offset = 0;   // in Memory
+  std::size_t Piece = PieceBytes;
   std::string Buffer;       // the last piece read from Fd
   bool Regular = false;     // Fd is the named file itself: it may change under us
   struct stat Opened {};
@@ -64,19 +66,19 @@ struct ByteInput::State {
   void Spool(std::istream* Stream) {
     std::string Bytes;
     int Spool = -1;
-    std::string Piece(PieceBytes, '\0');
+    std::string Chunk(PieceBytes, '\0');
     for (;;) {
       std::size_t Got = 0;
       if (Stream != nullptr) {
-        Got = static_cast<std::size_t>(Stream->rdbuf()->sgetn(Piece.data(), static_cast<std::streamsize>(Piece.size())));
+        Got = static_cast<std::size_t>(Stream->rdbuf()->sgetn(Chunk.data(), static_cast<std::streamsize>(Chunk.size())));
       } else {
-        const ssize_t Read = ::read(Fd, Piece.data(), Piece.size());
+        const ssize_t Read = ::read(Fd, Chunk.data(), Chunk.size());
         if (Read < 0 && errno == EINTR) continue;
         if (Read < 0) throw SystemError(Name, "cannot read");
         Got = static_cast<std::size_t>(Read);
       }
       if (Got == 0) break;
-      const std::string_view Part(Piece.data(), Got);
+      const std::string_view Part(Chunk.data(), Got);
       if (Spool < 0 && Bytes.size() + Got <= HeldBytes) {
         Bytes.append(Part);
         continue;
@@ -134,16 +136,17 @@ ByteInput ByteInput::OfStream(std::istream& In, const std::string& Name) {
   return ByteInput(std::move(S));
 }
 
-ByteInput ByteInput::OfBytes(std::string_view Bytes) {
+ByteInput ByteInput::OfBytes(std::string_view Bytes, std::size_t Piece) {
   auto S = std::make_unique<State>();
   S->Memory = Bytes;
+  S->Piece = std::max<std::size_t>(Piece, 1);
   return ByteInput(std::move(S));
 }
 
 std::string_view ByteInput::Read() {
   State& D = *S;
   if (D.Fd < 0) {
-    const std::string_view Piece = D.Memory.substr(D.Offset, PieceBytes);
+    const std::string_view Piece = D.Memory.substr(D.Offset, D.Piece);
     D.Offset += Piece.size();
     return Piece;
   }

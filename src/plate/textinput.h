@@ -22,14 +22,14 @@ class ByteInput {
   // Everything In holds (read once, to its end). Throws PlateReadError naming Name when it cannot be read or
   // the temporary file cannot be written.
   static ByteInput OfStream(std::istream& In, const std::string& Name);
-  // Bytes in memory, which must outlive the input.
-  static ByteInput OfBytes(std::string_view Bytes);
+  // Bytes in memory, which must outlive the input, read Piece bytes at a time.
+  static ByteInput OfBytes(std::string_view Bytes, std::size_t Piece = PieceBytes);
 
   ByteInput(ByteInput&&) noexcept;
   ByteInput& operator=(ByteInput&&) noexcept;
   ~ByteInput();
 
-  // The next bytes, at most PieceBytes; empty at the end. Valid until the next call.
+  // The next bytes, at most a piece; empty at the end. Valid until the next call.
   std::string_view Read();
   // Back to the first byte. Throws PlateReadError when a file changed since it was opened.
   void Rewind();
