@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace quorvel {
@@ -128,6 +129,7 @@ struct TextDecoder::State {
   TextCounter Counter;
   bool AfterUtf8 = false;  // GB18030 because the bytes were not UTF-8
   TextPosition Utf8Failure;
+  std::exception_ptr Fault;  // raised at the next call
 
   ~State() {
     if (Cd != NoConverter) iconv_close(Cd);
@@ -182,8 +184,8 @@ struct TextDecoder::State {
     Counter.Advance(Added);
   }
 
-  void BadUtf8(std::string_view Before) {
-    Counter.Advance(Before);
+  // At the first byte that is not UTF-8, the text before it given out.
+  [[noreturn]] void BadUtf8() {
     if (How == Mode::Utf8OrNot) throw NotUtf8{Counter.Position()};
     Fail(Counter.Position(), "invalid UTF-8");
   }
@@ -195,7 +197,7 @@ struct TextDecoder::State {
       Pending.append(Bytes.substr(0, Take));
       Bytes.remove_prefix(Take);
       if (Take < Missing && !Last) return;
-      if (InvalidUtf8At(Pending) != std::string_view::npos) BadUtf8({});
+      if (InvalidUtf8At(Pending) != std::string_view::npos) BadUtf8();
       const std::size_t From = Out.size();
       Out += Pending;
       Pending.clear();
@@ -204,13 +206,10 @@ struct TextDecoder::State {
     const std::size_t Cut = Last ? 0 : CutCharacter(Bytes);
     const std::string_view Whole = Bytes.substr(0, Bytes.size() - Cut);
     const std::size_t Bad = InvalidUtf8At(Whole);
-    if (Bad != std::string_view::npos) {
-      // The text before the bad byte is counted here, not given out.
-      BadUtf8(Whole.substr(0, Bad));
-    }
     const std::size_t From = Out.size();
-    Out.append(Whole);
+    Out.append(Whole.substr(0, Bad));
     Emit(Out, From);
+    if (Bad != std::string_view::npos) BadUtf8();
     Pending.assign(Bytes.substr(Whole.size()));
   }
 
@@ -284,31 +283,50 @@ TextDecoder::~TextDecoder() = default;
 
 void TextDecoder::Decode(std::string_view Bytes, bool Last, std::string& Out) {
   State& D = *S;
+  Raise();
   std::string First;
-  if (D.How == State::Mode::Undecided) {
-    // Eight bytes tell a workbook from a text; a few hundred tell UTF-16 without its mark.
-    D.Head.append(Bytes);
-    if (D.Head.size() < 512 && !Last) return;
-    First = std::move(D.Head);
-    D.Head.clear();
-    Bytes = First;
-    Bytes.remove_prefix(D.Decide(First));
+  // A fault is raised once the text before it has been taken: an input read piece by piece meets its faults
+  // in the order of the text, whatever the pieces.
+  try {
+    if (D.How == State::Mode::Undecided) {
+      // Eight bytes tell a workbook from a text; a few hundred tell UTF-16 without its mark.
+      D.Head.append(Bytes);
+      if (D.Head.size() < 512 && !Last) return;
+      First = std::move(D.Head);
+      D.Head.clear();
+      Bytes = First;
+      Bytes.remove_prefix(D.Decide(First));
+    }
+    if (D.How == State::Mode::Iconv) {
+      D.Convert(Bytes, Last, Out);
+    } else {
+      D.Utf8(Bytes, Last, Out);
+    }
+  } catch (const PlateReadError&) {
+    D.Fault = std::current_exception();
+  } catch (const NotUtf8&) {
+    D.Fault = std::current_exception();
   }
-  if (D.How == State::Mode::Iconv) {
-    D.Convert(Bytes, Last, Out);
-  } else {
-    D.Utf8(Bytes, Last, Out);
-  }
+}
+
+bool TextDecoder::Failed() const { return S->Fault != nullptr; }
+
+void TextDecoder::Raise() const {
+  if (S->Fault) std::rethrow_exception(S->Fault);
 }
 
 std::string DecodeText(std::string_view Bytes, TextEncoding Encoding, const std::string& File,
                        const std::string& Charset) {
   std::string Out;
   try {
-    TextDecoder(Encoding, Charset, File).Decode(Bytes, true, Out);
+    TextDecoder Decoder(Encoding, Charset, File);
+    Decoder.Decode(Bytes, true, Out);
+    Decoder.Raise();
   } catch (const NotUtf8& Failure) {
     Out.clear();
-    TextDecoder::Gb18030After(Failure, File).Decode(Bytes, true, Out);
+    TextDecoder Decoder = TextDecoder::Gb18030After(Failure, File);
+    Decoder.Decode(Bytes, true, Out);
+    Decoder.Raise();
   }
   return Out;
 }

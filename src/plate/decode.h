@@ -54,9 +54,14 @@ class TextDecoder {
   ~TextDecoder();
 
   // Appends the text of the next Bytes to Out; a character cut at the end of Bytes is completed by the next
-  // call. Last: nothing follows. Throws PlateReadError at the line and character column (in the text) of the
-  // first byte that is not valid in the encoding, or of a NUL character; NotUtf8 (Auto only).
+  // call. Last: nothing follows. At the first byte that is not valid in the encoding, or a NUL character, the
+  // text before it is appended and the fault kept: the next call (or Raise) throws it, PlateReadError at its
+  // line and character column in the text, or NotUtf8 (Auto only). So a reader meets the faults of an input
+  // in the order of its text, however it is cut into pieces.
   void Decode(std::string_view Bytes, bool Last, std::string& Out);
+  // Whether a fault is kept; throws it.
+  bool Failed() const;
+  void Raise() const;
 
  private:
   struct State;

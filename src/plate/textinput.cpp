@@ -182,12 +182,14 @@ TextInput::TextInput(ByteInput InBytes, TextEncoding InEncoding, std::string InC
 
 bool TextInput::More(std::string& Out) {
   const std::size_t Before = Out.size();
-  while (!Done && Out.size() == Before) {
+  while (Out.size() == Before) {
+    Decoder.Raise();  // the text before a fault has been taken
+    if (Done) return false;
     const std::string_view Piece = Bytes.Read();
     Done = Piece.empty();
     Decoder.Decode(Piece, Done, Out);
   }
-  return Out.size() > Before;
+  return true;
 }
 
 void TextInput::Rewind() {

@@ -55,7 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Faults: at the same place however the text is cut.
         std::string("sample,response\n\"a\n\nb,1\n"), std::string("dose,response\r\n1,2\r\n3,x\r\n"),
         std::string("response\n1\n\xE4\xB8\xAD\xFF"), std::string("plate,well,response\nP,A1,1\nQ,A1,2\nP,a01,3\n"),
-        std::string("well,dose,response\nA1,1,2\nA2;2;3\n"), std::string("\xEF\xBB\xBF\r\n  \r\n")));
+        std::string("well,dose,response\nA1,1,2\nA2;2;3\n"), std::string("\xEF\xBB\xBF\r\n  \r\n"),
+        // A fault of the text before a byte that is no UTF-8 (nor GB18030) is met first.
+        std::string("plate,well\nP2,A1,0.04,3\x83\x33\xFF\n"), std::string("response\n1\n2\n\xFF\n")));
 
 }  // namespace
 }  // namespace quorvel

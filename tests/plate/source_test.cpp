@@ -1,7 +1,6 @@
 // Plate sources: an input checked whole, then handed out plate by plate; the strict reading of the batch
 // tool (settings, doses the model cannot take, a file without wells); encodings named as such.
 #include <gtest/gtest.h>
-#include <iconv.h>
 #include <sys/resource.h>
 
 #include <sstream>
@@ -10,6 +9,7 @@
 
 #include "plate/platesource.h"
 #include "plate/settings.h"
+#include "support/encode.h"
 #include "support/readerror.h"
 #include "support/sameplates.h"
 #include "support/sourcefile.h"
@@ -180,20 +180,7 @@ TEST(PlateSource, ATextThatIsNotUtf8IsReadAsGb18030WithANote) {
   EXPECT_TRUE(FromText("sample,response\nPröbe1,2\n")->Notes().empty());
 }
 
-// The sample plate file in UTF-16 (through glibc's iconv, independently of the reader's direction).
-std::string Utf16(const std::string& Utf8, const char* To) {
-  iconv_t Cd = iconv_open(To, "UTF-8");
-  EXPECT_NE(Cd, reinterpret_cast<iconv_t>(-1));
-  std::string Out(Utf8.size() * 4 + 8, '\0');
-  char* In = const_cast<char*>(Utf8.data());
-  std::size_t InLeft = Utf8.size();
-  char* OutPtr = Out.data();
-  std::size_t OutLeft = Out.size();
-  EXPECT_NE(iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft), static_cast<std::size_t>(-1));
-  iconv_close(Cd);
-  Out.resize(Out.size() - OutLeft);
-  return Out;
-}
+std::string Utf16(const std::string& Utf8, const char* Order) { return testing::Encode(Utf8, Order); }
 
 TEST(PlateSource, Utf16WithItsMarkIsReadWithoutItNamed) {
   const std::string Sample = testing::SourceBytes("samples/dnase.csv");
