@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -242,22 +243,26 @@ TEST(EncodingByName, TheThreeOfTheReaderAndAnyIconvKnows) {
   EXPECT_FALSE(EncodingByName("", E, Charset));
 }
 
-// A file of some hundred thousand wells (about 9 MB, larger than what is held in memory before a stream is
+// A file of more than MaxPlateWells wells (about 30 MB, larger than what is held in memory before a stream is
 // spooled) through a source, from the file and from a stream: every well handed out, a plate at a time.
-// Holding the plates would take some 150 MB; the source keeps about one piece of text and one plate.
+// Holding the plates would take some 400 MB; the source keeps about one piece of text and one plate.
 class LargeInput : public TempFolder {
  protected:
-  static constexpr int Plates = 12500, WellsEach = 24;
-  static std::string Text() {
-    std::string Text = "# model: 4pl\nplate,well,kind,sample,dose,response,dilution,exclude\n";
-    Text.reserve(std::size_t{Plates} * WellsEach * 32);
+  static constexpr int Plates = 41700, WellsEach = 24;  // 1,000,800 wells
+  // Written piece by piece: the test holds no copy of the text either.
+  std::string WriteLarge() const {
+    const std::string Path = Folder + "/large.csv";
+    std::ofstream Out(Path, std::ios::binary);
+    Out << "# model: 4pl\nplate,well,kind,sample,dose,response,dilution,exclude\n";
+    std::string Row;
     for (int P = 1; P <= Plates; ++P)
       for (int W = 0; W < WellsEach; ++W) {
-        Text.append(1, 'P').append(std::to_string(P)).append(1, ',').append(1, static_cast<char>('A' + W / 12));
-        Text.append(std::to_string(W % 12 + 1)).append(",std,,").append(std::to_string(W + 1));
-        Text.append(",0.").append(std::to_string(500 + W)).append(",,\n");
+        Row.assign(1, 'P').append(std::to_string(P)).append(1, ',').append(1, static_cast<char>('A' + W / 12));
+        Row.append(std::to_string(W % 12 + 1)).append(",std,,").append(std::to_string(W + 1));
+        Row.append(",0.").append(std::to_string(500 + W)).append(",,\n");
+        Out << Row;
       }
-    return Text;
+    return Path;
   }
   static long PeakKiB() {
     rusage Usage{};
@@ -267,10 +272,8 @@ class LargeInput : public TempFolder {
 };
 
 TEST_F(LargeInput, StreamsThroughPlateByPlate) {
-  std::string Bytes = Text();
-  const std::string Path = Write("large.csv", Bytes);
-  std::istringstream Stream(std::move(Bytes));
-  Bytes.clear();
+  const std::string Path = WriteLarge();
+  std::ifstream Stream(Path, std::ios::binary);
   PlateReadOptions Options;
   Options.CheckWell = ModelDoseCheck({});
   for (const bool Stdin : {false, true}) {
@@ -289,6 +292,21 @@ TEST_F(LargeInput, StreamsThroughPlateByPlate) {
     EXPECT_EQ(Wells, std::size_t{Plates} * WellsEach);
     // A coarse bound on the peak's growth: far below what holding the plates takes.
     EXPECT_LT(PeakKiB() - Before, 64 * 1024);
+  }
+}
+
+// The one limit: the wells of one plate. Only checked here (the source holds no plate while it checks).
+TEST(PlateSource, OnePlateOfMoreThanTheMostWellsIsRefused) {
+  std::string Text = "response\n";
+  for (std::size_t I = 0; I < MaxPlateWells; ++I) Text += "1\n";
+  EXPECT_NO_THROW(FromText(Text));
+  Text += "2\n";
+  try {
+    FromText(Text);
+    FAIL() << "accepted";
+  } catch (const PlateReadError& E) {
+    // The header, then the wells: the one too many is on line MaxPlateWells + 2.
+    EXPECT_EQ(E.Text(), "<stdin>:1000002: plate '<stdin>' has more than 1000000 wells (the most one plate may have)");
   }
 }
 
