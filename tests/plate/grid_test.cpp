@@ -264,13 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{";1;2;3\nA;1;0,45;3\nB;4;5;6\n", 2, 5, "not a number: '0,45'"},
         ReadErrorCase{",1,2,3\nA,12abc,2,3\nB,4,5,6\n", 2, 3, "not a number: '12abc'"},
         ReadErrorCase{",1,2,3,4,5\nA,1,2,3,4,5\n", 1, 10,
-                  "column numbers 1 to 5: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)"},
+                      "column numbers 1 to 5: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)"},
         ReadErrorCase{",1,2,3\nA,1,2,3,9\nB,4,5,6\n", 2, 9, "a cell right of the well block: '9'"},
         ReadErrorCase{",1,2,3,x\nA,1,2,3\nB,4,5,6\n", 1, 8, "a cell right of the well block: 'x'"},
         ReadErrorCase{"x,,1,2,3\n,A,1,2,3\n,B,4,5,6\n", 1, 1, "a cell left of the well block: 'x'"},
         ReadErrorCase{"Plate 1\n\"A\nB\",1,2,3\n", 0, 0,
-                  "no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with the row "
-                  "letters A, B, C, ...)"},
+                      "no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with the row "
+                      "letters A, B, C, ...)"},
         ReadErrorCase{",1,2,3\n\"A\",\"1\n\",2,3\nC,4,5,6\n", 4, 1, "row 'C' where row B was expected"},
         ReadErrorCase{",1,2,3\n\"A\",\"1\n2\",2,3\nB,4,5,6\n", 2, 5, "not a number: '1?2'"}));
 

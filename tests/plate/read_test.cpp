@@ -250,14 +250,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"well,dose,response\nA1,1,2\nB1,2,3\na01,3,4\n", 4, 1, "well 'a01' of plate 'in' again (first on line 2)"},
         ReadErrorCase{"plate,well,response\nP1,A1,1\nP2,A1,2\nP1,A1,3\n", 4, 4, "well 'A1' of plate 'P1' again (first on line 2)"},
         ReadErrorCase{"plate,kind,well,dose,response\nP,std,A1,1,2\nP,std,A2,2,3\nP,std,A1,1,2\nP,std,A2,2,3\n", 4, 7,
-                  "well 'A1' of plate 'P' again (first on line 2)"},
+                      "well 'A1' of plate 'P' again (first on line 2)"},
         // A short row that lacks a value it needs: just past its end.
         ReadErrorCase{"kind,dose,response\nunk,1\n", 2, 6, "short row: 2 cells, the header has 3 (no 'response' cell)"},
         ReadErrorCase{"sample,dose,response\n\"a\nb\",1\n", 3, 5, "short row: 2 cells, the header has 3 (no 'response' cell)"},
         ReadErrorCase{"kind,response,sample,dose\nstd,1\n", 2, 6, "short row: 2 cells, the header has 4 (no 'dose' cell)"},
         // Mixed delimiters: where the row's own delimiter first stands.
         ReadErrorCase{"plate,well,dose,response\nP1,A1,1,2\nP1;A2;0.5;0.4\n", 3, 3,
-                  "mixed delimiters: ';' in this row, ',' in the header"},
+                      "mixed delimiters: ';' in this row, ',' in the header"},
         ReadErrorCase{"dose;response\n1;2\n3,4\n", 3, 2, "mixed delimiters: ',' in this row, ';' in the header"},
         ReadErrorCase{"剂量,反应值\n1\t2\n", 2, 2, "mixed delimiters: a tab in this row, ',' in the header"},
         // A delimiter inside quotes is text.
