@@ -156,14 +156,15 @@ void StreamSource::Check() {
       CheckWellOf(Scanner, W);
     }
   });
-  if (In.ReadAsGb18030())
-    Notes_.push_back(
-        PlateReadError(In.Name(), In.NotUtf8At().Line, In.NotUtf8At().Column, "not UTF-8, read as GB18030").Text());
   if (Holding) {
     In.Rewind();
     Held = CollectPlates(In, [&](const PlateScanner& Scanner, const PlateWell& W) { CheckWellOf(Scanner, W); });
     Plates = Held.Plates.size();
   }
+  // Only now: a holding source may find it past where the first reading stopped.
+  if (In.ReadAsGb18030())
+    Notes_.push_back(
+        PlateReadError(In.Name(), In.NotUtf8At().Line, In.NotUtf8At().Column, "not UTF-8, read as GB18030").Text());
   if (Plates == 0) throw PlateReadError(In.Name(), 0, 0, "no wells: the header has no rows below it");
 }
 

@@ -177,6 +177,10 @@ TEST(PlateSource, ATextThatIsNotUtf8IsReadAsGb18030WithANote) {
   const auto Latin = FromText(Latin1, Named);
   EXPECT_TRUE(Latin->Notes().empty());
   EXPECT_EQ(Drain(*Latin).at(0).Wells.at(1).Sample, "Pröbe1");
+  // Also when the rows of a plate do not follow each other and the byte stands past where that shows.
+  const auto Scattered = FromText("plate,sample,response\nA,x,1\nB,x,2\nA,x,3\nC,Pr\xF6" "be1,4\n");
+  EXPECT_EQ(Scattered->Notes(), std::vector<std::string>{"<stdin>:5:5: not UTF-8, read as GB18030"});
+  EXPECT_EQ(Drain(*Scattered).at(2).Wells.at(0).Sample, "Pr鯾e1");
   // UTF-8 says nothing.
   EXPECT_TRUE(FromText("sample,response\nPröbe1,2\n")->Notes().empty());
 }
