@@ -38,20 +38,6 @@ void ThrowAt(const TableOrigin& Origin, int Line, int Column, const std::string&
   throw PlateReadError(Origin.File, Line, Column, Message);
 }
 
-bool SettingLine(std::string_view Line, std::pair<std::string, std::string>& Setting) {
-  Line = TrimControl(Line);
-  if (Line.empty() || Line.front() != '#') return false;
-  const std::string_view Body = Line.substr(1);
-  const std::size_t Colon = Body.find(':');
-  if (Colon == std::string_view::npos) return false;
-  const std::string_view Key = TrimControl(Body.substr(0, Colon));
-  if (Key.empty()) return false;
-  for (char C : Key)
-    if (static_cast<unsigned char>(C) <= 32) return false;  // a comment that happens to hold a colon
-  Setting = {LowerAscii(Key), std::string(TrimControl(Body.substr(Colon + 1)))};
-  return true;
-}
-
 bool IsCommentRow(const TableRow& Row) {
   if (Row.Cells.empty()) return false;
   const std::string_view First = TrimControl(Row.Cells.front().Text);
@@ -76,15 +62,25 @@ TableCell RowLabel(const TableRow& Row) {
 
 bool RowSetting(const CellTable& Table, const TableRow& Row, std::pair<std::string, std::string>& Setting) {
   if (!IsCommentRow(Row)) return false;
-  if (Table.Origin.FromSheet) return SettingLine(RowLabel(Row).Text, Setting);
   std::string Text;
-  for (std::size_t I = 0; I < Row.Cells.size(); ++I) {
-    if (I > 0) Text += Table.Delimiter;
-    Text += Row.Cells[I].Text;
+  if (Table.Origin.FromSheet) {
+    Text = RowLabel(Row).Text;
+  } else {
+    for (std::size_t I = 0; I < Row.Cells.size(); ++I) {
+      if (I > 0) Text += Table.Delimiter;
+      Text += Row.Cells[I].Text;
+    }
+    // Spreadsheets pad every line to the table's width.
+    while (!Text.empty() && (Text.back() == Table.Delimiter || static_cast<unsigned char>(Text.back()) <= 32))
+      Text.pop_back();
   }
-  // Spreadsheets pad every line to the table's width.
-  while (!Text.empty() && (Text.back() == Table.Delimiter || static_cast<unsigned char>(Text.back()) <= 32)) Text.pop_back();
-  return SettingLine(Text, Setting);
+  SettingText Line;
+  if (!ParseSettingLine(Text, Line)) return false;
+  bool AtKey = false;
+  if (const std::string Problem = SettingProblem(Line.Key, Line.Value, true, AtKey); !Problem.empty())
+    ThrowAt(Table.Origin, Row.Cells.front(), Problem);
+  Setting = {std::move(Line.Key), std::move(Line.Value)};
+  return true;
 }
 
 }  // namespace quorvel

@@ -73,20 +73,12 @@ CellTable ScanTextTable(std::string_view Utf8, char Delimiter, const std::string
 // a well block's column numbers ("…,1,2,3") or names a plate file's column; ',' when no line does.
 char GuessTableDelimiter(std::string_view Utf8);
 
-// Bytes to UTF-8 for a table: UTF-16 with its byte order mark (LE or BE, as spreadsheet programs write
-// "Unicode text"), else as DecodeText. A NUL character (UTF-16 without its mark) is refused at its place.
-std::string DecodeTableText(std::string_view Bytes, TextEncoding Encoding, const std::string& File);
-
-// Line and character column of byte Offset in a UTF-8 text (CR LF, LF and CR each end a line).
-std::pair<int, int> TextPosition(std::string_view Utf8, std::size_t Offset);
-
-// "# key: value" before a table: the key (lower case) and the value, trimmed; false for a comment
-// without a key.
-bool SettingLine(std::string_view Line, std::pair<std::string, std::string>& Setting);
 // Whether the row is a comment (its first cell starts with '#', unquoted).
 bool IsCommentRow(const TableRow& Row);
 // The setting a comment row holds: its text as written (a text's padding delimiters dropped; a sheet's
-// non-blank cells joined by a blank) read by SettingLine.
+// non-blank cells joined by a blank) read as a "# key: value" line (settings.h, ParseSettingLine); false for
+// a comment without a key. Throws PlateReadError at the row for a key that is no setting of an export or
+// its layout, or a value the setting refuses (SettingProblem).
 bool RowSetting(const CellTable& Table, const TableRow& Row, std::pair<std::string, std::string>& Setting);
 // A row's non-blank cells, trimmed and joined by a blank, placed at the first of them.
 TableCell RowLabel(const TableRow& Row);

@@ -16,6 +16,12 @@ void CsvScanner::Seek(std::size_t Offset, int Line) {
   StartLine(Offset);
 }
 
+void CsvScanner::Reset(std::string_view Text, bool InFinal, std::size_t Offset, int Line) {
+  T = Text;
+  Final = InFinal;
+  Seek(Offset, Line);
+}
+
 void CsvScanner::StartLine(std::size_t Offset) {
   LineStart = Counted = Offset;
   CountedColumn = 1;
@@ -32,20 +38,32 @@ int CsvScanner::ColumnOf(std::size_t Offset) {
 }
 
 void CsvScanner::SkipEmptyLines() {
-  while (P < T.size() && IsLineEnd(T[P])) {
+  // A CR at the end of a piece may be the first half of a CR LF.
+  while (P < T.size() && IsLineEnd(T[P]) && (Final || P + 1 < T.size())) {
     P += LineEndLength(T, P);
     ++LineNo;
   }
   StartLine(P);
 }
 
-void CsvScanner::Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>& Out,
+bool CsvScanner::Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>& Out,
                       std::optional<CsvCell>& Overflow) {
+  const std::size_t StartP = P;
+  const int StartLineNo = LineNo;
   Out.clear();
   Overflow.reset();
   Blank = true;
+  Cut = false;
   for (;;) {
     CsvCell Cell = ReadCell(Delimiter);
+    // The record's end must be in the piece, its line end whole (a CR may be followed by an LF).
+    Cut = Cut || (!Final && (P >= T.size() || (T[P] == '\r' && P + 1 >= T.size())));
+    if (Cut) {
+      Seek(StartP, StartLineNo);
+      Out.clear();
+      Overflow.reset();
+      return false;
+    }
     Blank = Blank && TrimControl(Cell.Text).empty();
     if (Out.size() < MaxCells) {
       Out.push_back(std::move(Cell));
@@ -57,12 +75,14 @@ void CsvScanner::Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>
       ++P;
       continue;
     }
+    EndLineNo = LineNo;
+    EndColumnNo = ColumnOf(P);
     if (P < T.size()) {
       P += LineEndLength(T, P);
       ++LineNo;
       StartLine(P);
     }
-    return;
+    return true;
   }
 }
 
@@ -75,6 +95,7 @@ CsvCell CsvScanner::ReadCell(char Delimiter) {
   if (Q < T.size() && T[Q] == '"') {
     Cell.Quoted = true;
     ReadQuoted(Q + 1, Cell);
+    if (Cut) return Cell;
   }
   const std::size_t Start = P;
   while (P < T.size() && T[P] != Delimiter && !IsLineEnd(T[P])) ++P;
@@ -86,6 +107,11 @@ CsvCell CsvScanner::ReadCell(char Delimiter) {
 void CsvScanner::ReadQuoted(std::size_t From, CsvCell& Cell) {
   for (std::size_t I = From;;) {
     const std::size_t Quote = T.find('"', I);
+    // Without its closing quote in the piece, or with a quote at the piece's end that may be doubled.
+    if (!Final && (Quote == std::string_view::npos || Quote + 1 >= T.size())) {
+      Cut = true;
+      return;
+    }
     if (Quote == std::string_view::npos) throw PlateReadError(File, Cell.Line, Cell.Column, "unterminated quote");
     for (std::size_t K = I; K < Quote; ++K) {
       if (!IsLineEnd(T[K])) continue;

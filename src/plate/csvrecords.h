@@ -30,6 +30,10 @@ struct CsvCell {
 //   std::optional<CsvCell> Extra;
 //   for (Scanner.SkipEmptyLines(); !Scanner.AtEnd(); Scanner.SkipEmptyLines())
 //     Scanner.Next(',', 8, Cells, Extra);
+//
+// A text read piece by piece is scanned as it grows: Reset(Piece, false, ...) says more follows, and Next
+// then reads no record that may go on past the piece's end (it returns false, and the caller starts the
+// scanner again at the same record once the piece holds more).
 class CsvScanner {
  public:
   // File names the text in errors.
@@ -37,19 +41,27 @@ class CsvScanner {
 
   // Goes on from byte Offset, which starts line number Line (a scanner starts at line 1, offset 0).
   void Seek(std::size_t Offset, int Line);
+  // The text replaced by Text (Final: nothing follows it), scanning from Offset on line Line.
+  void Reset(std::string_view Text, bool Final, std::size_t Offset, int Line);
+  // Whether the text is used up (a text that goes on: up to its piece's end).
   bool AtEnd() const { return P >= T.size(); }
   // Passes the empty lines ahead: they hold no record.
   void SkipEmptyLines();
-  // The line the next record starts on.
+  // The line the next record starts on, and its byte offset.
   int Line() const { return LineNo; }
+  std::size_t Offset() const { return P; }
 
   // Reads the record at the current position (a line start), cells separated by Delimiter. At most
   // MaxCells cells go to Out; when there are more, Overflow is the first extra one (its text left empty) and
   // the rest of the record is passed over. Ends past the record's line end. Throws PlateReadError
-  // "unterminated quote" at a quoted cell without its closing quote.
-  void Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>& Out, std::optional<CsvCell>& Overflow);
+  // "unterminated quote" at a quoted cell without its closing quote. False, with nothing read, when the
+  // text goes on and the record may not end within the piece.
+  bool Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>& Out, std::optional<CsvCell>& Overflow);
   // Whether every cell of the last record, extra ones included, was empty or blank (code <= 32).
   bool LastBlank() const { return Blank; }
+  // The place just past the last record's last character (before its line end).
+  int EndLine() const { return EndLineNo; }
+  int EndColumn() const { return EndColumnNo; }
 
  private:
   CsvCell ReadCell(char Delimiter);
@@ -59,9 +71,12 @@ class CsvScanner {
 
   std::string_view T;
   std::string File;
+  bool Final = true;
+  bool Cut = false;  // the piece ended inside the record being read
   std::size_t P = 0;
   int LineNo = 1;
   bool Blank = true;
+  int EndLineNo = 1, EndColumnNo = 1;
   // Columns are counted on from the last cell of the same line, so a long line is counted once.
   std::size_t LineStart = 0, Counted = 0;
   int CountedColumn = 1;

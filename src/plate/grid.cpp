@@ -328,7 +328,7 @@ GridFile ReadGrid(const CellTable& Table) {
 CellTable ReadCellTable(std::string_view Bytes, const std::string& Name, const TableOptions& Options) {
   if (Bytes.size() > MaxFileBytes) throw PlateReadError(Name, 0, 0, "file larger than 256 MiB");
   if (LooksLikeXlsx(Bytes)) return ReadXlsxTable(Bytes, Name, Options.Sheet);
-  const std::string Text = DecodeTableText(Bytes, Options.Encoding, Name);
+  const std::string Text = DecodeText(Bytes, Options.Encoding, Name);
   return ScanTextTable(Text, GuessTableDelimiter(Text), Name);
 }
 
@@ -361,7 +361,7 @@ std::string ReadInputBytes(const std::string& Path) {
 
 bool HoldsWellBlocks(std::string_view Bytes, const std::string& Name, TextEncoding Encoding) {
   if (LooksLikeXlsx(Bytes)) return true;
-  const std::string Text = DecodeTableText(Bytes.substr(0, MaxFileBytes), Encoding, Name);
+  const std::string Text = DecodeText(Bytes.substr(0, MaxFileBytes), Encoding, Name);
   CellTable Table;
   try {
     Table = ScanTextTable(Text, GuessTableDelimiter(Text), Name);

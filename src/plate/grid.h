@@ -97,7 +97,7 @@ struct TableOptions {
   TextEncoding Encoding = TextEncoding::Auto;  // texts (a UTF-16 byte order mark always wins)
 };
 
-// Bytes as a table: an xlsx workbook (a zip archive) or a text (see DecodeTableText, GuessTableDelimiter).
+// Bytes as a table: an xlsx workbook (a zip archive) or a text (see DecodeText, GuessTableDelimiter).
 CellTable ReadCellTable(std::string_view Bytes, const std::string& Name, const TableOptions& Options);
 // The file's bytes: a regular file of at most 256 MiB (PlateReadError otherwise, or when it cannot be read).
 std::string ReadInputBytes(const std::string& Path);

@@ -3,10 +3,12 @@
 // at the top; or the window's copied sheet (first line "x<TAB>y"). Reading never throws anything but
 // PlateReadError, whatever the bytes.
 //
-// The parts: decode.h (bytes to text), csvrecords.h (the CSV grammar), platereader.cpp (columns, rows and
-// setting lines), platewriter.cpp (the file as written), settings.h (what the setting lines mean).
+// The parts: decode.h (bytes to text), textinput.h (an input piece by piece), csvrecords.h (the CSV grammar),
+// platescan.h and platereader.cpp (setting lines, columns and rows, well by well), platesource.h (the plates
+// of an input one at a time), platewriter.cpp (the file as written), settings.h (what the setting lines mean).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -45,15 +47,30 @@ struct Plate {
 // "# key: value" lines as read or to be written, in order.
 using SettingLines = std::vector<std::pair<std::string, std::string>>;
 
+// Where a setting line stands in its file: its line and the character columns of its key and its value.
+struct SettingPlace {
+  int Line = 0, KeyColumn = 0, ValueColumn = 0;
+};
+
 struct PlateFile {
   std::string Path;
   // The lines before the header, keys lower-case and trimmed ("model", "x-transform", ...), in file order;
   // they are the defaults of that file's plates (settings.h).
   SettingLines Settings;
+  std::vector<SettingPlace> SettingPlaces;  // one per setting line when they were read from a text, else empty
   std::vector<Plate> Plates;  // in order of first appearance
 };
 
+// The most wells one plate may have (a plate of a few thousand wells is large): a file of any size is read,
+// plate by plate.
+inline constexpr std::size_t MaxPlateWells = 1000000;
+
 // Parses a whole plate file. Name is used in messages and as the plate name when there is no plate column.
+// Every plate is held in memory (PlateSource reads one plate at a time). Throws PlateReadError at the first
+// fault: bytes that are no text in the encoding, a header that names no response or an unknown column, a
+// row with more or fewer cells than the header (with the delimiter the row uses when it is another), a cell
+// that is not what its column needs, a well named twice in a plate, a plate of more than MaxPlateWells
+// wells. A file without rows gives no plates; setting lines are taken as written (settings.h judges them).
 PlateFile ReadPlateText(std::string_view Bytes, const std::string& Name, TextEncoding Encoding = TextEncoding::Auto);
 // Reads the file at Path (PlateReadError when it cannot be read).
 PlateFile ReadPlateFile(const std::string& Path, TextEncoding Encoding = TextEncoding::Auto);
@@ -65,7 +82,7 @@ PlateFile ReadPlateFile(const std::string& Path, TextEncoding Encoding = TextEnc
 std::string WritePlateText(const SettingLines& Settings, const std::vector<Plate>& Plates);
 
 // The plate file's columns, also the variables of a layout: the column a header cell names (trimmed, any case,
-// English or Chinese), false when none; its English name ("plate", "well", ...).
+// English or Chinese, one table of names), false when none; its English name ("plate", "well", ...).
 enum class PlateColumn { Plate, Well, Kind, Sample, Dose, Response, Dilution, Exclude, Assigned, Block, Row, Column };
 bool PlateColumnByName(std::string_view Name, PlateColumn& Column);
 const char* PlateColumnName(PlateColumn Column);

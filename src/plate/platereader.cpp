@@ -1,183 +1,171 @@
-// platereader: a plate file's setting lines, its header of column names, and its rows as wells gathered into
-// plates; or the window's copied sheet as one plate of standards.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <cstring>
+// platereader: a plate file's setting lines, its header of column names, and its rows as wells, read well by
+// well (platescan.h); whole files gathered into plates; the window's copied sheet as one plate of standards.
 #include <filesystem>
-#include <optional>
-#include <unordered_map>
+#include <functional>
 
 #include "assay/numtext.h"
-#include "plate/csvrecords.h"
-#include "plate/plate.h"
+#include "plate/grid.h"
+#include "plate/platescan.h"
 #include "plate/settings.h"
-#include "plate/textpos.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr std::size_t MaxFileBytes = std::size_t{256} << 20;
-// Each well costs some 200 bytes; this keeps a file of tiny rows from taking gigabytes.
-constexpr std::size_t MaxWells = 1000000;
+// A row (a record: one line, or more with quoted line breaks) this long is a fault, most likely a quote that
+// is never closed; the reader's buffer holds one row at most.
+constexpr std::size_t MaxRecordBytes = std::size_t{64} << 20;
+constexpr const char* LongRecord = "a row longer than 64 MiB (a quote that is never closed?)";
 
-enum Column {
-  ColPlate, ColWell, ColKind, ColSample, ColDose, ColResponse, ColDilution, ColExclude,
-  ColAssigned, ColBlock, ColRow, ColColumn, ColumnCount
+// The column names, English first.
+struct ColumnNames {
+  PlateColumn Column;
+  const char* English;
+  std::array<const char*, 2> Chinese;  // nullptr where there is no second name
 };
-constexpr std::array<const char*, ColumnCount> EnglishNames = {
-    "plate", "well", "kind", "sample", "dose", "response", "dilution", "exclude", "assigned", "block", "row", "column"};
+constexpr ColumnNames ColumnTable[] = {
+    {PlateColumn::Plate, "plate", {"板号", nullptr}},       {PlateColumn::Well, "well", {"孔位", nullptr}},
+    {PlateColumn::Kind, "kind", {"类型", nullptr}},         {PlateColumn::Sample, "sample", {"样品名", nullptr}},
+    {PlateColumn::Dose, "dose", {"剂量", "浓度"}},          {PlateColumn::Response, "response", {"反应值", nullptr}},
+    {PlateColumn::Dilution, "dilution", {"稀释倍数", nullptr}}, {PlateColumn::Exclude, "exclude", {"排除", nullptr}},
+    {PlateColumn::Assigned, "assigned", {"标示效价", nullptr}}, {PlateColumn::Block, "block", {"区组", nullptr}},
+    {PlateColumn::Row, "row", {"行", nullptr}},             {PlateColumn::Column, "column", {"列", nullptr}}};
 
-int ColumnByName(std::string_view Cell) {
+const ColumnNames* ColumnByName(std::string_view Cell) {
   const std::string Name = LowerAscii(TrimControl(Cell));
-  for (int C = 0; C < ColumnCount; ++C)
-    if (Name == EnglishNames[C]) return C;
-  static const std::pair<const char*, int> Chinese[] = {
-      {"板号", ColPlate}, {"孔位", ColWell},     {"类型", ColKind},         {"样品名", ColSample}, {"剂量", ColDose},
-      {"浓度", ColDose},  {"反应值", ColResponse}, {"稀释倍数", ColDilution}, {"排除", ColExclude},
-      {"标示效价", ColAssigned}, {"区组", ColBlock}, {"行", ColRow}, {"列", ColColumn}};
-  for (const auto& [Text, C] : Chinese)
-    if (Name == Text) return C;
-  return -1;
+  for (const ColumnNames& Entry : ColumnTable) {
+    if (Name == Entry.English) return &Entry;
+    for (const char* Chinese : Entry.Chinese)
+      if (Chinese != nullptr && Name == Chinese) return &Entry;
+  }
+  return nullptr;
 }
+
+std::size_t Index(PlateColumn C) { return static_cast<std::size_t>(C); }
 
 bool IsBlankCell(const CsvCell& Cell) { return TrimControl(Cell.Text).empty(); }
 
-// Gathers wells into plates in order of first appearance.
-class PlateCollector {
- public:
-  explicit PlateCollector(std::vector<Plate>& Plates) : Plates(Plates) {}
-  void Add(PlateWell&& W) {
-    const auto [It, Inserted] = Index.try_emplace(W.Plate, Plates.size());
-    if (Inserted) Plates.push_back(Plate{W.Plate, {}});
-    Plates[It->second].Wells.push_back(std::move(W));
-  }
+// Blank, or a row of empty cells as spreadsheets pad it.
+bool IsBlankLine(std::string_view Line) {
+  for (char C : Line)
+    if (static_cast<unsigned char>(C) > 32 && C != ',' && C != ';') return false;
+  return true;
+}
 
- private:
-  std::vector<Plate>& Plates;
-  std::unordered_map<std::string, std::size_t> Index;
-};
+bool IsCommentLine(std::string_view Line) {
+  const std::string_view Text = TrimControl(Line);
+  return !Text.empty() && Text.front() == '#';
+}
 
-class Reader {
- public:
-  Reader(std::string_view Text, const std::string& File) : T(Text), File(File) {
-    Result.Path = File;
-    Stem = std::filesystem::path(File).stem().string();
-  }
+std::string DelimiterName(char D) { return D == '\t' ? "a tab" : std::string("'") + D + "'"; }
 
-  PlateFile Read() {
-    std::size_t Next = 0;
-    if (LineAt(T, 0, Next) == "x\ty") {
-      ReadCopiedSheet(Next);
-    } else {
-      ReadTable();
+int CharacterColumn(std::string_view Text, std::size_t Offset) {
+  int Column = 1;
+  for (std::size_t I = 0; I < Offset && I < Text.size(); ++I) Column += !IsContinuation(Text[I]);
+  return Column;
+}
+
+}  // namespace
+
+PlateScanner::PlateScanner(TextInput& InText, const std::string& Name)
+    : In(InText), File(Name), Stem(std::filesystem::path(Name).stem().string()), Scanner({}, Name) {
+  Col.fill(-1);
+}
+
+void PlateScanner::Fail(int Line, int Column, const std::string& Message) const {
+  throw PlateReadError(File, Line, Column, Message);
+}
+
+void PlateScanner::Fail(const CsvCell& Cell, const std::string& Message) const { Fail(Cell.Line, Cell.Column, Message); }
+
+bool PlateScanner::Refill(std::size_t Keep) {
+  Buffer.erase(0, Keep);
+  const std::size_t Before = Buffer.size();
+  while (!Final && Buffer.size() == Before) Final = !In.More(Buffer);
+  return Buffer.size() > Before;
+}
+
+// The line at Start, whole (with its line end, or the input's end, in the buffer); Start moves when the
+// buffer is refilled. Next: where the following line starts.
+std::string_view PlateScanner::WholeLine(std::size_t& Start, std::size_t& Next) {
+  for (;;) {
+    std::size_t End = Buffer.find_first_of("\r\n", Start);
+    if (End == std::string::npos) End = Buffer.size();
+    // A CR at the buffer's end may be the first half of a CR LF.
+    if (Final || End + 1 < Buffer.size()) {
+      Next = End + LineEndLength(Buffer, End);
+      return std::string_view(Buffer).substr(Start, End - Start);
     }
-    return std::move(Result);
+    if (Buffer.size() - Start > MaxRecordBytes) Fail(AtLine, 0, LongRecord);
+    Refill(Start);
+    Start = 0;
   }
+}
 
- private:
-  [[noreturn]] void Fail(int Line, int Column, const std::string& Message) const {
-    throw PlateReadError(File, Line, Column, Message);
-  }
-  [[noreturn]] void Fail(const CsvCell& Cell, const std::string& Message) const {
-    Fail(Cell.Line, Cell.Column, Message);
-  }
-
-  void CountWell(int Line) {
-    if (++Wells > MaxWells) throw PlateReadError(File, Line, 0, "more than 1000000 wells");
-  }
-
-  double ParseCell(const CsvCell& Cell) const { return ParseCell(Cell.Line, Cell.Column, Cell.Text); }
-  double ParseCell(int Line, int Column, std::string_view Text) const {
-    double Value = 0;
-    if (!ParseNumber(Text, Value, ".")) Fail(Line, Column, "not a number: " + QuotedCell(Text));
-    return Value;
-  }
-
-  // The window's copied sheet: "dose<TAB>response" rows of standards.
-  void ReadCopiedSheet(std::size_t P) {
-    PlateCollector Plates(Result.Plates);
-    int Line = 2;
-    for (std::size_t Next = P; P < T.size(); P = Next, ++Line) {
-      const std::string_view Row = LineAt(T, P, Next);
-      const std::size_t Tab = Row.find('\t');
-      const std::string_view X = Row.substr(0, Tab);
-      const std::string_view Y = Tab == std::string_view::npos ? std::string_view() : Row.substr(Tab + 1);
-      const std::size_t YOffset = Tab == std::string_view::npos ? P + Row.size() : P + Tab + 1;
-      const std::size_t Extra = Tab == std::string_view::npos ? Tab : Y.find('\t');
-      if (Extra != std::string_view::npos) Fail(Line, ColumnAt(T, YOffset + Extra + 1), "more cells than columns");
-      const bool HasX = !TrimControl(X).empty(), HasY = !TrimControl(Y).empty();
-      if (!HasX && !HasY) continue;
-      const int XColumn = ColumnAt(T, P), YColumn = ColumnAt(T, YOffset);
-      if (!HasX) Fail(Line, XColumn, "standard without a dose");
-      if (!HasY) Fail(Line, YColumn, "standard without a response");
-      PlateWell W;
-      W.Line = Line;
-      W.Plate = Stem;
-      W.Kind = WellKind::Standard;
-      W.HasDose = W.HasResponse = true;
-      W.Dose = ParseCell(Line, XColumn, X);
-      W.Response = ParseCell(Line, YColumn, Y);
-      W.DoseText = TrimControl(X);
-      W.ResponseText = TrimControl(Y);
-      CountWell(Line);
-      Plates.Add(std::move(W));
-    }
-  }
-
-  // Blank, or a row of empty cells as spreadsheets pad it.
-  static bool IsBlankLine(std::string_view Line) {
-    for (char C : Line)
-      if (static_cast<unsigned char>(C) > 32 && C != ',' && C != ';') return false;
-    return true;
-  }
-
-  // Settings and comments up to the header; returns the header's offset and sets HeaderLine.
-  std::size_t ReadSettings(int& HeaderLine) {
-    std::size_t P = 0, Next = 0;
-    for (int Line = 1; P < T.size(); P = Next, ++Line) {
-      const std::string_view Text = LineAt(T, P, Next);
-      if (IsBlankLine(Text)) continue;
-      if (Text.front() != '#') {
-        HeaderLine = Line;
-        return P;
+void PlateScanner::Start() {
+  Refill(0);
+  std::size_t P = 0;
+  bool Commented = false;
+  for (AtLine = 1;; ++AtLine) {
+    if (P >= Buffer.size()) {
+      if (!Final) {
+        Refill(P);
+        P = 0;
       }
-      const std::string_view Body = Text.substr(1);
-      const std::size_t Colon = Body.find(':');
-      if (Colon == std::string_view::npos) continue;
-      const std::string_view Key = TrimControl(Body.substr(0, Colon));
-      bool IsKey = !Key.empty();
-      for (char C : Key) IsKey = IsKey && static_cast<unsigned char>(C) > 32;
-      if (!IsKey) continue;  // a comment that happens to hold a colon
-      Result.Settings.emplace_back(LowerAscii(Key), std::string(TrimControl(Body.substr(Colon + 1))));
+      if (P >= Buffer.size()) {
+        if (!Commented) Fail(0, 0, "empty file");
+        Fail(0, 0, "no header line (only setting and comment lines)");
+      }
     }
-    throw PlateReadError(File, 0, 0, "no header line");
+    std::size_t Next = 0;
+    const std::string_view Text = WholeLine(P, Next);
+    if (AtLine == 1 && Text == "x\ty") {
+      Copied = true;
+      At = Next;
+      AtLine = 2;
+      return;
+    }
+    if (IsBlankLine(Text)) {
+      P = Next;
+      continue;
+    }
+    if (!IsCommentLine(Text)) {
+      ReadHeader(P);
+      return;
+    }
+    Commented = true;
+    SettingText Setting;
+    if (ParseSettingLine(Text, Setting)) {
+      FileSettings.emplace_back(std::move(Setting.Key), std::move(Setting.Value));
+      Places.push_back({AtLine, CharacterColumn(Text, Setting.KeyAt), CharacterColumn(Text, Setting.ValueAt)});
+    }
+    P = Next;
   }
+}
 
-  void ReadTable() {
-    int HeaderLine = 0;
-    const std::size_t HeaderOffset = ReadSettings(HeaderLine);
-    CsvScanner Scanner(T, File);
-    std::vector<CsvCell> Cells;
-    std::optional<CsvCell> Overflow;
-    // At most 8 distinct columns exist; a longer header cannot be valid under that delimiter.
-    constexpr std::size_t HeaderCells = 64;
-
-    // The delimiter is the one that splits the header into known names; failing that, the one that
-    // names the most columns tells which name is wrong.
-    char Delimiter = 0, BestDelimiter = '\t';
+void PlateScanner::ReadHeader(std::size_t Offset) {
+  // At most 12 distinct columns exist; a longer header cannot be valid under that delimiter.
+  constexpr std::size_t HeaderCells = 64;
+  // The delimiter is the one that splits the header into known names; failing that, the one that
+  // names the most columns tells which name is wrong.
+  char Found = 0, BestDelimiter = '\t';
+  for (bool Whole = false; !Whole;) {
+    Whole = true;
+    Found = 0;
     int BestKnown = -1;
     for (char D : {'\t', ',', ';'}) {
-      Scanner.Seek(HeaderOffset, HeaderLine);
-      Scanner.Next(D, HeaderCells, Cells, Overflow);
+      Scanner.Reset(Buffer, Final, Offset, AtLine);
+      if (!Scanner.Next(D, HeaderCells, Cells, Overflow)) {
+        if (Buffer.size() - Offset > MaxRecordBytes) Fail(AtLine, 0, LongRecord);
+        Refill(Offset);
+        Offset = 0;
+        Whole = false;
+        break;
+      }
       int Known = 0;
-      for (const CsvCell& Cell : Cells) Known += ColumnByName(Cell.Text) >= 0;
+      for (const CsvCell& Cell : Cells) Known += ColumnByName(Cell.Text) != nullptr;
       if (!Overflow && Known == static_cast<int>(Cells.size())) {
-        Delimiter = D;
+        Found = D;
         break;
       }
       if (Known > BestKnown) {
@@ -185,115 +173,263 @@ class Reader {
         BestDelimiter = D;
       }
     }
-    if (!Delimiter) {
-      Scanner.Seek(HeaderOffset, HeaderLine);
-      Scanner.Next(BestDelimiter, HeaderCells, Cells, Overflow);
-      for (const CsvCell& Cell : Cells) {
-        if (ColumnByName(Cell.Text) >= 0) continue;
-        const std::string_view Name = TrimControl(Cell.Text);
-        Fail(Cell, Name.empty() ? "empty column name" : "unknown column " + QuotedCell(Name));
-      }
-      Fail(*Overflow, "too many columns");
-    }
-    std::array<int, ColumnCount> Col;
-    Col.fill(-1);
-    for (std::size_t I = 0; I < Cells.size(); ++I) {
-      const int C = ColumnByName(Cells[I].Text);
-      if (Col[C] >= 0) Fail(Cells[I], std::string("duplicate column '") + EnglishNames[C] + "'");
-      Col[C] = static_cast<int>(I);
-    }
-    if (Col[ColResponse] < 0) throw PlateReadError(File, HeaderLine, 0, "no response column");
-    // Spreadsheets pad every line to the table's width, settings lines too.
-    if (Delimiter != '\t')
-      for (auto& Setting : Result.Settings) {
-        std::string& Value = Setting.second;
-        while (!Value.empty() && (Value.back() == Delimiter || static_cast<unsigned char>(Value.back()) <= 32))
-          Value.pop_back();
-      }
-
-    const std::size_t Columns = Cells.size();
-    PlateCollector Plates(Result.Plates);
-    for (Scanner.SkipEmptyLines(); !Scanner.AtEnd(); Scanner.SkipEmptyLines()) {
-      const int Line = Scanner.Line();
-      Scanner.Next(Delimiter, Columns, Cells, Overflow);
-      if (Scanner.LastBlank()) continue;  // blank, or padded by a spreadsheet
-      if (Overflow) Fail(*Overflow, "more cells than columns");
-      CountWell(Line);
-      Plates.Add(ReadRow(Line, Cells, Col));
-    }
   }
+  if (!Found) {
+    Scanner.Reset(Buffer, true, Offset, AtLine);
+    Scanner.Next(BestDelimiter, HeaderCells, Cells, Overflow);
+    for (const CsvCell& Cell : Cells) {
+      if (ColumnByName(Cell.Text) != nullptr) continue;
+      const std::string_view Name = TrimControl(Cell.Text);
+      Fail(Cell, Name.empty() ? "empty column name" : "unknown column " + QuotedCell(Name));
+    }
+    Fail(*Overflow, "too many columns");
+  }
+  Delimiter = Found;
+  for (std::size_t I = 0; I < Cells.size(); ++I) {
+    const ColumnNames* Entry = ColumnByName(Cells[I].Text);
+    int& Cell = Col[Index(Entry->Column)];
+    if (Cell >= 0) Fail(Cells[I], std::string("duplicate column '") + Entry->English + "'");
+    Cell = static_cast<int>(I);
+  }
+  if (Col[Index(PlateColumn::Response)] < 0) Fail(AtLine, 0, "no response column");
+  Columns = Cells.size();
+  // Spreadsheets pad every line to the table's width, settings lines too.
+  if (Delimiter != '\t')
+    for (auto& Setting : FileSettings) {
+      std::string& Value = Setting.second;
+      while (!Value.empty() && (Value.back() == Delimiter || static_cast<unsigned char>(Value.back()) <= 32))
+        Value.pop_back();
+    }
+}
 
-  PlateWell ReadRow(int Line, const std::vector<CsvCell>& Cells, const std::array<int, ColumnCount>& Col) const {
-    const auto Cell = [&](Column C) -> const CsvCell* {
-      return Col[C] >= 0 && static_cast<std::size_t>(Col[C]) < Cells.size() ? &Cells[Col[C]] : nullptr;
-    };
-    // Names keep what was quoted, blanks included; bare cells are trimmed.
-    const auto Name = [&](Column C) -> std::string {
-      const CsvCell* F = Cell(C);
-      if (!F) return {};
-      return F->Quoted ? F->Text : std::string(TrimControl(F->Text));
-    };
-    const auto Present = [&](Column C) { return Cell(C) && !IsBlankCell(*Cell(C)); };
-    const auto Number = [&](Column C) { return ParseCell(*Cell(C)); };
-    // A missing value is reported at its empty cell, or at the whole line when the row is too short.
-    const auto Missing = [&](Column C, WellKind Kind, const char* What) {
-      const std::string Message = std::string(WellKindWord(Kind)) + What;
-      if (Cell(C)) Fail(*Cell(C), Message);
-      throw PlateReadError(File, Line, 0, Message);
-    };
+bool PlateScanner::Next(PlateWell& Out) {
+  if (Copied) return NextCopied(Out);
+  if (!NextRecord()) return false;
+  Out = ReadRow(RowLine);
+  return true;
+}
 
+bool PlateScanner::NextRecord() {
+  for (;;) {
+    Scanner.SkipEmptyLines();
+    const std::size_t Start = Scanner.Offset();
+    const int Line = Scanner.Line();
+    if (Scanner.AtEnd() && Final) return false;
+    if (Scanner.AtEnd() || !Scanner.Next(Delimiter, Columns, Cells, Overflow)) {
+      // The record goes on past the buffer: read on from its start.
+      if (Buffer.size() - Start > MaxRecordBytes) {
+        CsvScanner Whole(std::string_view(Buffer).substr(Start), File);
+        Whole.Seek(0, Line);
+        Whole.Next(Delimiter, Columns, Cells, Overflow);  // throws at a quote that is never closed
+        Fail(Line, 0, LongRecord);
+      }
+      Refill(Start);
+      Scanner.Reset(Buffer, Final, 0, Line);
+      continue;
+    }
+    if (Scanner.LastBlank()) continue;  // blank, or padded by a spreadsheet
+    RowLine = Line;
+    if (Overflow) Fail(*Overflow, "more cells than columns");
+    if (Cells.size() < Columns) CheckDelimiters();
+    return true;
+  }
+}
+
+// A row with fewer cells than the header that another delimiter splits into more: refused where that
+// delimiter first stands. (A short row is read otherwise, its missing cells empty, as some programs write
+// rows without their empty cells at the end.)
+void PlateScanner::CheckDelimiters() const {
+  for (char D : {'\t', ',', ';'}) {
+    if (D == Delimiter) continue;
+    std::size_t Count = 0;
+    const CsvCell* First = nullptr;
+    std::size_t FirstAt = 0;
+    for (const CsvCell& Cell : Cells) {
+      if (Cell.Quoted) continue;
+      for (std::size_t K = Cell.Text.find(D); K != std::string::npos; K = Cell.Text.find(D, K + 1)) {
+        if (Count++ == 0) {
+          First = &Cell;
+          FirstAt = K;
+        }
+      }
+    }
+    if (Count + 1 > Cells.size())
+      Fail(First->Line, First->Column + CharacterColumn(First->Text, FirstAt) - 1,
+           "mixed delimiters: " + DelimiterName(D) + " in this row, " + DelimiterName(Delimiter) + " in the header");
+  }
+}
+
+// A value the row needs is in a column past the row's end.
+void PlateScanner::ShortRow(PlateColumn Needed) const {
+  Fail(Scanner.EndLine(), Scanner.EndColumn(),
+       "short row: " + std::to_string(Cells.size()) + (Cells.size() == 1 ? " cell" : " cells") + ", the header has " +
+           std::to_string(Columns) + " (no '" + PlateColumnName(Needed) + "' cell)");
+}
+
+double PlateScanner::ParseCell(int Line, int Column, std::string_view Text) const {
+  double Value = 0;
+  if (!ParseNumber(Text, Value, ".")) Fail(Line, Column, "not a number: " + QuotedCell(Text));
+  return Value;
+}
+
+PlateWell PlateScanner::ReadRow(int Line) {
+  const auto Cell = [&](PlateColumn C) -> const CsvCell* {
+    const int I = Col[Index(C)];
+    return I >= 0 && static_cast<std::size_t>(I) < Cells.size() ? &Cells[static_cast<std::size_t>(I)] : nullptr;
+  };
+  // Names keep what was quoted, blanks included; bare cells are trimmed.
+  const auto Name = [&](PlateColumn C) -> std::string {
+    const CsvCell* F = Cell(C);
+    if (!F) return {};
+    return F->Quoted ? F->Text : std::string(TrimControl(F->Text));
+  };
+  const auto Present = [&](PlateColumn C) { return Cell(C) && !IsBlankCell(*Cell(C)); };
+  const auto Number = [&](PlateColumn C) { return ParseCell(Cell(C)->Line, Cell(C)->Column, Cell(C)->Text); };
+  // A missing value is reported at its empty cell, past the end of a row too short to have it, or at the whole
+  // line when the file has no such column.
+  const auto Missing = [&](PlateColumn C, WellKind Kind, const char* What) {
+    const std::string Message = std::string(WellKindWord(Kind)) + What;
+    if (Cell(C)) Fail(*Cell(C), Message);
+    if (Col[Index(C)] >= 0) ShortRow(C);
+    Fail(Line, 0, Message);
+  };
+
+  PlateWell W;
+  W.Line = Line;
+  W.Plate = Name(PlateColumn::Plate);
+  if (W.Plate.empty()) W.Plate = Stem;
+  W.Well = Name(PlateColumn::Well);
+  W.Sample = Name(PlateColumn::Sample);
+  if (Present(PlateColumn::Kind)) {
+    if (!WellKindByName(Cell(PlateColumn::Kind)->Text, W.Kind))
+      Fail(*Cell(PlateColumn::Kind), "unknown kind " + QuotedCell(Cell(PlateColumn::Kind)->Text));
+  } else {
+    W.Kind = Present(PlateColumn::Dose) ? WellKind::Standard : WellKind::Unknown;
+  }
+  if (Present(PlateColumn::Dose)) {
+    W.HasDose = true;
+    W.Dose = Number(PlateColumn::Dose);
+    W.DoseText = TrimControl(Cell(PlateColumn::Dose)->Text);
+  }
+  if (Present(PlateColumn::Response)) {
+    W.HasResponse = true;
+    W.Response = Number(PlateColumn::Response);
+    W.ResponseText = TrimControl(Cell(PlateColumn::Response)->Text);
+  }
+  if (Present(PlateColumn::Dilution)) {
+    W.Dilution = Number(PlateColumn::Dilution);
+    if (!(W.Dilution > 0))
+      Fail(*Cell(PlateColumn::Dilution), "dilution not above 0: " + QuotedCell(Cell(PlateColumn::Dilution)->Text));
+  }
+  W.Excluded = Present(PlateColumn::Exclude);
+  if (Present(PlateColumn::Assigned)) {
+    W.HasAssigned = true;
+    W.Assigned = Number(PlateColumn::Assigned);
+    W.AssignedText = TrimControl(Cell(PlateColumn::Assigned)->Text);
+    if (!(W.Assigned > 0))
+      Fail(*Cell(PlateColumn::Assigned),
+           "assigned potency not above 0: " + QuotedCell(Cell(PlateColumn::Assigned)->Text));
+  }
+  W.Block = Name(PlateColumn::Block);
+  W.RowName = Name(PlateColumn::Row);
+  W.ColumnName = Name(PlateColumn::Column);
+  if (W.Kind != WellKind::Unknown && W.Kind != WellKind::Blank && !W.HasDose)
+    Missing(PlateColumn::Dose, W.Kind, " without a dose");
+  if (W.Kind != WellKind::Predict && !W.HasResponse) Missing(PlateColumn::Response, W.Kind, " without a response");
+  return W;
+}
+
+// The window's copied sheet: "dose<TAB>response" rows of standards.
+bool PlateScanner::NextCopied(PlateWell& Out) {
+  for (;; ++AtLine) {
+    if (At >= Buffer.size()) {
+      if (Final) return false;
+      Refill(At);
+      At = 0;
+      if (At >= Buffer.size()) return false;
+    }
+    std::size_t Next = 0;
+    const std::string_view Row = WholeLine(At, Next);
+    const std::size_t P = At;
+    At = Next;
+    const std::size_t Tab = Row.find('\t');
+    const std::string_view X = Row.substr(0, Tab);
+    const std::string_view Y = Tab == std::string_view::npos ? std::string_view() : Row.substr(Tab + 1);
+    const std::size_t YOffset = Tab == std::string_view::npos ? P + Row.size() : P + Tab + 1;
+    const std::size_t Extra = Tab == std::string_view::npos ? Tab : Y.find('\t');
+    if (Extra != std::string_view::npos)
+      Fail(AtLine, ColumnAt(Buffer, YOffset + Extra + 1), "more cells than columns");
+    const bool HasX = !TrimControl(X).empty(), HasY = !TrimControl(Y).empty();
+    if (!HasX && !HasY) continue;
+    const int XColumn = ColumnAt(Buffer, P), YColumn = ColumnAt(Buffer, YOffset);
+    if (!HasX) Fail(AtLine, XColumn, "standard without a dose");
+    if (!HasY) Fail(AtLine, YColumn, "standard without a response");
     PlateWell W;
-    W.Line = Line;
-    W.Plate = Name(ColPlate);
-    if (W.Plate.empty()) W.Plate = Stem;
-    W.Well = Name(ColWell);
-    W.Sample = Name(ColSample);
-    if (Present(ColKind)) {
-      if (!WellKindByName(Cell(ColKind)->Text, W.Kind))
-        Fail(*Cell(ColKind), "unknown kind " + QuotedCell(Cell(ColKind)->Text));
-    } else {
-      W.Kind = Present(ColDose) ? WellKind::Standard : WellKind::Unknown;
-    }
-    if (Present(ColDose)) {
-      W.HasDose = true;
-      W.Dose = Number(ColDose);
-      W.DoseText = TrimControl(Cell(ColDose)->Text);
-    }
-    if (Present(ColResponse)) {
-      W.HasResponse = true;
-      W.Response = Number(ColResponse);
-      W.ResponseText = TrimControl(Cell(ColResponse)->Text);
-    }
-    if (Present(ColDilution)) {
-      W.Dilution = Number(ColDilution);
-      if (!(W.Dilution > 0))
-        Fail(*Cell(ColDilution), "dilution not above 0: " + QuotedCell(Cell(ColDilution)->Text));
-    }
-    W.Excluded = Present(ColExclude);
-    if (Present(ColAssigned)) {
-      W.HasAssigned = true;
-      W.Assigned = Number(ColAssigned);
-      W.AssignedText = TrimControl(Cell(ColAssigned)->Text);
-      if (!(W.Assigned > 0))
-        Fail(*Cell(ColAssigned), "assigned potency not above 0: " + QuotedCell(Cell(ColAssigned)->Text));
-    }
-    W.Block = Name(ColBlock);
-    W.RowName = Name(ColRow);
-    W.ColumnName = Name(ColColumn);
-    if (W.Kind != WellKind::Unknown && W.Kind != WellKind::Blank && !W.HasDose)
-      Missing(ColDose, W.Kind, " without a dose");
-    if (W.Kind != WellKind::Predict && !W.HasResponse) Missing(ColResponse, W.Kind, " without a response");
-    return W;
+    W.Line = RowLine = AtLine;
+    W.Plate = Stem;
+    W.Kind = WellKind::Standard;
+    W.HasDose = W.HasResponse = true;
+    W.Dose = ParseCell(AtLine, XColumn, X);
+    W.Response = ParseCell(AtLine, YColumn, Y);
+    W.DoseText = TrimControl(X);
+    W.ResponseText = TrimControl(Y);
+    Cells.assign(2, CsvCell{});
+    Cells[0].Line = Cells[1].Line = AtLine;
+    Cells[0].Column = XColumn;
+    Cells[1].Column = YColumn;
+    Out = std::move(W);
+    ++AtLine;
+    return true;
   }
+}
 
-  std::string_view T;
-  const std::string& File;
-  std::string Stem;
-  PlateFile Result;
-  std::size_t Wells = 0;
-};
+TextPosition PlateScanner::PlaceOf(PlateColumn Column) const {
+  int I = Col[Index(Column)];
+  if (Copied) I = Column == PlateColumn::Dose ? 0 : Column == PlateColumn::Response ? 1 : -1;
+  if (I < 0 || static_cast<std::size_t>(I) >= Cells.size()) return {RowLine, 0};
+  return {Cells[static_cast<std::size_t>(I)].Line, Cells[static_cast<std::size_t>(I)].Column};
+}
 
-}  // namespace
+void PlateWellCheck::Add(const PlateWell& W, TextPosition Place, const std::string& File) {
+  if (++Count > MaxPlateWells)
+    throw PlateReadError(File, W.Line, 0,
+                         "plate " + QuotedCell(W.Plate) + " has more than " + std::to_string(MaxPlateWells) +
+                             " wells (the most one plate may have)");
+  if (TrimControl(W.Well).empty()) return;
+  int Row = 0, Column = 0;
+  std::string Key = ParseWellName(W.Well, Row, Column) ? WellNameAt(Row, Column) : W.Well;
+  const auto [It, New] = Lines.try_emplace(std::move(Key), W.Line);
+  if (!New)
+    throw PlateReadError(File, Place.Line, Place.Column,
+                         "well " + QuotedCell(W.Well) + " of plate " + QuotedCell(W.Plate) + " again (first on line " +
+                             std::to_string(It->second) + ")");
+}
+
+PlateFile CollectPlates(TextInput& In, const std::function<void(const PlateScanner&, const PlateWell&)>& Each) {
+  PlateFile F;
+  F.Path = In.Name();
+  WithGb18030Fallback(In, [&] {
+    PlateScanner Scanner(In, In.Name());
+    Scanner.Start();
+    F.Settings = Scanner.Settings();
+    F.SettingPlaces = Scanner.SettingPlaces();
+    F.Plates.clear();
+    // Plates in order of first appearance; the rows of one need not follow each other.
+    std::unordered_map<std::string, std::size_t> Found;
+    std::vector<PlateWellCheck> Checks;
+    for (PlateWell W; Scanner.Next(W);) {
+      const auto [It, New] = Found.try_emplace(W.Plate, F.Plates.size());
+      if (New) {
+        F.Plates.push_back(Plate{W.Plate, {}});
+        Checks.emplace_back();
+      }
+      Checks[It->second].Add(W, Scanner.PlaceOf(PlateColumn::Well), In.Name());
+      if (Each) Each(Scanner, W);
+      F.Plates[It->second].Wells.push_back(std::move(W));
+    }
+  });
+  return F;
+}
 
 std::string QuotedCell(std::string_view Cell) {
   const std::string_view Text = TrimControl(Cell);
@@ -310,55 +446,25 @@ std::string QuotedCell(std::string_view Cell) {
 }
 
 bool PlateColumnByName(std::string_view Name, PlateColumn& Out) {
-  static_assert(static_cast<int>(PlateColumn::Column) == ColColumn);
-  const int C = ColumnByName(Name);
-  if (C >= 0) Out = static_cast<PlateColumn>(C);
-  return C >= 0;
+  const ColumnNames* Entry = ColumnByName(Name);
+  if (Entry != nullptr) Out = Entry->Column;
+  return Entry != nullptr;
 }
 
-const char* PlateColumnName(PlateColumn C) { return EnglishNames[static_cast<std::size_t>(C)]; }
+const char* PlateColumnName(PlateColumn C) {
+  for (const ColumnNames& Entry : ColumnTable)
+    if (Entry.Column == C) return Entry.English;
+  return "";
+}
 
 PlateFile ReadPlateText(std::string_view Bytes, const std::string& Name, TextEncoding Encoding) {
-  if (Bytes.size() > MaxFileBytes) throw PlateReadError(Name, 0, 0, "file larger than 256 MiB");
-  const std::string Text = DecodeText(Bytes, Encoding, Name);
-  return Reader(Text, Name).Read();
+  TextInput In(ByteInput::OfBytes(Bytes), Encoding, {}, Name);
+  return CollectPlates(In);
 }
 
 PlateFile ReadPlateFile(const std::string& Path, TextEncoding Encoding) {
-  const auto Failure = [&](const char* What) {
-    return PlateReadError(Path, 0, 0, std::string(What) + ": " + std::strerror(errno));
-  };
-  const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (Fd < 0) throw Failure("cannot open");
-  struct stat Info {};
-  if (::fstat(Fd, &Info) != 0) {
-    const PlateReadError Error = Failure("cannot read");
-    ::close(Fd);
-    throw Error;
-  }
-  if (S_ISDIR(Info.st_mode)) {
-    ::close(Fd);
-    throw PlateReadError(Path, 0, 0, "is a folder");
-  }
-  std::string Bytes;
-  char Buffer[1 << 16];
-  for (;;) {
-    const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
-    if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) {
-      const PlateReadError Error = Failure("cannot read");
-      ::close(Fd);
-      throw Error;
-    }
-    if (Got == 0) break;
-    Bytes.append(Buffer, static_cast<std::size_t>(Got));
-    if (Bytes.size() > MaxFileBytes) {
-      ::close(Fd);
-      throw PlateReadError(Path, 0, 0, "file larger than 256 MiB");
-    }
-  }
-  ::close(Fd);
-  return ReadPlateText(Bytes, Path, Encoding);
+  TextInput In(ByteInput::OfFile(Path), Encoding, {}, Path);
+  return CollectPlates(In);
 }
 
 }  // namespace quorvel

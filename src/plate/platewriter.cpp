@@ -36,11 +36,13 @@ std::string WritePlateText(const SettingLines& Settings, const std::vector<Plate
       Row = Row || !W.RowName.empty();
       Column = Column || !W.ColumnName.empty();
     }
-  Out += "plate,well,kind,sample,dose,response,dilution,exclude";
-  if (Assigned) Out += ",assigned";
-  if (Block) Out += ",block";
-  if (Row) Out += ",row";
-  if (Column) Out += ",column";
+  const std::pair<bool, PlateColumn> Header[] = {
+      {true, PlateColumn::Plate},     {true, PlateColumn::Well},     {true, PlateColumn::Kind},
+      {true, PlateColumn::Sample},    {true, PlateColumn::Dose},     {true, PlateColumn::Response},
+      {true, PlateColumn::Dilution},  {true, PlateColumn::Exclude},  {Assigned, PlateColumn::Assigned},
+      {Block, PlateColumn::Block},    {Row, PlateColumn::Row},       {Column, PlateColumn::Column}};
+  for (const auto& [Used, Name] : Header)
+    if (Used) Out.append(Name == PlateColumn::Plate ? "" : ",").append(PlateColumnName(Name));
   Out += "\r\n";
   for (const Plate& P : Plates) {
     for (const PlateWell& W : P.Wells) {

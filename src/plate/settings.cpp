@@ -1,8 +1,11 @@
 #include "plate/settings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "assay/numtext.h"
+#include "assay/sheet.h"
 
 namespace quorvel {
 
@@ -105,7 +108,126 @@ std::string OneLine(std::string Value) {
   return std::string(TrimControl(Value));
 }
 
+// Edits between two keys (insertions, deletions, substitutions, transpositions of neighbours).
+std::size_t EditDistance(std::string_view A, std::string_view B) {
+  std::vector<std::vector<std::size_t>> D(A.size() + 1, std::vector<std::size_t>(B.size() + 1));
+  for (std::size_t I = 0; I <= A.size(); ++I) D[I][0] = I;
+  for (std::size_t J = 0; J <= B.size(); ++J) D[0][J] = J;
+  for (std::size_t I = 1; I <= A.size(); ++I)
+    for (std::size_t J = 1; J <= B.size(); ++J) {
+      D[I][J] = std::min({D[I - 1][J] + 1, D[I][J - 1] + 1, D[I - 1][J - 1] + (A[I - 1] != B[J - 1])});
+      if (I > 1 && J > 1 && A[I - 1] == B[J - 2] && A[I - 2] == B[J - 1]) D[I][J] = std::min(D[I][J], D[I - 2][J - 2] + 1);
+    }
+  return D[A.size()][B.size()];
+}
+
+// The known key a misspelt one most likely means ("" when none is near): a few edits away, or one it begins.
+std::string_view NearestKey(std::string_view Key, bool Export) {
+  std::string_view Best;
+  std::size_t BestDistance = 3;
+  const auto Consider = [&](std::string_view Known) {
+    std::size_t Distance = EditDistance(Key, Known);
+    if (Key.size() >= 3 && Known.substr(0, Key.size()) == Key) Distance = std::min<std::size_t>(Distance, 2);
+    if (Distance < BestDistance && 2 * Distance < std::max(Key.size(), Known.size())) {
+      Best = Known;
+      BestDistance = Distance;
+    }
+  };
+  for (std::string_view Known : SettingKeys) Consider(Known);
+  if (Export)
+    for (std::string_view Known : ExportKeys) Consider(Known);
+  return Best;
+}
+
+bool IsKnownKey(std::string_view Key, bool Export) {
+  for (std::string_view Known : SettingKeys)
+    if (Key == Known) return true;
+  if (Export)
+    for (std::string_view Known : ExportKeys)
+      if (Key == Known) return true;
+  return false;
+}
+
+// The models that raise the dose to a power or take its logarithm, and which of the two.
+const char* DoseOperation(int ModelNumber) {
+  switch (ModelNumber) {
+    case Logistic4Model:
+    case Logistic5Model:
+    case HillModel: return "a power of the dose";
+    case LogitLogModel: return "the logarithm of the dose";
+    default: return nullptr;
+  }
+}
+
 }  // namespace
+
+bool ParseSettingLine(std::string_view Line, SettingText& Out) {
+  std::size_t Hash = 0;
+  while (Hash < Line.size() && static_cast<unsigned char>(Line[Hash]) <= 32) ++Hash;
+  if (Hash >= Line.size() || Line[Hash] != '#') return false;
+  const std::size_t Colon = Line.find(':', Hash);
+  if (Colon == std::string_view::npos) return false;
+  std::size_t KeyAt = Hash + 1;
+  while (KeyAt < Colon && static_cast<unsigned char>(Line[KeyAt]) <= 32) ++KeyAt;
+  std::size_t KeyEnd = Colon;
+  while (KeyEnd > KeyAt && static_cast<unsigned char>(Line[KeyEnd - 1]) <= 32) --KeyEnd;
+  if (KeyEnd == KeyAt) return false;
+  for (std::size_t I = KeyAt; I < KeyEnd; ++I)
+    if (static_cast<unsigned char>(Line[I]) <= 32) return false;  // a comment that happens to hold a colon
+  std::size_t ValueAt = Colon + 1;
+  while (ValueAt < Line.size() && static_cast<unsigned char>(Line[ValueAt]) <= 32) ++ValueAt;
+  Out.Key = LowerAscii(Line.substr(KeyAt, KeyEnd - KeyAt));
+  Out.Value = TrimControl(Line.substr(ValueAt));
+  Out.KeyAt = KeyAt;
+  Out.ValueAt = ValueAt;
+  return true;
+}
+
+std::string SettingProblem(std::string_view Key, std::string_view Value, bool Export, bool& KeyAtFault) {
+  KeyAtFault = !IsKnownKey(Key, Export);
+  if (KeyAtFault) {
+    if (IsKnownKey(Key, true)) return QuotedCell(Key) + " is a setting of reader exports, not of plate files";
+    std::string Message = "unknown setting " + QuotedCell(Key);
+    const std::string_view Near = NearestKey(Key, Export);
+    if (!Near.empty()) return Message + " (did you mean '" + std::string(Near) + "'?)";
+    Message += " (the settings:";
+    for (std::string_view Known : SettingKeys) Message.append(" ").append(Known);
+    if (Export)
+      for (std::string_view Known : ExportKeys) Message.append(" ").append(Known);
+    return Message + "; a comment line has no colon after its first word)";
+  }
+  PlateSettings Scratch;
+  return ApplySetting(Scratch, Key, Value);
+}
+
+std::string DoseProblem(const PlateSettings& S, const PlateWell& W) {
+  if (!W.HasDose || W.Excluded) return {};
+  if (W.Kind != WellKind::Standard && W.Kind != WellKind::Anchor && W.Kind != WellKind::Predict) return {};
+  const ModelEntry* Model = ModelByItem(S.ModelItem);
+  const char* Operation = Model ? DoseOperation(Model->Number) : nullptr;
+  if (Operation == nullptr) return {};
+  double X = W.Dose;
+  if (!ApplyTransform(X, S.XTransform) || !(X < 0)) return {};
+  const std::string Takes = "the " + std::string(Model->Key) + " model takes " + Operation + ", no dose below 0";
+  if (S.XTransform == 0) return "negative dose " + QuotedCell(W.DoseText) + ": " + Takes;
+  return "dose " + QuotedCell(W.DoseText) + " is " + FormatGeneral15(X) + " after the " + TransformName(S.XTransform) +
+         " X transform: " + Takes;
+}
+
+WellCheck ModelDoseCheck(SettingLines Overrides) {
+  // The file's lines are the same for every well of a file: resolved once per file.
+  return [Overrides = std::move(Overrides), Lines = SettingLines(), Settings = PlateSettings(), Resolved = false](
+             const SettingLines& FileSettings, const PlateWell& Well) mutable {
+    if (!Resolved || FileSettings != Lines) {
+      Lines = FileSettings;
+      Settings = PlateSettings();
+      for (const SettingLines* Source : {&Lines, &Overrides})
+        for (const auto& [Key, Value] : *Source) ApplySetting(Settings, Key, Value);
+      Resolved = true;
+    }
+    return DoseProblem(Settings, Well);
+  };
+}
 
 bool IsPanelKey(std::string_view Key) {
   for (std::size_t I = 0; I < PanelKeyCount; ++I)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -42,11 +43,41 @@ inline constexpr std::array<std::string_view, 10> SettingKeys = {
 inline constexpr std::size_t PanelKeyCount = 8;
 bool IsPanelKey(std::string_view Key);
 
+// Beside the settings, a reader's export and its layout name the layout file and the reference block.
+inline constexpr std::array<std::string_view, 2> ExportKeys = {"layout", "reference"};
+
+// A "# key: value" line: '#' first (blanks before it allowed), then a key without blanks, a colon and the
+// value. Key (lower case) and Value are trimmed; KeyAt and ValueAt are their byte offsets in the line (the
+// value's where it would start when it is empty).
+struct SettingText {
+  std::string Key, Value;
+  std::size_t KeyAt = 0, ValueAt = 0;
+};
+// False for a line that is no setting: a comment (no colon, or blanks before it, as in "# note: ...").
+bool ParseSettingLine(std::string_view Line, SettingText& Out);
+
+// What is wrong with a setting line: "" when nothing. An unknown key ("unknown setting 'modle' (did you mean
+// 'model'?)"; Export: the export keys are known too) sets KeyAtFault; a value that ApplySetting refuses clears it.
+std::string SettingProblem(std::string_view Key, std::string_view Value, bool Export, bool& KeyAtFault);
+
 // Applies one setting: Key lower case (as the reader gives it), Value trimmed here. Returns "" when applied,
 // else why the value is refused ("unknown model '6pl'"), S then unchanged. Keys of other programs (or of
 // later versions) are left alone: "" and S unchanged. Model names are the model table's keys or the item's
 // digit; switches yes/true/1/on/是 and no/false/0/off/否; names in any case.
 std::string ApplySetting(PlateSettings& S, std::string_view Key, std::string_view Value);
+
+// What the model of S cannot take in W's dose: "" when it can. The four-parameter and five-parameter logistic
+// and the Hill curve raise the dose to a power, the logit-log line takes its logarithm: a negative dose
+// wrecks their curves (zero is their limit at no dose, and the logit-log line's reference). Only the doses
+// the curve meets count: standards, anchors and doses to predict that are not excluded, as the model sees
+// them (after the X transform; a dose the transform cannot take is the fit's to report).
+std::string DoseProblem(const PlateSettings& S, const PlateWell& W);
+
+// A check of each well while a plate file is read (PlateReadOptions::CheckWell).
+using WellCheck = std::function<std::string(const SettingLines& FileSettings, const PlateWell& Well)>;
+// DoseProblem under the settings of the file's lines, then of Overrides (the command line's, as lines), which
+// win. Lines the settings refuse are left out here (the reader refuses them at their place).
+WellCheck ModelDoseCheck(SettingLines Overrides);
 
 // The lines of the panel's eight settings for S, each value on one line (a line break would end the line
 // and lose the rest).

@@ -59,10 +59,14 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
     if (I != Index) Keep.Others.push_back(File.Plates[I]);
 
   PlateSettings Settings;
-  for (const auto& [Key, Value] : File.Settings) {
+  for (std::size_t I = 0; I < File.Settings.size(); ++I) {
+    const auto& [Key, Value] = File.Settings[I];
     const std::string Why = ApplySetting(Settings, Key, Value);
     if (!Why.empty()) {
-      Problem = PlateReadError(File.Path, 0, 0, "# " + Key + ": " + Why).Text();
+      const SettingPlace Place = I < File.SettingPlaces.size() ? File.SettingPlaces[I] : SettingPlace{};
+      Problem = (Place.Line > 0 ? PlateReadError(File.Path, Place.Line, Place.ValueColumn, Why)
+                                : PlateReadError(File.Path, 0, 0, "# " + Key + ": " + Why))
+                    .Text();
       return false;
     }
     if (!IsPanelKey(Key)) Keep.OtherSettings.emplace_back(Key, Value);

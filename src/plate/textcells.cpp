@@ -1,114 +1,15 @@
-// textcells: a decoded text as a table of cells (the records of the CSV/TSV grammar), its delimiter, and the
-// decoding of the bytes (UTF-16 with its mark, else as the plate files).
-#include <array>
+// textcells: a decoded text as a table of cells (the records of the CSV/TSV grammar, csvrecords.h) and its
+// delimiter.
+#include <optional>
 
 #include "assay/numtext.h"
 #include "plate/celltable.h"
-#include "plate/utf16.h"
+#include "plate/csvrecords.h"
+#include "plate/textpos.h"
 
 namespace quorvel {
 
 namespace {
-
-bool IsLineEnd(char C) { return C == '\n' || C == '\r'; }
-bool StartsCharacter(char C) { return (static_cast<unsigned char>(C) & 0xC0) != 0x80; }
-
-// Walks a UTF-8 text byte by byte, keeping the line and character column of the next byte.
-class TextCursor {
- public:
-  explicit TextCursor(std::string_view Text) : T(Text) {}
-  bool AtEnd() const { return P >= T.size(); }
-  char Peek() const { return T[P]; }
-  std::size_t Offset() const { return P; }
-  int Line() const { return LineNo; }
-  int Column() const { return ColumnNo; }
-  void Advance() {
-    const char C = T[P++];
-    if (C == '\r' && P < T.size() && T[P] == '\n') ++P;
-    if (IsLineEnd(C)) {
-      ++LineNo;
-      ColumnNo = 1;
-    } else if (StartsCharacter(C)) {
-      ++ColumnNo;
-    }
-  }
-
- private:
-  std::string_view T;
-  std::size_t P = 0;
-  int LineNo = 1, ColumnNo = 1;
-};
-
-class TextScanner {
- public:
-  TextScanner(std::string_view Text, char Delimiter, const TableOrigin& Origin)
-      : T(Text), At(Text), Delimiter(Delimiter), Origin(Origin) {}
-
-  void Scan(std::vector<TableRow>& Rows) {
-    int Index = 0;
-    while (!At.AtEnd()) {
-      TableRow Row;
-      Row.Index = ++Index;
-      for (;;) {
-        Row.Cells.push_back(ReadField());
-        ++Row.Fields;
-        if (++Cells > MaxTableCells) ThrowAt(Origin, Row.Cells.back(), "more than 2000000 cells");
-        if (!At.AtEnd() && At.Peek() == Delimiter) {
-          At.Advance();
-          continue;
-        }
-        Row.EndLine = At.Line();
-        Row.EndColumn = At.Column();
-        if (!At.AtEnd()) At.Advance();
-        break;
-      }
-      bool Blank = true;
-      for (const TableCell& Cell : Row.Cells) Blank = Blank && TrimControl(Cell.Text).empty();
-      if (Blank) {
-        Cells -= Row.Cells.size();
-        continue;
-      }
-      Rows.push_back(std::move(Row));
-    }
-  }
-
- private:
-  TableCell ReadField() {
-    TableCell Cell;
-    Cell.Line = At.Line();
-    Cell.Column = At.Column();
-    const std::size_t Start = At.Offset();
-    std::size_t Q = Start;
-    while (Q < T.size() && (T[Q] == ' ' || (T[Q] == '\t' && Delimiter != '\t'))) ++Q;
-    if (Q < T.size() && T[Q] == '"') {
-      Cell.Quoted = true;
-      while (At.Offset() <= Q) At.Advance();
-      ReadQuoted(Cell);
-    }
-    const std::size_t From = At.Offset();
-    while (!At.AtEnd() && At.Peek() != Delimiter && !IsLineEnd(At.Peek())) At.Advance();
-    Cell.Text.append(T.substr(From, At.Offset() - From));
-    return Cell;
-  }
-  // From just after the opening quote to just past the closing one.
-  void ReadQuoted(TableCell& Cell) {
-    for (;;) {
-      const std::size_t Quote = T.find('"', At.Offset());
-      if (Quote == std::string_view::npos) ThrowAt(Origin, Cell, "unterminated quote");
-      Cell.Text.append(T.substr(At.Offset(), Quote - At.Offset()));
-      while (At.Offset() <= Quote) At.Advance();
-      if (At.AtEnd() || At.Peek() != '"') return;
-      Cell.Text += '"';
-      At.Advance();
-    }
-  }
-
-  std::string_view T;
-  TextCursor At;
-  char Delimiter;
-  const TableOrigin& Origin;
-  std::size_t Cells = 0;
-};
 
 // The cells of one physical line split at Delimiter, blanks and quotes around each taken off (enough to
 // recognise a header; the scanner reads the real cells).
@@ -139,7 +40,24 @@ CellTable ScanTextTable(std::string_view Utf8, char Delimiter, const std::string
   CellTable Table;
   Table.Origin.File = File;
   Table.Delimiter = Delimiter;
-  TextScanner(Utf8, Delimiter, Table.Origin).Scan(Table.Rows);
+  CsvScanner Scanner(Utf8, File);
+  std::vector<CsvCell> Cells;
+  std::optional<CsvCell> Overflow;
+  std::size_t Count = 0;
+  // Empty lines are records too: a row follows the one before it only without one between them.
+  for (int Index = 1; !Scanner.AtEnd(); ++Index) {
+    Scanner.Next(Delimiter, MaxTableCells - Count, Cells, Overflow);
+    if (Overflow) ThrowAt(Table.Origin, Overflow->Line, Overflow->Column, "more than 2000000 cells");
+    if (Scanner.LastBlank()) continue;
+    TableRow Row;
+    Row.Index = Index;
+    Row.Fields = static_cast<int>(Cells.size());
+    Row.EndLine = Scanner.EndLine();
+    Row.EndColumn = Scanner.EndColumn();
+    for (CsvCell& Cell : Cells) Row.Cells.push_back({std::move(Cell.Text), Cell.Line, Cell.Column, Cell.Quoted});
+    Count += Cells.size();
+    Table.Rows.push_back(std::move(Row));
+  }
   return Table;
 }
 
@@ -155,24 +73,6 @@ char GuessTableDelimiter(std::string_view Utf8) {
     P = End + 1;
   }
   return ',';
-}
-
-std::pair<int, int> TextPosition(std::string_view Utf8, std::size_t Offset) {
-  TextCursor At(Utf8);
-  while (!At.AtEnd() && At.Offset() < Offset) At.Advance();
-  return {At.Line(), At.Column()};
-}
-
-std::string DecodeTableText(std::string_view Bytes, TextEncoding Encoding, const std::string& File) {
-  std::string Text = HasUtf16Bom(Bytes) ? DecodeUtf16(Bytes, File) : DecodeText(Bytes, Encoding, File);
-  const std::size_t Nul = Text.find('\0');
-  if (Nul != std::string::npos) {
-    const auto [Line, Column] = TextPosition(Text, Nul);
-    throw PlateReadError(File, Line, Column,
-                         "a NUL character: UTF-16 text without its byte order mark? Save it as UTF-8 or as "
-                         "Unicode text");
-  }
-  return Text;
 }
 
 }  // namespace quorvel

@@ -31,6 +31,21 @@ int ColumnAt(std::string_view Text, std::size_t Offset) {
   return Column;
 }
 
+void TextCounter::Advance(std::string_view Piece) {
+  for (const char C : Piece) {
+    if (C == '\n' && AfterCr) {
+      AfterCr = false;
+    } else if (IsLineEnd(C)) {
+      ++At.Line;
+      At.Column = 1;
+      AfterCr = C == '\r';
+    } else {
+      AfterCr = false;
+      if (!IsContinuation(C)) ++At.Column;
+    }
+  }
+}
+
 std::string_view LineAt(std::string_view Text, std::size_t Start, std::size_t& Next) {
   std::size_t End = Start;
   while (End < Text.size() && !IsLineEnd(Text[End])) ++End;

@@ -24,6 +24,17 @@ TextPosition PositionAt(std::string_view Text, std::size_t Offset);
 // Column of byte Offset within its line (scanning back only to the line's start).
 int ColumnAt(std::string_view Text, std::size_t Offset);
 
+// The place just past a text given piece by piece (a CR LF cut between two pieces is one line end).
+class TextCounter {
+ public:
+  void Advance(std::string_view Piece);
+  TextPosition Position() const { return At; }
+
+ private:
+  TextPosition At;
+  bool AfterCr = false;
+};
+
 // The line starting at Start, without its line end; Next is set to where the following line starts.
 std::string_view LineAt(std::string_view Text, std::size_t Start, std::size_t& Next);
 

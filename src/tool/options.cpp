@@ -55,15 +55,50 @@ std::string ApplyOverrides(PlateSettings& S, const SettingOverrides& Overrides) 
   return {};
 }
 
-PlateSettings ResolveSettings(const PlateFile& File, const SettingOverrides& Overrides) {
+SettingLines OverrideLines(const SettingOverrides& Overrides) {
+  SettingLines Lines;
+  for (const auto& [Key, Value] : OverrideList(Overrides))
+    if (Value->has_value()) Lines.emplace_back(Key, **Value);
+  return Lines;
+}
+
+PlateReadOptions PlateReadOptionsFor(const ToolOptions& Options) {
+  PlateReadOptions Read;
+  Read.Encoding = Options.Encoding;
+  Read.Charset = Options.Charset;
+  Read.CheckWell = ModelDoseCheck(OverrideLines(Options.Overrides));
+  return Read;
+}
+
+namespace {
+
+PlateSettings Resolve(const std::string& File, const SettingLines& Lines, const std::vector<SettingPlace>& Places,
+                      const SettingOverrides& Overrides) {
   PlateSettings S;
-  for (const auto& [Key, Value] : File.Settings) {
-    const std::string Problem = ApplySetting(S, Key, Value);
-    if (!Problem.empty()) throw PlateReadError(File.Path, 0, 0, "# " + Key + ": " + Problem);
+  for (std::size_t I = 0; I < Lines.size(); ++I) {
+    const auto& [Key, Value] = Lines[I];
+    bool AtKey = false;
+    // Plate sources have refused the export's own keys in plate files; here they may come from an export.
+    std::string Problem = SettingProblem(Key, Value, true, AtKey);
+    if (Problem.empty()) Problem = ApplySetting(S, Key, Value);
+    if (Problem.empty()) continue;
+    if (I < Places.size() && Places[I].Line > 0)
+      throw PlateReadError(File, Places[I].Line, AtKey ? Places[I].KeyColumn : Places[I].ValueColumn, Problem);
+    throw PlateReadError(File, 0, 0, "# " + Key + ": " + Problem);
   }
   const std::string Problem = ApplyOverrides(S, Overrides);
   if (!Problem.empty()) throw PlateReadError("quorvel-fit", 0, 0, Problem);
   return S;
+}
+
+}  // namespace
+
+PlateSettings ResolveSettings(const PlateFile& File, const SettingOverrides& Overrides) {
+  return Resolve(File.Path, File.Settings, File.SettingPlaces, Overrides);
+}
+
+PlateSettings ResolveSettings(const PlateSource& Source, const SettingOverrides& Overrides) {
+  return Resolve(Source.Name(), Source.Settings(), Source.SettingPlaces(), Overrides);
 }
 
 int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& Out, std::string& Err) {
@@ -90,8 +125,15 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
   App.add_option("--weights", O.Weights, "none, 1/y or 1/y2");
 
   std::string Encoding = "auto";
-  App.add_option("--encoding", Encoding, "auto, utf-8 or gb18030 (auto: UTF-8 when valid, else GB18030)")
-      ->check(CLI::IsMember({"auto", "utf-8", "utf8", "gb18030"}, CLI::ignore_case));
+  App.add_option("--encoding", Encoding,
+                 "auto, utf-8, gb18030 or any encoding iconv knows, e.g. latin1 (auto: UTF-8 when valid, else GB18030)")
+      ->check(CLI::Validator(
+          [](std::string& Name) {
+            TextEncoding Ignored;
+            std::string Charset;
+            return EncodingByName(Name, Ignored, Charset) ? std::string() : "unknown encoding '" + Name + "'";
+          },
+          "ENCODING"));
   double Level = 0.95;
   App.add_option("--level", Level, "confidence level of every interval (default 0.95)")
       ->check(CLI::Range(0.5, 0.9999));
@@ -119,10 +161,7 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
     return Status == 0 ? 0 : 2;
   }
 
-  const std::string LowerEncoding = LowerAscii(Encoding);
-  Options.Encoding = LowerEncoding == "auto" ? TextEncoding::Auto
-                     : LowerEncoding == "gb18030" ? TextEncoding::Gb18030
-                                                  : TextEncoding::Utf8;
+  EncodingByName(Encoding, Options.Encoding, Options.Charset);
   const std::string LowerFormat = LowerAscii(Format);
   Options.Format = LowerFormat == "csv"    ? OutputFormat::Csv
                    : LowerFormat == "json" ? OutputFormat::Json

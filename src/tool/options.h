@@ -8,6 +8,7 @@
 
 #include "assay/stats.h"
 #include "plate/plate.h"
+#include "plate/platesource.h"
 #include "plate/settings.h"
 
 namespace quorvel {
@@ -24,10 +25,13 @@ struct SettingOverrides {
 // Applies the overrides that are set to S, in the order of their keys. Returns "" when all were applied, else
 // the first refused one's option and reason ("--model: unknown model '6pl'").
 std::string ApplyOverrides(PlateSettings& S, const SettingOverrides& Overrides);
+// The overrides that are set, as setting lines in the order of their keys.
+SettingLines OverrideLines(const SettingOverrides& Overrides);
 
 struct ToolOptions {
   std::vector<std::string> Inputs;  // "-" is standard input
   TextEncoding Encoding = TextEncoding::Auto;
+  std::string Charset;  // --encoding naming another encoding iconv knows ("latin1"): wins over Encoding
   SettingOverrides Overrides;
   StatOptions Stats;
   OutputFormat Format = OutputFormat::Text;
@@ -42,9 +46,16 @@ struct ToolOptions {
 // with the message written to Err).
 int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& Out, std::string& Err);
 
+// How the tool reads a plate file: the encoding asked for, and each well checked against the model its plate
+// will be fitted with (ModelDoseCheck: the file's setting lines, then the overrides). Open each input with
+// OpenPlateSource(Path, In, PlateReadOptionsFor(Options)).
+PlateReadOptions PlateReadOptionsFor(const ToolOptions& Options);
+
 // The settings of a file's plates: its "# key: value" lines applied to the defaults, then the overrides.
-// Throws PlateReadError on a value that is not valid: naming the file for a line, "quorvel-fit" for an
-// override (ParseCommandLine has refused those already).
+// Throws PlateReadError on a line whose key is no setting (of a plate file or a reader's export) or whose value
+// is not valid, at the key's or the value's place when known (else naming the file and the line's key), and
+// naming "quorvel-fit" for an override (ParseCommandLine has refused those already).
 PlateSettings ResolveSettings(const PlateFile& File, const SettingOverrides& Overrides);
+PlateSettings ResolveSettings(const PlateSource& Source, const SettingOverrides& Overrides);
 
 }  // namespace quorvel

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <iterator>
+#include <memory>
 #include <map>
 #include <set>
 #include <thread>
@@ -75,15 +75,16 @@ std::string SafeFileName(const std::string& Name) {
 
 std::vector<InputFile> ReadInputs(const ToolOptions& Options, std::istream& In) {
   std::vector<InputFile> Inputs;
+  const PlateReadOptions Read = PlateReadOptionsFor(Options);
   for (const std::string& Path : Options.Inputs) {
+    const std::unique_ptr<PlateSource> Source = OpenPlateSource(Path, In, Read);
     InputFile Input;
-    if (Path == "-") {
-      const std::string Bytes{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-      Input.File = ReadPlateText(Bytes, "<stdin>", Options.Encoding);
-    } else {
-      Input.File = ReadPlateFile(Path, Options.Encoding);
-    }
-    Input.Settings = ResolveSettings(Input.File, Options.Overrides);
+    Input.Settings = ResolveSettings(*Source, Options.Overrides);
+    Input.File.Path = Source->Name();
+    Input.File.Settings = Source->Settings();
+    Input.File.SettingPlaces = Source->SettingPlaces();
+    for (Plate P; Source->Next(P);) Input.File.Plates.push_back(std::move(P));
+    Input.Notes = Source->Notes();
     Inputs.push_back(std::move(Input));
   }
   return Inputs;
@@ -144,7 +145,10 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
   }
 
   int Total = 0;
-  for (const InputFile& Input : Inputs) Total += static_cast<int>(Input.File.Plates.size());
+  for (const InputFile& Input : Inputs) {
+    for (const std::string& Note : Input.Notes) Err << Note << "\n";
+    Total += static_cast<int>(Input.File.Plates.size());
+  }
   const std::vector<PlateOutcome> Plates = FitAll(Inputs, Options, ProgressWanted(Options, Total) ? DrawProgress : nullptr, Picture);
 
   int Failed = 0;

@@ -20,9 +20,11 @@ inline constexpr int ExitBadInput = 2;
 struct InputFile {
   PlateFile File;
   PlateSettings Settings;
+  std::vector<std::string> Notes;  // what the reader noticed without refusing the file (PlateSource::Notes)
 };
 
-// Reads and checks every input ("-" from In). Throws PlateReadError on the first problem.
+// Reads and checks every input ("-" from In) as the tool reads plate files (PlateReadOptionsFor). Throws
+// PlateReadError on the first problem.
 std::vector<InputFile> ReadInputs(const ToolOptions& Options, std::istream& In);
 
 // Fits every plate of every input with Jobs threads; the result is in file and plate order whatever Jobs.

@@ -1,27 +1,15 @@
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <string>
 
 #include "plate/plate.h"
+#include "support/encode.h"
 
 namespace quorvel {
 namespace {
 
 // UTF-8 to GB18030 through glibc, independently of the reader's direction.
-std::string ToGb18030(const std::string& Utf8) {
-  iconv_t Cd = iconv_open("GB18030", "UTF-8");
-  EXPECT_NE(Cd, reinterpret_cast<iconv_t>(-1));
-  std::string Out(Utf8.size() * 4 + 8, '\0');
-  char* In = const_cast<char*>(Utf8.data());
-  std::size_t InLeft = Utf8.size();
-  char* OutPtr = Out.data();
-  std::size_t OutLeft = Out.size();
-  EXPECT_NE(iconv(Cd, &In, &InLeft, &OutPtr, &OutLeft), static_cast<std::size_t>(-1));
-  iconv_close(Cd);
-  Out.resize(Out.size() - OutLeft);
-  return Out;
-}
+std::string ToGb18030(const std::string& Utf8) { return testing::Encode(Utf8, "GB18030"); }
 
 TEST(Gb18030, KnownBytes) {
   // From the GB18030 code table: 中 is D6 D0.
@@ -85,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // GB18030 bytes forced as UTF-8: D6 is a lead byte without its continuation.
         BadBytes{"response\r\n1\r\n\xD6\xD0\n", TextEncoding::Utf8, 3, 1, "invalid UTF-8"},
-        BadBytes{"ab\n中\xC0\x80", TextEncoding::Utf8, 2, 2, "invalid UTF-8"},        // overlong
+        BadBytes{"response\n中\xC0\x80", TextEncoding::Utf8, 2, 2, "invalid UTF-8"},  // overlong
         BadBytes{"\xED\xA0\x80", TextEncoding::Utf8, 1, 1, "invalid UTF-8"},          // surrogate
         BadBytes{"a\xF4\x90\x80\x80", TextEncoding::Utf8, 1, 2, "invalid UTF-8"},     // above U+10FFFF
         BadBytes{"response\n\xE4\xB8", TextEncoding::Utf8, 2, 1, "invalid UTF-8"},    // cut short

@@ -7,7 +7,7 @@
 
 #include "assay/numtext.h"
 #include "plate/grid.h"
-#include "plate/utf16.h"
+#include "plate/decode.h"
 #include "plate/xlsxtable.h"
 #include "support/readerror.h"
 #include "support/sourcefile.h"
@@ -91,17 +91,17 @@ std::string Utf16(bool Little, const std::string& Tail = {}) {
 
 TEST(Utf16Text, BothByteOrdersDecode) {
   EXPECT_TRUE(HasUtf16Bom(Utf16(true)));
-  EXPECT_EQ(DecodeTableText(Utf16(true), TextEncoding::Auto, "f"), "ab\ncd");
+  EXPECT_EQ(DecodeText(Utf16(true), TextEncoding::Auto, "f"), "ab\ncd");
   // A byte order mark wins over a forced encoding.
-  EXPECT_EQ(DecodeTableText(Utf16(false), TextEncoding::Gb18030, "f"), "ab\ncd");
+  EXPECT_EQ(DecodeText(Utf16(false), TextEncoding::Gb18030, "f"), "ab\ncd");
   // 中 is U+4E2D; 😀 is U+1F600, the surrogate pair D83D DE00.
-  EXPECT_EQ(DecodeUtf16(std::string("\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00", 8), "f"), "中😀");
+  EXPECT_EQ(DecodeText(std::string("\xFE\xFF\x4E\x2D\xD8\x3D\xDE\x00", 8), TextEncoding::Auto, "f"), "中😀");
 }
 
 class BadTexts : public ::testing::TestWithParam<ReadErrorCase> {};
 
 TEST_P(BadTexts, AreRefusedAtTheirPlace) {
-  testing::ExpectReadError([](const std::string& Bytes) { DecodeTableText(Bytes, TextEncoding::Auto, "f.txt"); },
+  testing::ExpectReadError([](const std::string& Bytes) { DecodeText(Bytes, TextEncoding::Auto, "f.txt"); },
                            GetParam(), "f.txt");
 }
 
@@ -264,13 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{";1;2;3\nA;1;0,45;3\nB;4;5;6\n", 2, 5, "not a number: '0,45'"},
         ReadErrorCase{",1,2,3\nA,12abc,2,3\nB,4,5,6\n", 2, 3, "not a number: '12abc'"},
         ReadErrorCase{",1,2,3,4,5\nA,1,2,3,4,5\n", 1, 10,
-                  "column numbers 1 to 5: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)"},
+                      "column numbers 1 to 5: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)"},
         ReadErrorCase{",1,2,3\nA,1,2,3,9\nB,4,5,6\n", 2, 9, "a cell right of the well block: '9'"},
         ReadErrorCase{",1,2,3,x\nA,1,2,3\nB,4,5,6\n", 1, 8, "a cell right of the well block: 'x'"},
         ReadErrorCase{"x,,1,2,3\n,A,1,2,3\n,B,4,5,6\n", 1, 1, "a cell left of the well block: 'x'"},
         ReadErrorCase{"Plate 1\n\"A\nB\",1,2,3\n", 0, 0,
-                  "no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with the row "
-                  "letters A, B, C, ...)"},
+                      "no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with the row "
+                      "letters A, B, C, ...)"},
         ReadErrorCase{",1,2,3\n\"A\",\"1\n\",2,3\nC,4,5,6\n", 4, 1, "row 'C' where row B was expected"},
         ReadErrorCase{",1,2,3\n\"A\",\"1\n2\",2,3\nB,4,5,6\n", 2, 5, "not a number: '1?2'"}));
 

@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "plate/gridplates.h"
+#include "support/sameplates.h"
 #include "support/sourcefile.h"
 
 namespace quorvel {
 namespace {
+
+using testing::ExpectSamePlates;
 
 std::string Fixture(const std::string& Name) { return testing::SourceFile("tests/plate/exports/" + Name); }
 
@@ -20,32 +23,6 @@ GridFile Grid(const std::string& Text, const std::string& Name = "in.csv") {
   return ReadGrid(ReadCellTable(Text, Name, {}));
 }
 PlateLayout Layout(const std::string& Text) { return ReadLayout(ReadCellTable(Text, "layout.csv", {})); }
-
-// Every field a plate file gives a well, but its line. A worksheet's number cell has no text of its own: its
-// response text is then the shortest form of the number.
-void ExpectSamePlates(const std::vector<Plate>& Actual, const std::vector<Plate>& Expected, bool NumberCells) {
-  ASSERT_EQ(Actual.size(), Expected.size());
-  for (std::size_t P = 0; P < Expected.size(); ++P) {
-    EXPECT_EQ(Actual[P].Name, Expected[P].Name);
-    ASSERT_EQ(Actual[P].Wells.size(), Expected[P].Wells.size()) << Expected[P].Name;
-    for (std::size_t I = 0; I < Expected[P].Wells.size(); ++I) {
-      const PlateWell& A = Actual[P].Wells[I];
-      const PlateWell& E = Expected[P].Wells[I];
-      EXPECT_EQ(A.Plate, E.Plate);
-      EXPECT_EQ(A.Well, E.Well);
-      EXPECT_EQ(A.Sample, E.Sample) << E.Well;
-      EXPECT_EQ(A.Kind, E.Kind) << E.Well;
-      EXPECT_EQ(A.HasDose, E.HasDose) << E.Well;
-      EXPECT_EQ(A.Dose, E.Dose) << E.Well;
-      EXPECT_EQ(A.DoseText, E.DoseText) << E.Well;
-      EXPECT_EQ(A.HasResponse, E.HasResponse) << E.Well;
-      EXPECT_EQ(A.Response, E.Response) << E.Well;
-      EXPECT_EQ(A.ResponseText, NumberCells ? ShortestNumberText(E.Response) : E.ResponseText) << E.Well;
-      EXPECT_EQ(A.Dilution, E.Dilution) << E.Well;
-      EXPECT_EQ(A.Excluded, E.Excluded) << E.Well;
-    }
-  }
-}
 
 std::vector<Plate> SamplePlates(const std::string& Name = {}) {
   std::vector<Plate> Plates = ReadPlateFile(testing::SourceFile("samples/dnase.csv")).Plates;

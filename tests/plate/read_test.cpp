@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "plate/plate.h"
+#include "support/readerror.h"
 #include "support/sourcefile.h"
 
 namespace quorvel {
@@ -159,12 +160,14 @@ TEST(ReadPlate, WithoutKindColumnADoseMakesAStandard) {
 }
 
 TEST(ReadPlate, ShortRowsHaveEmptyCells) {
-  const PlateFile F = Read("response,sample,dose\n1\n2,b\n");
+  // As some programs write rows, without their empty cells at the end; a ';' in a name is no delimiter.
+  const PlateFile F = Read("response,sample,dose,exclude\n1\n2,b;c\n");
   const std::vector<PlateWell>& W = F.Plates.at(0).Wells;
   ASSERT_EQ(W.size(), 2u);
   EXPECT_EQ(W[0].Kind, WellKind::Unknown);
   EXPECT_EQ(W[0].Sample, "");
-  EXPECT_EQ(W[1].Sample, "b");
+  EXPECT_EQ(W[1].Sample, "b;c");
+  EXPECT_FALSE(W[1].Excluded);
 }
 
 TEST(ReadPlate, NumbersKeepTheirTexts) {
@@ -212,70 +215,74 @@ TEST(ReadPlate, SettingsBeforeTheHeader) {
   EXPECT_EQ(F.Plates[0].Wells[0].Sample, "# model: line");
 }
 
-struct ErrorCase {
-  const char* Text;
-  int Line, Column;
-  const char* Message;
-};
-class ReadErrors : public ::testing::TestWithParam<ErrorCase> {};
+using testing::ReadErrorCase;
+class ReadErrors : public ::testing::TestWithParam<ReadErrorCase> {};
 
 TEST_P(ReadErrors, SayWhereAndWhat) {
-  const ErrorCase& C = GetParam();
-  try {
-    Read(C.Text, "in.csv");
-    FAIL() << "accepted: " << C.Text;
-  } catch (const PlateReadError& E) {
-    EXPECT_EQ(E.File, "in.csv");
-    EXPECT_EQ(E.Line, C.Line) << C.Text;
-    EXPECT_EQ(E.Column, C.Column) << C.Text;
-    EXPECT_EQ(E.Message, C.Message) << C.Text;
-  }
+  testing::ExpectReadError([](const std::string& Text) { Read(Text, "in.csv"); }, GetParam(), "in.csv");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReadErrors,
     ::testing::Values(
-        ErrorCase{"dose,response\n1,abc\n", 2, 3, "not a number: 'abc'"},
-        ErrorCase{"dose;response\n1,5;2\n", 2, 1, "not a number: '1,5'"},
-        ErrorCase{"# model: 4pl\n\ndose,response\r\n1,x\r\n", 4, 3, "not a number: 'x'"},
-        ErrorCase{"dose,response\r1,2\r3,y\r", 3, 3, "not a number: 'y'"},
-        ErrorCase{"样品名,反应值\n甲乙,abc\n", 2, 4, "not a number: 'abc'"},
-        ErrorCase{"sample,response\n\"a\nb\",x\n", 3, 4, "not a number: 'x'"},
-        ErrorCase{"dose,respons\n", 1, 6, "unknown column 'respons'"},
-        ErrorCase{"dose\tfoo\n", 1, 6, "unknown column 'foo'"},
-        ErrorCase{"x\tY\n1\t2\n", 1, 1, "unknown column 'x'"},
-        ErrorCase{"dose;;response\n", 1, 6, "empty column name"},
-        ErrorCase{"dose,dose,response\n", 1, 6, "duplicate column 'dose'"},
-        ErrorCase{"剂量,浓度,反应值\n", 1, 4, "duplicate column 'dose'"},
-        ErrorCase{"response,Sample,样品名\n", 1, 17, "duplicate column 'sample'"},
-        ErrorCase{"dose,plate\n1,a\n", 1, 0, "no response column"},
-        ErrorCase{"# only a comment\n\n", 0, 0, "no header line"},
-        ErrorCase{"", 0, 0, "no header line"},
-        ErrorCase{"kind,dose,response\nfoo,1,2\n", 2, 1, "unknown kind 'foo'"},
-        ErrorCase{"kind,dose,response\nstd,,2\n", 2, 5, "standard without a dose"},
-        ErrorCase{"kind,response\nstd,2\n", 2, 0, "standard without a dose"},
-        ErrorCase{"kind,dose,response\nunk,1\n", 2, 0, "unknown without a response"},
-        ErrorCase{"kind,dose,response\nblank,,\n", 2, 8, "blank without a response"},
-        ErrorCase{"kind,dose,response\npredict,,1\n", 2, 9, "predict without a dose"},
-        ErrorCase{"kind,dose,response\nqc,,1\n", 2, 4, "qc without a dose"},
-        ErrorCase{"kind,dose,response\nanchor,,1\n", 2, 8, "anchor without a dose"},
-        ErrorCase{"kind,dose,response\ntest,,1\n", 2, 6, "test without a dose"},
-        ErrorCase{"kind,dose,response\nqc,2,\n", 2, 6, "qc without a response"},
-        ErrorCase{"response,assigned\n1,0\n", 2, 3, "assigned potency not above 0: '0'"},
-        ErrorCase{"response,assigned\n1,abc\n", 2, 3, "not a number: 'abc'"},
-        ErrorCase{"dose,response\n1, \n", 2, 3, "standard without a response"},
-        ErrorCase{"response,dilution\n1,0\n", 2, 3, "dilution not above 0: '0'"},
-        ErrorCase{"response,dilution\n1,-2\n", 2, 3, "dilution not above 0: '-2'"},
-        ErrorCase{"response,dilution\n1,1e-400\n", 2, 3, "dilution not above 0: '1e-400'"},
-        ErrorCase{"dose,response\n1,2,3\n", 2, 5, "more cells than columns"},
-        ErrorCase{"dose,response\n1,\"2\n\",3\n", 3, 3, "more cells than columns"},
-        ErrorCase{"sample,response\n1,2\n\"abc,1\n", 3, 1, "unterminated quote"},
-        ErrorCase{"x\ty\n1\t\n", 2, 3, "standard without a response"},
-        ErrorCase{"x\ty\n\t2\n", 2, 1, "standard without a dose"},
-        ErrorCase{"x\ty\n1\t2\t3\n", 2, 5, "more cells than columns"},
-        ErrorCase{"x\ty\r\n1\t2\r\n1\tq\r\n", 3, 3, "not a number: 'q'"},
-        ErrorCase{"\xEF\xBB\xBFresponse\n1\xFF\n", 2, 2, "invalid UTF-8"},
-        ErrorCase{"response\n中\xFF\n", 2, 2, "invalid UTF-8 (not GB18030 either)"}));
+        ReadErrorCase{"dose,response\n1,abc\n", 2, 3, "not a number: 'abc'"},
+        ReadErrorCase{"dose;response\n1,5;2\n", 2, 1, "not a number: '1,5'"},
+        ReadErrorCase{"# model: 4pl\n\ndose,response\r\n1,x\r\n", 4, 3, "not a number: 'x'"},
+        ReadErrorCase{"dose,response\r1,2\r3,y\r", 3, 3, "not a number: 'y'"},
+        ReadErrorCase{"样品名,反应值\n甲乙,abc\n", 2, 4, "not a number: 'abc'"},
+        ReadErrorCase{"sample,response\n\"a\nb\",x\n", 3, 4, "not a number: 'x'"},
+        ReadErrorCase{"dose,respons\n", 1, 6, "unknown column 'respons'"},
+        ReadErrorCase{"dose\tfoo\n", 1, 6, "unknown column 'foo'"},
+        ReadErrorCase{"x\tY\n1\t2\n", 1, 1, "unknown column 'x'"},
+        ReadErrorCase{"dose;;response\n", 1, 6, "empty column name"},
+        ReadErrorCase{"dose,dose,response\n", 1, 6, "duplicate column 'dose'"},
+        ReadErrorCase{"剂量,浓度,反应值\n", 1, 4, "duplicate column 'dose'"},
+        ReadErrorCase{"response,Sample,样品名\n", 1, 17, "duplicate column 'sample'"},
+        ReadErrorCase{"dose,plate\n1,a\n", 1, 0, "no response column"},
+        ReadErrorCase{"# only a comment\n\n# model: 4pl\n", 0, 0, "no header line (only setting and comment lines)"},
+        ReadErrorCase{"", 0, 0, "empty file"},
+        ReadErrorCase{"\xEF\xBB\xBF", 0, 0, "empty file"},
+        ReadErrorCase{"\r\n  \n,,;\n", 0, 0, "empty file"},
+        ReadErrorCase{"kind,dose,response\nfoo,1,2\n", 2, 1, "unknown kind 'foo'"},
+        ReadErrorCase{"kind,dose,response\nstd,,2\n", 2, 5, "standard without a dose"},
+        ReadErrorCase{"kind,response\nstd,2\n", 2, 0, "standard without a dose"},
+        // A well named twice in a plate: at the second, naming the first's line (well names compared as wells).
+        ReadErrorCase{"well,dose,response\nA1,1,2\nB1,2,3\na01,3,4\n", 4, 1, "well 'a01' of plate 'in' again (first on line 2)"},
+        ReadErrorCase{"plate,well,response\nP1,A1,1\nP2,A1,2\nP1,A1,3\n", 4, 4, "well 'A1' of plate 'P1' again (first on line 2)"},
+        ReadErrorCase{"plate,kind,well,dose,response\nP,std,A1,1,2\nP,std,A2,2,3\nP,std,A1,1,2\nP,std,A2,2,3\n", 4, 7,
+                      "well 'A1' of plate 'P' again (first on line 2)"},
+        // A short row that lacks a value it needs: just past its end.
+        ReadErrorCase{"kind,dose,response\nunk,1\n", 2, 6, "short row: 2 cells, the header has 3 (no 'response' cell)"},
+        ReadErrorCase{"sample,dose,response\n\"a\nb\",1\n", 3, 5, "short row: 2 cells, the header has 3 (no 'response' cell)"},
+        ReadErrorCase{"kind,response,sample,dose\nstd,1\n", 2, 6, "short row: 2 cells, the header has 4 (no 'dose' cell)"},
+        // Mixed delimiters: where the row's own delimiter first stands.
+        ReadErrorCase{"plate,well,dose,response\nP1,A1,1,2\nP1;A2;0.5;0.4\n", 3, 3,
+                      "mixed delimiters: ';' in this row, ',' in the header"},
+        ReadErrorCase{"dose;response\n1;2\n3,4\n", 3, 2, "mixed delimiters: ',' in this row, ';' in the header"},
+        ReadErrorCase{"剂量,反应值\n1\t2\n", 2, 2, "mixed delimiters: a tab in this row, ',' in the header"},
+        // A delimiter inside quotes is text.
+        ReadErrorCase{"sample\tresponse\n\"a;b\"\n", 2, 6, "short row: 1 cell, the header has 2 (no 'response' cell)"},
+        ReadErrorCase{"kind,dose,response\nblank,,\n", 2, 8, "blank without a response"},
+        ReadErrorCase{"kind,dose,response\npredict,,1\n", 2, 9, "predict without a dose"},
+        ReadErrorCase{"kind,dose,response\nqc,,1\n", 2, 4, "qc without a dose"},
+        ReadErrorCase{"kind,dose,response\nanchor,,1\n", 2, 8, "anchor without a dose"},
+        ReadErrorCase{"kind,dose,response\ntest,,1\n", 2, 6, "test without a dose"},
+        ReadErrorCase{"kind,dose,response\nqc,2,\n", 2, 6, "qc without a response"},
+        ReadErrorCase{"response,assigned\n1,0\n", 2, 3, "assigned potency not above 0: '0'"},
+        ReadErrorCase{"response,assigned\n1,abc\n", 2, 3, "not a number: 'abc'"},
+        ReadErrorCase{"dose,response\n1, \n", 2, 3, "standard without a response"},
+        ReadErrorCase{"response,dilution\n1,0\n", 2, 3, "dilution not above 0: '0'"},
+        ReadErrorCase{"response,dilution\n1,-2\n", 2, 3, "dilution not above 0: '-2'"},
+        ReadErrorCase{"response,dilution\n1,1e-400\n", 2, 3, "dilution not above 0: '1e-400'"},
+        ReadErrorCase{"dose,response\n1,2,3\n", 2, 5, "more cells than columns"},
+        ReadErrorCase{"dose,response\n1,\"2\n\",3\n", 3, 3, "more cells than columns"},
+        ReadErrorCase{"sample,response\n1,2\n\"abc,1\n", 3, 1, "unterminated quote"},
+        ReadErrorCase{"x\ty\n1\t\n", 2, 3, "standard without a response"},
+        ReadErrorCase{"x\ty\n\t2\n", 2, 1, "standard without a dose"},
+        ReadErrorCase{"x\ty\n1\t2\t3\n", 2, 5, "more cells than columns"},
+        ReadErrorCase{"x\ty\r\n1\t2\r\n1\tq\r\n", 3, 3, "not a number: 'q'"},
+        ReadErrorCase{"\xEF\xBB\xBFresponse\n1\xFF\n", 2, 2, "invalid UTF-8"},
+        ReadErrorCase{"response\n中\xFF\n", 2, 2, "invalid UTF-8 (not GB18030 either)"}));
 
 TEST(ReadPlate, ErrorTextNamesFileLineAndColumn) {
   const auto TextOf = [](const std::string& Text) {
@@ -289,7 +296,7 @@ TEST(ReadPlate, ErrorTextNamesFileLineAndColumn) {
   };
   EXPECT_EQ(TextOf("dose,response\n1,abc\n"), "dir/f.csv:2:3: not a number: 'abc'");
   EXPECT_EQ(TextOf("dose\n"), "dir/f.csv:1: no response column");
-  EXPECT_EQ(TextOf(""), "dir/f.csv: no header line");
+  EXPECT_EQ(TextOf(""), "dir/f.csv: empty file");
   EXPECT_EQ(PlateReadError("", 0, 0, "m").Text(), "m");
   EXPECT_EQ(PlateReadError("", 4, 2, "m").Text(), "4:2: m");
   EXPECT_EQ(PlateReadError("f", 0, 2, "m").Text(), "f: m");
@@ -301,17 +308,6 @@ TEST(ReadPlate, LongCellsAreShortenedInMessages) {
     FAIL();
   } catch (const PlateReadError& E) {
     EXPECT_EQ(E.Message, "not a number: '" + std::string(40, 'a') + "...'");
-  }
-}
-
-TEST(ReadPlate, RefusesAFileAbove256MiB) {
-  const std::string Huge((std::size_t{256} << 20) + 1, '\n');
-  try {
-    ReadPlateText(Huge, "big.csv");
-    FAIL();
-  } catch (const PlateReadError& E) {
-    EXPECT_EQ(E.Line, 0);
-    EXPECT_EQ(E.Message, "file larger than 256 MiB");
   }
 }
 

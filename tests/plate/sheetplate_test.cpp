@@ -124,14 +124,15 @@ std::string Standards(int Count) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlateToWindowRefuses,
+    // Values at their line and column: "# model: " is 9 characters.
     ::testing::Values(
-        RefusedCase{"model", "# model: 6pl\ndose,response\n1,2\n", "p.csv: # model: unknown model '6pl'"},
-        RefusedCase{"switch", "# general: maybe\ndose,response\n1,2\n", "p.csv: # general: general must be yes or no, not 'maybe'"},
-        RefusedCase{"transform", "# y-transform: cube\ndose,response\n1,2\n", "p.csv: # y-transform: unknown transform 'cube'"},
+        RefusedCase{"model", "# model: 6pl\ndose,response\n1,2\n", "p.csv:1:10: unknown model '6pl'"},
+        RefusedCase{"switch", "# general: maybe\ndose,response\n1,2\n", "p.csv:1:12: general must be yes or no, not 'maybe'"},
+        RefusedCase{"transform", "# y-transform: cube\ndose,response\n1,2\n", "p.csv:1:16: unknown transform 'cube'"},
         RefusedCase{"background", "# background: 1,5\ndose;response\n1;2\n",
-                    "p.csv: # background: background must be a number, 'blank' or 'none', not '1,5'"},
-        RefusedCase{"engine", "# engine: fast\ndose,response\n1,2\n", "p.csv: # engine: engine must be precise or window, not 'fast'"},
-        RefusedCase{"weights", "# weights: 1/x\ndose,response\n1,2\n", "p.csv: # weights: weights must be none, 1/y or 1/y2, not '1/x'"},
+                    "p.csv:1:15: background must be a number, 'blank' or 'none', not '1,5'"},
+        RefusedCase{"engine", "# engine: fast\ndose,response\n1,2\n", "p.csv:1:11: engine must be precise or window, not 'fast'"},
+        RefusedCase{"weights", "# weights: 1/x\ndose,response\n1,2\n", "p.csv:1:12: weights must be none, 1/y or 1/y2, not '1/x'"},
         RefusedCase{"no blanks", "# background: blank\ndose,response\n1,2\n", "p.csv: # background: blank: 没有空白孔, 不能扣除本底"},
         RefusedCase{"128 standards", Standards(128), "板 p 有 128 个标准孔, 数据表最多只能容纳 127 个. 文件没有打开."}),
     [](const auto& Info) {

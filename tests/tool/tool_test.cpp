@@ -222,6 +222,13 @@ struct BadInput {
   std::string Position;  // expected "name:line:column:" prefix
 };
 
+// ASCII text in UTF-16LE without its byte order mark.
+std::string Utf16Le(const std::string& Ascii) {
+  std::string Out;
+  for (const char C : Ascii) Out.append(1, C).append(1, '\0');
+  return Out;
+}
+
 TEST(ToolBadInput, StopsBeforeAnythingIsWrittenWithThePosition) {
   const std::vector<BadInput> Cases{
       {"noresponse.csv", "kind,dose\nstd,1\n", "noresponse.csv:1"},
@@ -229,6 +236,17 @@ TEST(ToolBadInput, StopsBeforeAnythingIsWrittenWithThePosition) {
       {"nodose.csv", "kind,dose,response\nstd,,0.5\n", "nodose.csv:2"},
       {"kind.csv", "kind,dose,response\nfoo,1,0.5\n", "kind.csv:2:1:"},
       {"duplicate.csv", "dose,response,剂量\n1,2,3\n", "duplicate.csv:1"},
+      // Refused instead of fitted, merged or ignored without a word.
+      {"negative.csv", "kind,dose,response\nstd,0,1\nstd,-0.5,2\n", "negative.csv:3:5: negative dose '-0.5'"},
+      {"twice.csv", "plate,well,dose,response\nP,A1,1,2\nP,A2,2,3\nP,A1,1,2\n", "twice.csv:4:3: well 'A1'"},
+      {"misspelt.csv", "# modle: 5pl\ndose,response\n1,2\n", "misspelt.csv:1:3: unknown setting 'modle'"},
+      {"value.csv", "# model: 6pl\ndose,response\n1,2\n", "value.csv:1:10: unknown model '6pl'"},
+      {"header.csv", "plate,well,dose,response\n", "header.csv: no wells"},
+      {"empty.csv", "", "empty.csv: empty file"},
+      {"mixed.csv", "plate,well,dose,response\nP1,A1,1,2\nP1;A2;0.5;0.4\n", "mixed.csv:3:3: mixed delimiters"},
+      {"short.csv", "kind,dose,response\nunk,1\n", "short.csv:2:6: short row"},
+      {"book.csv", std::string("PK\x03\x04", 4) + std::string(60, '\0'), "book.csv: a zip archive"},
+      {"utf16.csv", Utf16Le("dose,response\n1,2\n"), "utf16.csv: UTF-16 text without its byte order mark"},
   };
   for (const BadInput& Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -245,6 +263,23 @@ TEST(ToolBadInput, StopsBeforeAnythingIsWrittenWithThePosition) {
   const RunResult Missing = RunCli({"/nonexistent/plates.csv"});
   EXPECT_EQ(Missing.Status, ExitBadInput);
   EXPECT_EQ(Missing.Err.rfind("/nonexistent/plates.csv", 0), 0u) << Missing.Err;
+}
+
+// A file that is not UTF-8 is read as GB18030 with a line on standard error; named, its encoding is used.
+TEST(ToolInput, TheGb18030FallbackIsNotedAndAnyEncodingCanBeNamed) {
+  TempDir Dir;
+  // "Pröbe1" in Latin-1 (ö is F6): GB18030 reads F6 62 as 鯾 (Python: b'\xf6b'.decode('gb18030')).
+  const std::string File = Dir.Write("latin1.csv", DnaseCsv("P", "P,C1,unk,Pr\xF6" "be1,,0.5,,\n"));
+  const RunResult Guessed = RunCli({File, "--format", "csv"});
+  ASSERT_EQ(Guessed.Status, ExitFitted) << Guessed.Err;
+  // The line after the header, the standards and the six other wells; ö is the row's 12th character.
+  const std::size_t Line = 1 + DnaseStandards.size() + 6 + 1;
+  EXPECT_EQ(Guessed.Err, File + ":" + std::to_string(Line) + ":12: not UTF-8, read as GB18030\n");
+  EXPECT_NE(Guessed.Out.find("Pr鯾e1"), std::string::npos);
+  const RunResult Named = RunCli({File, "--format", "csv", "--encoding", "latin1"});
+  ASSERT_EQ(Named.Status, ExitFitted) << Named.Err;
+  EXPECT_EQ(Named.Err, "");
+  EXPECT_NE(Named.Out.find("Pröbe1"), std::string::npos);
 }
 
 TEST(ToolOptions, UsageErrorsAreStatusTwo) {
