@@ -13,9 +13,6 @@ namespace quorvel {
 
 namespace {
 
-constexpr std::array<std::string_view, 7> QualityKeys = {"guideline", "qc",      "qc-fraction",     "recovery",
-                                                         "cv",        "compare", "exclude-outliers"};
-
 // "20,25" or "20": two numbers 0..100 (one stands for both).
 bool PercentPair(std::string_view Text, std::pair<double, double>& Out) {
   const std::size_t Comma = Text.find(',');

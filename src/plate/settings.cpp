@@ -6,6 +6,7 @@
 
 #include "assay/numtext.h"
 #include "assay/sheet.h"
+#include "plate/plateacceptance.h"
 
 namespace quorvel {
 
@@ -134,6 +135,7 @@ std::string_view NearestKey(std::string_view Key, bool Export) {
     }
   };
   for (std::string_view Known : SettingKeys) Consider(Known);
+  for (std::string_view Known : QualityKeys) Consider(Known);
   if (Export)
     for (std::string_view Known : ExportKeys) Consider(Known);
   return Best;
@@ -142,6 +144,7 @@ std::string_view NearestKey(std::string_view Key, bool Export) {
 bool IsKnownKey(std::string_view Key, bool Export) {
   for (std::string_view Known : SettingKeys)
     if (Key == Known) return true;
+  if (IsQualityKey(Key)) return true;
   if (Export)
     for (std::string_view Known : ExportKeys)
       if (Key == Known) return true;
@@ -192,9 +195,14 @@ std::string SettingProblem(std::string_view Key, std::string_view Value, bool Ex
     if (!Near.empty()) return Message + " (did you mean '" + std::string(Near) + "'?)";
     Message += " (the settings:";
     for (std::string_view Known : SettingKeys) Message.append(" ").append(Known);
+    for (std::string_view Known : QualityKeys) Message.append(" ").append(Known);
     if (Export)
       for (std::string_view Known : ExportKeys) Message.append(" ").append(Known);
     return Message + "; a comment line has no colon after its first word)";
+  }
+  if (IsQualityKey(Key)) {
+    QualitySettings Quality;
+    return ApplyQualitySetting(Quality, Key, Value);
   }
   PlateSettings Scratch;
   return ApplySetting(Scratch, Key, Value);

@@ -46,6 +46,10 @@ bool IsPanelKey(std::string_view Key);
 // Beside the settings, a reader's export and its layout name the layout file and the reference block.
 inline constexpr std::array<std::string_view, 2> ExportKeys = {"layout", "reference"};
 
+// The quality review's keys (their values: plateacceptance's ApplyQualitySetting).
+inline constexpr std::array<std::string_view, 7> QualityKeys = {
+    "guideline", "qc", "qc-fraction", "recovery", "cv", "compare", "exclude-outliers"};
+
 // A "# key: value" line: '#' first (blanks before it allowed), then a key without blanks, a colon and the
 // value. Key (lower case) and Value are trimmed; KeyAt and ValueAt are their byte offsets in the line (the
 // value's where it would start when it is empty).

@@ -116,7 +116,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"# const: no\ndose,response\n1,2\n", 1, 3, "unknown setting 'const' (did you mean 'const-term'?)"},
         ReadErrorCase{"# operator: Zhang\ndose,response\n1,2\n", 1, 3,
                       "unknown setting 'operator' (the settings: model const-term general x-transform y-transform "
-                      "background x-title y-title engine weights; a comment line has no colon after its first word)"},
+                      "background x-title y-title engine weights guideline qc qc-fraction recovery cv compare "
+                      "exclude-outliers; a comment line has no colon after its first word)"},
+        // The quality review's keys are settings too: a misspelt one suggested, a bad value at the value.
+        ReadErrorCase{"# qc-fractoin: 67\ndose,response\n1,2\n", 1, 3,
+                      "unknown setting 'qc-fractoin' (did you mean 'qc-fraction'?)"},
+        ReadErrorCase{"# qc: 120\ndose,response\n1,2\n", 1, 7,
+                      "qc must be one or two percentages 0..100, e.g. 20,25, not '120'"},
         ReadErrorCase{"# reference: 630 nm\ndose,response\n1,2\n", 1, 3,
                       "'reference' is a setting of reader exports, not of plate files"},
         // A value the setting refuses, at the value; padding a spreadsheet added is no part of it.
