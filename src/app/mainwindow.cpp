@@ -17,8 +17,10 @@
 
 #include "app/appearance.h"
 #include "app/datapaths.h"
+#include "app/focusreturn.h"
 #include "app/platefiles.h"
 #include "assay/calcstats.h"
+#include "assay/calctable.h"
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
 #include "assay/fitcommands.h"
@@ -47,9 +49,16 @@ constexpr const char* Credits =
 void KeepSetting(const char* Key, bool Value) { KeptSettings().setValue(QString::fromLatin1(Key), Value); }
 bool KeptSetting(const char* Key) { return KeptSettings().value(QString::fromLatin1(Key), false).toBool(); }
 
-// Widths of the calculator list's columns: its own two, or with the interval and the flags.
-constexpr int PlainColumnWidths[] = {120, 270};
-constexpr int StatsColumnWidths[] = {80, 100, 140, 90};
+// Widths of the calculator list's columns by their number: Y from X (dose, response); X from Y (response,
+// dose, dilution); X from Y with the interval and the flags before the dilution.
+constexpr int TwoColumnWidths[] = {120, 270};
+constexpr int DilutionColumnWidths[] = {120, 200, 70};
+constexpr int StatsColumnWidths[] = {66, 86, 128, 76, 56};
+const int* ColumnWidths(int Count) {
+  return Count == 2 ? TwoColumnWidths : Count == 3 ? DilutionColumnWidths : StatsColumnWidths;
+}
+
+constexpr const char* BadDilution = "错误: 稀释倍数必须是大于0的数字.";
 
 bool IsPress(const QEvent& Event) {
   // The second press of a double-click arrives as MouseButtonDblClick; it is a press all the same.
@@ -75,6 +84,7 @@ MainWindow::MainWindow(HelpOpener& Help, QWidget* Parent)
   ShowViewState();
   ui->sheet->setCurrentIndex(Cells->index(0, 0));
   ui->sheet->setFocus();
+  new FocusReturn(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -92,21 +102,23 @@ void MainWindow::SetUpControls() {
   ui->sheet->setItemDelegate(CellEditing);
   ui->sheet->installEventFilter(this);
   ui->sheet->verticalHeader()->viewport()->installEventFilter(this);
+  // No strip between the Y column and the scroll bar.
+  ui->sheet->resize(ui->sheet->WidthForColumns(), ui->sheet->height());
 
   ui->reportText->setFont(SheetFont());
   // Qt's default limit of 32,767 characters would silently cut a pasted line of thousands of values.
   ui->calculatorInput->setMaxLength(std::numeric_limits<int>::max());
-  ui->calculatorList->setColumnWidth(0, PlainColumnWidths[0]);
-  ui->calculatorList->setColumnWidth(1, PlainColumnWidths[1]);
+  ui->calculatorList->setColumnWidth(0, TwoColumnWidths[0]);
+  ui->calculatorList->setColumnWidth(1, TwoColumnWidths[1]);
   ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
+  // The view is taller than the picture: the strip below it is the picture's white.
+  QPalette white = ui->picture->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  ui->picture->setPalette(white);
+  ui->picture->setAutoFillBackground(true);
   ui->generalFormCheck->hide();
   ui->constTermCheck->hide();
 
-  QPalette quit = ui->quitButton->palette();
-  quit.setColor(QPalette::ButtonText, quit.color(QPalette::Highlight));
-  ui->quitButton->setPalette(quit);
-  // Alt+R belongs to the fit button; a second owner would make Qt ignore it. The caption keeps its R.
-  ui->reportButton->setShortcut(QKeySequence());
   // The open button's menu: the recent files, filled when it opens.
   RecentFiles = new QMenu(ui->openButton);
   RecentFiles->setObjectName(QStringLiteral("recentMenu"));
@@ -187,6 +199,8 @@ void MainWindow::ShowPanel(const PanelInputs& In) {
 
 void MainWindow::ShowOpenedPlate(const PanelInputs& Inputs) {
   ShowPanel(Inputs);
+  // The next entry takes the dilution of the plate's last unknown, as if its entries had been typed.
+  ui->dilutionEdit->setText(FromUtf8(DilutionText(W.XFromYDilutions.empty() ? 1 : W.XFromYDilutions.back())));
   Cells->SheetChanged();
   W.ViewState = 0;
   ShowViewState();
@@ -202,6 +216,8 @@ void MainWindow::ShowViewState() {
   for (QWidget* c : std::initializer_list<QWidget*>{ui->calculatorLabel, ui->calculatorInput, ui->calculateButton,
                                                     ui->calculatorList})
     c->setVisible(v.CalculatorVisible);
+  ui->dilutionLabel->setVisible(v.CalculatorVisible && W.ViewState == 2);
+  ui->dilutionEdit->setVisible(v.CalculatorVisible && W.ViewState == 2);
   for (QWidget* c : std::initializer_list<QWidget*>{ui->modelList, ui->xTransformList, ui->yTransformList,
                                                     ui->generalFormCheck, ui->constTermCheck, ui->backgroundCheck,
                                                     ui->xTitleEdit, ui->yTitleEdit, ui->backgroundEdit})
@@ -218,7 +234,6 @@ void MainWindow::ShowViewState() {
   ui->fitButton->setText(FromUtf8(v.FitButtonCaption));
   if (!v.ChangesCalculatorCaptions) return;
   ui->calculatorLabel->setText(FromUtf8(v.CalculatorLabelCaption));
-  ui->calculatorList->setHeaderLabels({FromUtf8(v.Column0Caption), FromUtf8(v.Column1Caption)});
   RebuildCalculator(W, ReadPanel());
   ShowCalculatorRows();
   ui->calculatorInput->clear();
@@ -228,26 +243,28 @@ void MainWindow::ShowViewState() {
 void MainWindow::ShowCalculatorRows() {
   QTreeWidget& list = *ui->calculatorList;
   list.clear();
-  const bool stats = ShowsCalculatorStats();
-  const std::vector<CalcStatColumns> columns =
-      stats ? CalculatorStatsRows(W, ReadPanel()) : std::vector<CalcStatColumns>{};
-  const QTreeWidgetItem& header = *list.headerItem();
-  QStringList captions{header.text(0), header.text(1)};
-  if (stats) captions << QString::fromUtf8(PredictionIntervalCaption) << QString::fromUtf8(FlagsCaption);
+  const CalcTable table = ShownCalculatorTable();
+  QStringList captions;
+  for (const std::string& caption : table.Captions) captions << FromUtf8(caption);
   list.setColumnCount(static_cast<int>(captions.size()));
   list.setHeaderLabels(captions);
-  for (int c = 0; c < list.columnCount(); ++c)
-    list.setColumnWidth(c, stats ? StatsColumnWidths[c] : PlainColumnWidths[c]);
+  const int* widths = ColumnWidths(list.columnCount());
+  for (int c = 0; c < list.columnCount(); ++c) list.setColumnWidth(c, widths[c]);
 
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(static_cast<qsizetype>(W.CalcRows.size()));
-  for (std::size_t i = 0; i < W.CalcRows.size(); ++i) {
-    QStringList texts{FromUtf8(W.CalcRows[i].Input), FromUtf8(W.CalcRows[i].Result)};
-    if (stats) texts << FromUtf8(columns[i].Interval) << FromUtf8(columns[i].Flags);
+  rows.reserve(static_cast<qsizetype>(table.Rows.size()));
+  for (const std::vector<std::string>& row : table.Rows) {
+    QStringList texts;
+    for (const std::string& text : row) texts << FromUtf8(text);
     rows.append(new QTreeWidgetItem(texts));
   }
   list.addTopLevelItems(rows);
   list.scrollToBottom();
+}
+
+CalcTable MainWindow::ShownCalculatorTable() const {
+  const ViewControls v = ViewControlsFor(W.ViewState, W.CurrentModel);
+  return CalculatorTable(W, ReadPanel(), v.Column0Caption, v.Column1Caption, ShowsCalculatorStats());
 }
 
 bool MainWindow::ShowsCalculatorStats() const { return W.ViewState == 2 && ui->statsCheck->isChecked(); }
@@ -318,6 +335,7 @@ void MainWindow::chooseFitSettings(Qt::KeyboardModifiers Modifiers) {
 }
 
 void MainWindow::fitOrGoBack() {
+  Canvas.SetPixelRatio(devicePixelRatioF());
   const bool Rebuild = FitButtonClicked(W, ReadPanel(), Messages, Canvas, PictureOptions());
   ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
   if (!Rebuild) return;  // a refused sheet: the view stays as it is, and so does the focus
@@ -345,14 +363,9 @@ void MainWindow::copyView() {
       clipboard.setImage(Canvas.Image());
       break;
     case 2:
-    case 3: {
-      const QTreeWidgetItem& header = *ui->calculatorList->headerItem();
-      const std::string caption0 = header.text(0).toStdString(), caption1 = header.text(1).toStdString();
-      clipboard.setText(FromUtf8(ShowsCalculatorStats() ? CalculatorStatsCopyText(caption0, caption1, W.CalcRows,
-                                                                                  CalculatorStatsRows(W, ReadPanel()))
-                                                        : CalculatorCopyText(caption0, caption1, W.CalcRows)));
+    case 3:
+      clipboard.setText(FromUtf8(CalcTableText(ShownCalculatorTable())));
       break;
-    }
     case 4:
       clipboard.setText(FromUtf8(WithCrLf(ui->reportText->toPlainText().toStdString())));
       break;
@@ -372,7 +385,9 @@ void MainWindow::showHelp() {
 }
 
 void MainWindow::calculateEntry() {
-  CalculateLine(W, ReadPanel(), ui->calculatorInput->text().toStdString());
+  double dilution = 1;
+  if (!ReadDilution(dilution)) return;
+  CalculateLine(W, ReadPanel(), ui->calculatorInput->text().toStdString(), dilution);
   ShowCalculatorRows();
   ui->calculatorInput->clear();
   ui->calculatorInput->setFocus();
@@ -413,7 +428,9 @@ void MainWindow::pasteClipboard() {
     PasteIntoSheet(W.Grid, CurrentSheetRow(), text, Messages);
     Cells->SheetChanged();
   } else {
-    PasteIntoCalculator(W, ReadPanel(), text);
+    double dilution = 1;
+    if (!ReadDilution(dilution)) return;
+    PasteIntoCalculator(W, ReadPanel(), text, dilution);
     ShowCalculatorRows();
     emit workChanged();
   }
@@ -434,6 +451,7 @@ void MainWindow::useLogDoseAxis(bool Checked) {
   KeepSetting(LogAxisSettingKey, Checked);
   // States 1 to 4 hold a fit, and the picture is that fit's.
   if (W.ViewState == 0) return;
+  Canvas.SetPixelRatio(devicePixelRatioF());
   RedrawCurve(W, ReadPanel(), Messages, Canvas, PictureOptions());
   ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
 }
@@ -444,9 +462,17 @@ bool MainWindow::editSheetByKey(QKeyEvent& Key) {
   const bool enter = (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) && !mods.testFlag(Qt::ControlModifier);
   const bool insert = ctrl && Key.key() == Qt::Key_N;
   const bool remove = ctrl && Key.key() == Qt::Key_Y;
-  if (!enter && !insert && !remove) return false;
-  // Claimed before any shortcut sees it: Ctrl+Y would otherwise be the line editor's Redo.
+  const bool exclude = ctrl && Key.key() == Qt::Key_E;
+  const bool tab = (Key.key() == Qt::Key_Tab || Key.key() == Qt::Key_Backtab) &&
+                   !mods.testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
+  if (!enter && !insert && !remove && !exclude && !tab) return false;
+  // Claimed before any shortcut sees it: Ctrl+Y would otherwise be the line editor's Redo, Ctrl+E its move to
+  // the end of the line.
   if (Key.type() == QEvent::ShortcutOverride) return true;
+  if (tab) {
+    LeaveSheet(Key.key() == Qt::Key_Tab && !mods.testFlag(Qt::ShiftModifier));
+    return true;
+  }
 
   const QModelIndex current = ui->sheet->currentIndex();
   if (!current.isValid()) return true;
@@ -456,11 +482,26 @@ bool MainWindow::editSheetByKey(QKeyEvent& Key) {
     if (row < SheetLastRow) ui->sheet->setCurrentIndex(current.siblingAtRow(current.row() + 1));
   } else if (insert) {
     if (InsertCell(W.Grid, col, row, Messages)) Cells->SheetChanged();
+  } else if (exclude) {
+    toggleRowExclusion(row);
   } else {
     DeleteCell(W.Grid, col, row);
     Cells->SheetChanged();
   }
   return true;
+}
+
+void MainWindow::LeaveSheet(bool Forward) {
+  // The window's tab order from the sheet on, past the sheet's own parts (its cell editor among them).
+  QWidget* next = ui->sheet;
+  do {
+    next = Forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    const bool takesTab = next->focusPolicy() & Qt::TabFocus;
+    if (takesTab && next->isVisibleTo(this) && next->isEnabled() && !ui->sheet->isAncestorOf(next)) {
+      next->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  } while (next != ui->sheet);
 }
 
 void MainWindow::toggleRowExclusion(int Row) {
@@ -485,6 +526,15 @@ void MainWindow::takeCellText(const QModelIndex& Cell, QLineEdit& Editor, const 
     W.CellTextBeforeEdit = std::move(text);
   }
   Cells->CellChanged(col, row);
+}
+
+bool MainWindow::ReadDilution(double& Dilution) {
+  if (W.ViewState != 2) return true;
+  if (ParseDilution(ui->dilutionEdit->text().toStdString(), Dilution)) return true;
+  Messages.ShowError(BadDilution);
+  ui->dilutionEdit->setFocus();
+  ui->dilutionEdit->selectAll();
+  return false;
 }
 
 int MainWindow::CurrentSheetRow() const {

@@ -10,6 +10,7 @@
 #include "app/paramdialog.h"
 #include "app/qtplatform.h"
 #include "app/sheetgrid.h"
+#include "assay/calctable.h"
 #include "assay/plot.h"
 #include "assay/workspace.h"
 
@@ -54,6 +55,11 @@ class MainWindow final : public QWidget {
   // A plate just opened into W: its panel, and the sheet from its top.
   void ShowOpenedPlate(const PanelInputs& Inputs);
   void ShowCalculatorRows();
+  // The calculator's list as it is shown and copied.
+  CalcTable ShownCalculatorTable() const;
+  // The dilution box in the X-from-Y state (1 in the other); false, said and the box focused when it holds
+  // no number above 0.
+  bool ReadDilution(double& Dilution);
   // The statistics columns are shown: the X-from-Y list with "显示统计(&S)" checked.
   bool ShowsCalculatorStats() const;
   PlotOptions PictureOptions() const;
@@ -80,8 +86,11 @@ class MainWindow final : public QWidget {
   void useLogDoseAxis(bool Checked);
 
   // The sheet: keys typed into the grid or its editor (true when consumed: Enter moves down, Ctrl+N inserts
-  // a cell, Ctrl+Y deletes one), a press on a row number, the editor opened on a cell, its text changed.
+  // a cell, Ctrl+Y deletes one, Ctrl+E toggles the current row's exclusion, Tab and Shift+Tab leave the sheet),
+  // a press on a row number, the editor opened on a cell, its text changed.
   bool editSheetByKey(QKeyEvent& Key);
+  // Gives the focus to the next (previous) control of the window's tab order outside the sheet.
+  void LeaveSheet(bool Forward);
   void toggleRowExclusion(int Row);
   void rememberCellText(const QModelIndex& Cell);
   void takeCellText(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text);

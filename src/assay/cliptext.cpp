@@ -114,9 +114,9 @@ bool PasteIntoSheet(Sheet& Grid, int CurrentRow, std::string_view Text, MessageS
   return true;
 }
 
-void PasteIntoCalculator(Workspace& W, const PanelInputs& Inputs, std::string_view Text) {
+void PasteIntoCalculator(Workspace& W, const PanelInputs& Inputs, std::string_view Text, double Dilution) {
   // Line breaks are separators like blanks and tabs, so the lines' tokens are the whole text's.
-  CalculateLine(W, Inputs, Text);
+  CalculateLine(W, Inputs, Text, Dilution);
 }
 
 }  // namespace quorvel

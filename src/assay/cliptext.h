@@ -26,7 +26,8 @@ std::string WithCrLf(std::string_view Text);
 // Exclusion marks move with their rows; the pasted rows come unmarked.
 bool PasteIntoSheet(Sheet& Grid, int CurrentRow, std::string_view Text, MessageSink& Messages);
 
-// Pastes Text into the calculator of the current state (each token stored and computed).
-void PasteIntoCalculator(Workspace& W, const PanelInputs& Inputs, std::string_view Text);
+// Pastes Text into the calculator of the current state (each token stored and computed; in the X-from-Y
+// state with Dilution).
+void PasteIntoCalculator(Workspace& W, const PanelInputs& Inputs, std::string_view Text, double Dilution = 1);
 
 }  // namespace quorvel

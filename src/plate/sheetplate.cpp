@@ -93,6 +93,7 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
           Keep.Hidden.push_back(Well);
         } else {
           Out.XFromYEntries.push_back(WindowNumberText(Well.ResponseText));
+          Out.XFromYDilutions.push_back(Well.Dilution);
           Keep.Unknowns.push_back(Well);
         }
         break;
@@ -158,7 +159,8 @@ bool WindowToPlate(const Workspace& W, const PlateKeep& Keep, const std::string&
     Out.Wells.push_back(std::move(Well));
   }
   Out.Wells.insert(Out.Wells.end(), Keep.Hidden.begin(), Keep.Hidden.end());
-  for (const std::string& Entry : W.XFromYEntries) {
+  for (std::size_t I = 0; I < W.XFromYEntries.size(); ++I) {
+    const std::string& Entry = W.XFromYEntries[I];
     std::string Response;
     if (!FileNumberText(Entry, Response)) {
       Skipped.push_back(Entry);
@@ -166,6 +168,8 @@ bool WindowToPlate(const Workspace& W, const PlateKeep& Keep, const std::string&
     }
     const std::string Shown(TrimControl(Entry));
     PlateWell Well = NewWell(WellKind::Unknown, TakeKept(Keep.Unknowns, UnkUsed, nullptr, &Shown));
+    // The entry's own dilution; an entry stored without one keeps the kept well's.
+    if (I < W.XFromYDilutions.size()) Well.Dilution = W.XFromYDilutions[I];
     Well.HasDose = false;
     Well.DoseText.clear();
     Well.HasResponse = true;
