@@ -53,7 +53,7 @@ bool KeptSetting(const char* Key) { return KeptSettings().value(QString::fromLat
 // dose, dilution); X from Y with the interval and the flags before the dilution.
 constexpr int TwoColumnWidths[] = {120, 270};
 constexpr int DilutionColumnWidths[] = {120, 200, 70};
-constexpr int StatsColumnWidths[] = {66, 86, 128, 76, 56};
+constexpr int StatsColumnWidths[] = {50, 74, 146, 80, 60};
 const int* ColumnWidths(int Count) {
   return Count == 2 ? TwoColumnWidths : Count == 3 ? DilutionColumnWidths : StatsColumnWidths;
 }
