@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
 
 #include "app/appearance.h"
 #include "app/datapaths.h"
@@ -311,6 +312,22 @@ void MainWindow::keyPressEvent(QKeyEvent* Event) {
   QWidget::keyPressEvent(Event);
 }
 
+void MainWindow::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (ScreenWatched || !windowHandle()) return;
+  ScreenWatched = true;
+  connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::followPixelRatio);
+  followPixelRatio();
+}
+
+void MainWindow::followPixelRatio() {
+  if (Canvas.PixelRatio() == devicePixelRatioF()) return;
+  Canvas.SetPixelRatio(devicePixelRatioF());
+  // Moved to a screen of another scale: the fit's picture again, in that screen's pixels.
+  if (W.ViewState != 0) RedrawCurve(W, ReadPanel(), Messages, Canvas, PictureOptions());
+  ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
+}
+
 void MainWindow::closeEvent(QCloseEvent* Event) {
   if (MayClose()) {
     Event->accept();
@@ -335,7 +352,8 @@ void MainWindow::chooseFitSettings(Qt::KeyboardModifiers Modifiers) {
 }
 
 void MainWindow::fitOrGoBack() {
-  Canvas.SetPixelRatio(devicePixelRatioF());
+  // Only a fit draws: going back to the curve shows the picture as it is.
+  if (W.ViewState == 0) Canvas.SetPixelRatio(devicePixelRatioF());
   const bool Rebuild = FitButtonClicked(W, ReadPanel(), Messages, Canvas, PictureOptions());
   ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
   if (!Rebuild) return;  // a refused sheet: the view stays as it is, and so does the focus
@@ -465,7 +483,11 @@ bool MainWindow::editSheetByKey(QKeyEvent& Key) {
   const bool exclude = ctrl && Key.key() == Qt::Key_E;
   const bool tab = (Key.key() == Qt::Key_Tab || Key.key() == Qt::Key_Backtab) &&
                    !mods.testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
-  if (!enter && !insert && !remove && !exclude && !tab) return false;
+  const int step = Key.key() == Qt::Key_Right ? 1 : Key.key() == Qt::Key_Left ? -1 : 0;
+  const bool across = step != 0 &&
+                      !mods.testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier) &&
+                      AtEditorEdge(step);
+  if (!enter && !insert && !remove && !exclude && !tab && !across) return false;
   // Claimed before any shortcut sees it: Ctrl+Y would otherwise be the line editor's Redo, Ctrl+E its move to
   // the end of the line.
   if (Key.type() == QEvent::ShortcutOverride) return true;
@@ -480,6 +502,8 @@ bool MainWindow::editSheetByKey(QKeyEvent& Key) {
   const int row = SheetModel::SheetRow(current);
   if (enter) {
     if (row < SheetLastRow) ui->sheet->setCurrentIndex(current.siblingAtRow(current.row() + 1));
+  } else if (across) {
+    ui->sheet->setCurrentIndex(current.siblingAtColumn(current.column() + step));
   } else if (insert) {
     if (InsertCell(W.Grid, col, row, Messages)) Cells->SheetChanged();
   } else if (exclude) {
@@ -489,6 +513,15 @@ bool MainWindow::editSheetByKey(QKeyEvent& Key) {
     Cells->SheetChanged();
   }
   return true;
+}
+
+bool MainWindow::AtEditorEdge(int Step) const {
+  const QModelIndex current = ui->sheet->currentIndex();
+  const QLineEdit* editor = ui->sheet->Editor();
+  if (!editor || !current.isValid() || !current.siblingAtColumn(current.column() + Step).isValid()) return false;
+  const QString& text = editor->text();
+  if (editor->hasSelectedText()) return editor->selectedText().size() == text.size();
+  return editor->cursorPosition() == (Step > 0 ? text.size() : 0);
 }
 
 void MainWindow::LeaveSheet(bool Forward) {

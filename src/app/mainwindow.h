@@ -42,11 +42,15 @@ class MainWindow final : public QWidget {
   void workChanged();
 
  protected:
+  void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  // The picture follows the pixel ratio of the window's screen.
+  void followPixelRatio();
+  bool ScreenWatched = false;
   void SetUpControls();
   void ConnectControls();
   void ShowViewState();
@@ -86,11 +90,15 @@ class MainWindow final : public QWidget {
   void useLogDoseAxis(bool Checked);
 
   // The sheet: keys typed into the grid or its editor (true when consumed: Enter moves down, Ctrl+N inserts
-  // a cell, Ctrl+Y deletes one, Ctrl+E toggles the current row's exclusion, Tab and Shift+Tab leave the sheet),
+  // a cell, Ctrl+Y deletes one, Ctrl+E toggles the current row's exclusion, Tab and Shift+Tab leave the sheet,
+  // Left and Right at the edge of the cell's text move to the other column),
   // a press on a row number, the editor opened on a cell, its text changed.
   bool editSheetByKey(QKeyEvent& Key);
   // Gives the focus to the next (previous) control of the window's tab order outside the sheet.
   void LeaveSheet(bool Forward);
+  // The arrow key of Step (1 right, -1 left) moves to the neighbouring column: the cell's text is all
+  // selected, or the cursor stands at that end of it with nothing selected, and there is such a column.
+  bool AtEditorEdge(int Step) const;
   void toggleRowExclusion(int Row);
   void rememberCellText(const QModelIndex& Cell);
   void takeCellText(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text);

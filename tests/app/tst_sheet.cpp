@@ -252,6 +252,32 @@ class SheetTest : public QObject {
     QVERIFY(f.Grid().hasFocus() || f.Grid().isAncestorOf(QApplication::focusWidget()));
   }
 
+  // With Tab leaving the sheet, the arrows move between X and Y: at the end of the text they would move past.
+  void leftAndRightAtTheEdgeOfTheTextMoveBetweenTheColumns() {
+    ShownForm f;
+    const auto at = [&f] { return f.Grid().currentIndex(); };
+    const QAbstractItemModel& model = *f.Grid().model();
+    QTest::keyClicks(f.EditCell(1, 3), "45");
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Left);  // inside the text: the cursor moves
+    QCOMPARE(at(), model.index(2, 0));
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Right);
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Right);  // at its end: the next column
+    QCOMPARE(at(), model.index(2, 1));
+    QTest::keyClicks(f.Grid().Editor(), "0.5");
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Right);  // no column further right
+    QCOMPARE(at(), model.index(2, 1));
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Home);
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Left);
+    QCOMPARE(at(), model.index(2, 0));
+    QCOMPARE(f.Cell(1, 3), QStringLiteral("45"));
+    QCOMPARE(f.Cell(2, 3), QStringLiteral("0.5"));
+    f.Grid().Editor()->selectAll();  // as a cell opens: the whole text selected
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Right);
+    QCOMPARE(at(), model.index(2, 1));
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Left, Qt::ShiftModifier);  // selecting stays in the cell
+    QCOMPARE(at(), model.index(2, 1));
+  }
+
   void ctrlETogglesTheCurrentRowsMark() {
     ShownForm f;
     const QAbstractItemModel& model = *f.Grid().model();
