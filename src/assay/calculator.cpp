@@ -57,7 +57,10 @@ bool PowerOfDoseDefined(const Workspace& W, double X) {
   const TVector& B = W.FitParams;
   double Scale;
   switch (W.CurrentModel) {
-    case HillModel: Scale = B[1]; break;
+    case HillModel:
+      if (std::fabs(X) < 1E-8) return true;  // the curve's own value at dose 0
+      Scale = B[1];
+      break;
     case Logistic4Model:
     case Logistic5Model: Scale = B[2]; break;
     default: return true;

@@ -304,6 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
         // 2 / (1 + (3/3)^2) = 1; at 0 the limit 0.
         PowerOfDoseCase{"HillAtItsMidpoint", 10, {2, 3, 2}, "3", "1"},
         PowerOfDoseCase{"HillAtZero", 10, {2, 3, 2}, "0", "0"},
+        PowerOfDoseCase{"HillWithinItsZeroBand", 10, {2, 3, 2}, "-1e-9", "0"},
         PowerOfDoseCase{"HillNegative", 10, {2, 3, 2}, "-3", NoResult},
         PowerOfDoseCase{"HillNegativeWholeExponent", 10, {2, 3, 1}, "-6", NoResult},
         // 0.1 + 1.9 / (1 + 1) = 1.05; at 0 the limit A = 2.
