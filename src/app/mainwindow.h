@@ -81,7 +81,7 @@ class MainWindow final : public QWidget {
   void copyView();                // "复制(&C)"
   void showHelp();                // "帮助(&H)..."
   void calculateEntry();          // "计算(&L)"
-  void showReport();              // "回归方程(&R)"
+  void showReport();              // "回归方程(&F)"
   void clearSheetOrCalculator();  // "清除(&Z)"
   void pasteClipboard();          // "粘贴(&P)"
   void chooseModel(int Item);
