@@ -55,13 +55,6 @@ std::string SheetCopyText(const Sheet& Grid) {
   return Text;
 }
 
-std::string CalculatorCopyText(const std::string& Caption0, const std::string& Caption1,
-                               const std::vector<CalcRow>& Rows) {
-  std::string Text = Caption0 + "\t" + Caption1 + "\r\n";
-  for (const CalcRow& Row : Rows) Text += Row.Input + "\t" + Row.Result + "\r\n";
-  return Text;
-}
-
 std::string WithCrLf(std::string_view Text) {
   std::string Result;
   Result.reserve(Text.size() + Text.size() / 16);

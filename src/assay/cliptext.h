@@ -15,9 +15,6 @@ std::vector<std::string> SplitClipboardLines(std::string_view Text);
 
 // "x\ty\r\n" and one line per row 1..LastUsedRow.
 std::string SheetCopyText(const Sheet& Grid);
-// The two column captions, then one line per row.
-std::string CalculatorCopyText(const std::string& Caption0, const std::string& Caption1,
-                               const std::vector<CalcRow>& Rows);
 // LF line breaks (as a text editor gives them) as CR LF.
 std::string WithCrLf(std::string_view Text);
 

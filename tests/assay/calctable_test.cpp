@@ -59,6 +59,10 @@ TEST_F(Table, YFromXKeepsItsTwoColumnsWithOrWithoutStatistics) {
   }
 }
 
+TEST(CalcTableText, AnEmptyListIsItsCaptionLine) {
+  EXPECT_EQ(CalcTableText(CalcTable{{"X值", "Y值"}, {}}), "X值\tY值\r\n");
+}
+
 TEST(DilutionText, ReadsBackAsTheSameNumber) {
   for (double D : {1.0, 2.5, 1000.0, 1.0 / 3, 1E-7, 2E20}) {
     double Back = 0;
