@@ -14,13 +14,16 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QShortcut>
+#include <QWindow>
 
 #include "app/appearance.h"
 #include "app/datapaths.h"
+#include "app/focusreturn.h"
 #include "app/platefiles.h"
 #include "app/potencydialog.h"
 #include "app/plateview.h"
 #include "assay/calcstats.h"
+#include "assay/calctable.h"
 #include "assay/calculator.h"
 #include "assay/cliptext.h"
 #include "assay/fitcommands.h"
@@ -52,9 +55,16 @@ constexpr const char* Credits =
 void KeepSetting(const char* Key, bool Value) { KeptSettings().setValue(QString::fromLatin1(Key), Value); }
 bool KeptSetting(const char* Key) { return KeptSettings().value(QString::fromLatin1(Key), false).toBool(); }
 
-// Widths of the calculator list's columns: its own two, or with the interval and the flags.
-constexpr int PlainColumnWidths[] = {120, 270};
-constexpr int StatsColumnWidths[] = {80, 100, 140, 90};
+// Widths of the calculator list's columns by their number: Y from X (dose, response); X from Y (response,
+// dose, dilution); X from Y with the interval and the flags before the dilution.
+constexpr int TwoColumnWidths[] = {120, 270};
+constexpr int DilutionColumnWidths[] = {120, 200, 70};
+constexpr int StatsColumnWidths[] = {50, 74, 146, 80, 60};
+const int* ColumnWidths(int Count) {
+  return Count == 2 ? TwoColumnWidths : Count == 3 ? DilutionColumnWidths : StatsColumnWidths;
+}
+
+constexpr const char* BadDilution = "错误: 稀释倍数必须是大于0的数字.";
 
 // The messages of a command, shown and counted.
 class CountedMessages final : public MessageSink {
@@ -119,6 +129,7 @@ MainWindow::MainWindow(HelpOpener& Help, QWidget* Parent)
   ShowViewState();
   ui->sheet->setCurrentIndex(Cells->index(0, 0));
   ui->sheet->setFocus();
+  new FocusReturn(*this);
 }
 
 MainWindow::~MainWindow() = default;
@@ -136,21 +147,23 @@ void MainWindow::SetUpControls() {
   ui->sheet->setItemDelegate(CellEditing);
   ui->sheet->installEventFilter(this);
   ui->sheet->verticalHeader()->viewport()->installEventFilter(this);
+  // No strip between the Y column and the scroll bar.
+  ui->sheet->resize(ui->sheet->WidthForColumns(), ui->sheet->height());
 
   ui->reportText->setFont(SheetFont());
   // Qt's default limit of 32,767 characters would silently cut a pasted line of thousands of values.
   ui->calculatorInput->setMaxLength(std::numeric_limits<int>::max());
-  ui->calculatorList->setColumnWidth(0, PlainColumnWidths[0]);
-  ui->calculatorList->setColumnWidth(1, PlainColumnWidths[1]);
+  ui->calculatorList->setColumnWidth(0, TwoColumnWidths[0]);
+  ui->calculatorList->setColumnWidth(1, TwoColumnWidths[1]);
   ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
+  // The view is taller than the picture: the strip below it is the picture's white.
+  QPalette white = ui->picture->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  ui->picture->setPalette(white);
+  ui->picture->setAutoFillBackground(true);
   ui->generalFormCheck->hide();
   ui->constTermCheck->hide();
 
-  QPalette quit = ui->quitButton->palette();
-  quit.setColor(QPalette::ButtonText, quit.color(QPalette::Highlight));
-  ui->quitButton->setPalette(quit);
-  // Alt+R belongs to the fit button; a second owner would make Qt ignore it. The caption keeps its R.
-  ui->reportButton->setShortcut(QKeySequence());
   // The open button's menu: the recent files, filled when it opens.
   RecentFiles = new QMenu(ui->openButton);
   RecentFiles->setObjectName(QStringLiteral("recentMenu"));
@@ -240,6 +253,8 @@ void MainWindow::ShowPanel(const PanelInputs& In) {
 void MainWindow::ShowOpenedPlate(const PanelInputs& Inputs) {
   Cells->SetRowMarks({});
   ShowPanel(Inputs);
+  // The next entry takes the dilution of the plate's last unknown, as if its entries had been typed.
+  ui->dilutionEdit->setText(FromUtf8(DilutionText(W.XFromYDilutions.empty() ? 1 : W.XFromYDilutions.back())));
   Cells->SheetChanged();
   W.ViewState = 0;
   ShowViewState();
@@ -255,6 +270,8 @@ void MainWindow::ShowViewState() {
   for (QWidget* c : std::initializer_list<QWidget*>{ui->calculatorLabel, ui->calculatorInput, ui->calculateButton,
                                                     ui->calculatorList})
     c->setVisible(v.CalculatorVisible);
+  ui->dilutionLabel->setVisible(v.CalculatorVisible && W.ViewState == 2);
+  ui->dilutionEdit->setVisible(v.CalculatorVisible && W.ViewState == 2);
   for (QWidget* c : std::initializer_list<QWidget*>{ui->modelList, ui->xTransformList, ui->yTransformList,
                                                     ui->generalFormCheck, ui->constTermCheck, ui->backgroundCheck,
                                                     ui->xTitleEdit, ui->yTitleEdit, ui->backgroundEdit})
@@ -271,7 +288,6 @@ void MainWindow::ShowViewState() {
   ui->fitButton->setText(FromUtf8(v.FitButtonCaption));
   if (!v.ChangesCalculatorCaptions) return;
   ui->calculatorLabel->setText(FromUtf8(v.CalculatorLabelCaption));
-  ui->calculatorList->setHeaderLabels({FromUtf8(v.Column0Caption), FromUtf8(v.Column1Caption)});
   RebuildCalculator(W, ReadPanel());
   ShowCalculatorRows();
   ui->calculatorInput->clear();
@@ -281,25 +297,30 @@ void MainWindow::ShowViewState() {
 void MainWindow::ShowCalculatorRows() {
   QTreeWidget& list = *ui->calculatorList;
   list.clear();
-  const bool stats = ShowsCalculatorStats();
-  const std::vector<CalcStatColumns> columns = stats ? CalculatorStatsColumns() : std::vector<CalcStatColumns>{};
-  const QTreeWidgetItem& header = *list.headerItem();
-  QStringList captions{header.text(0), header.text(1)};
-  if (stats) captions << QString::fromUtf8(PredictionIntervalCaption) << QString::fromUtf8(FlagsCaption);
+  const CalcTable table = ShownCalculatorTable();
+  QStringList captions;
+  for (const std::string& caption : table.Captions) captions << FromUtf8(caption);
   list.setColumnCount(static_cast<int>(captions.size()));
   list.setHeaderLabels(captions);
-  for (int c = 0; c < list.columnCount(); ++c)
-    list.setColumnWidth(c, stats ? StatsColumnWidths[c] : PlainColumnWidths[c]);
+  const int* widths = ColumnWidths(list.columnCount());
+  for (int c = 0; c < list.columnCount(); ++c) list.setColumnWidth(c, widths[c]);
 
   QList<QTreeWidgetItem*> rows;
-  rows.reserve(static_cast<qsizetype>(W.CalcRows.size()));
-  for (std::size_t i = 0; i < W.CalcRows.size(); ++i) {
-    QStringList texts{FromUtf8(W.CalcRows[i].Input), FromUtf8(W.CalcRows[i].Result)};
-    if (stats) texts << FromUtf8(columns[i].Interval) << FromUtf8(columns[i].Flags);
+  rows.reserve(static_cast<qsizetype>(table.Rows.size()));
+  for (const std::vector<std::string>& row : table.Rows) {
+    QStringList texts;
+    for (const std::string& text : row) texts << FromUtf8(text);
     rows.append(new QTreeWidgetItem(texts));
   }
   list.addTopLevelItems(rows);
   list.scrollToBottom();
+}
+
+CalcTable MainWindow::ShownCalculatorTable() const {
+  const ViewControls v = ViewControlsFor(W.ViewState, W.CurrentModel);
+  if (!ShowsCalculatorStats()) return CalculatorTable(W, v.Column0Caption, v.Column1Caption, nullptr);
+  const std::vector<CalcStatColumns> columns = CalculatorStatsColumns();
+  return CalculatorTable(W, v.Column0Caption, v.Column1Caption, &columns);
 }
 
 bool MainWindow::ShowsCalculatorStats() const { return W.ViewState == 2 && ui->statsCheck->isChecked(); }
@@ -373,6 +394,22 @@ void MainWindow::keyPressEvent(QKeyEvent* Event) {
   QWidget::keyPressEvent(Event);
 }
 
+void MainWindow::showEvent(QShowEvent* Event) {
+  QWidget::showEvent(Event);
+  if (ScreenWatched || !windowHandle()) return;
+  ScreenWatched = true;
+  connect(windowHandle(), &QWindow::screenChanged, this, &MainWindow::followPixelRatio);
+  followPixelRatio();
+}
+
+void MainWindow::followPixelRatio() {
+  if (Canvas.PixelRatio() == devicePixelRatioF()) return;
+  Canvas.SetPixelRatio(devicePixelRatioF());
+  // Moved to a screen of another scale: the fit's picture again, in that screen's pixels.
+  if (W.ViewState != 0) RedrawCurve(W, ReadPanel(), Messages, Canvas, PictureOptions());
+  ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
+}
+
 void MainWindow::closeEvent(QCloseEvent* Event) {
   if (MayClose()) {
     Event->accept();
@@ -398,6 +435,8 @@ void MainWindow::chooseFitSettings(Qt::KeyboardModifiers Modifiers) {
 
 void MainWindow::fitOrGoBack() {
   const bool fitting = W.ViewState == 0;
+  // Only a fit draws: going back to the curve shows the picture as it is.
+  if (fitting) Canvas.SetPixelRatio(devicePixelRatioF());
   CountedMessages counted(Messages);
   const bool Rebuild = FitButtonClicked(W, ReadPanel(), counted, Canvas, PictureOptions());
   ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
@@ -431,14 +470,9 @@ void MainWindow::copyView() {
       clipboard.setImage(Canvas.Image());
       break;
     case 2:
-    case 3: {
-      const QTreeWidgetItem& header = *ui->calculatorList->headerItem();
-      const std::string caption0 = header.text(0).toStdString(), caption1 = header.text(1).toStdString();
-      clipboard.setText(FromUtf8(ShowsCalculatorStats() ? CalculatorStatsCopyText(caption0, caption1, W.CalcRows,
-                                                                                  CalculatorStatsColumns())
-                                                        : CalculatorCopyText(caption0, caption1, W.CalcRows)));
+    case 3:
+      clipboard.setText(FromUtf8(CalcTableText(ShownCalculatorTable())));
       break;
-    }
     case 4:
       clipboard.setText(FromUtf8(WithCrLf(ui->reportText->toPlainText().toStdString())));
       break;
@@ -467,7 +501,9 @@ void MainWindow::showPlateView() {
 }
 
 void MainWindow::calculateEntry() {
-  CalculateLine(W, ReadPanel(), ui->calculatorInput->text().toStdString());
+  double dilution = 1;
+  if (!ReadDilution(dilution)) return;
+  CalculateLine(W, ReadPanel(), ui->calculatorInput->text().toStdString(), dilution);
   ShowCalculatorRows();
   ui->calculatorInput->clear();
   ui->calculatorInput->setFocus();
@@ -517,7 +553,9 @@ void MainWindow::pasteClipboard() {
     PasteIntoSheet(W.Grid, CurrentSheetRow(), text, Messages);
     Cells->SheetChanged();
   } else {
-    PasteIntoCalculator(W, ReadPanel(), text);
+    double dilution = 1;
+    if (!ReadDilution(dilution)) return;
+    PasteIntoCalculator(W, ReadPanel(), text, dilution);
     ShowCalculatorRows();
     emit workChanged();
   }
@@ -550,6 +588,7 @@ void MainWindow::useLogDoseAxis(bool Checked) {
   KeepSetting(LogAxisSettingKey, Checked);
   // States 1 to 4 hold a fit, and the picture is that fit's.
   if (W.ViewState == 0) return;
+  Canvas.SetPixelRatio(devicePixelRatioF());
   RedrawCurve(W, ReadPanel(), Messages, Canvas, PictureOptions());
   ui->picture->setPixmap(QPixmap::fromImage(Canvas.Image()));
 }
@@ -560,9 +599,21 @@ bool MainWindow::editSheetByKey(QKeyEvent& Key) {
   const bool enter = (Key.key() == Qt::Key_Return || Key.key() == Qt::Key_Enter) && !mods.testFlag(Qt::ControlModifier);
   const bool insert = ctrl && Key.key() == Qt::Key_N;
   const bool remove = ctrl && Key.key() == Qt::Key_Y;
-  if (!enter && !insert && !remove) return false;
-  // Claimed before any shortcut sees it: Ctrl+Y would otherwise be the line editor's Redo.
+  const bool exclude = ctrl && Key.key() == Qt::Key_E;
+  const bool tab = (Key.key() == Qt::Key_Tab || Key.key() == Qt::Key_Backtab) &&
+                   !mods.testAnyFlags(Qt::ControlModifier | Qt::AltModifier);
+  const int step = Key.key() == Qt::Key_Right ? 1 : Key.key() == Qt::Key_Left ? -1 : 0;
+  const bool across = step != 0 &&
+                      !mods.testAnyFlags(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier | Qt::MetaModifier) &&
+                      AtEditorEdge(step);
+  if (!enter && !insert && !remove && !exclude && !tab && !across) return false;
+  // Claimed before any shortcut sees it: Ctrl+Y would otherwise be the line editor's Redo, Ctrl+E its move to
+  // the end of the line.
   if (Key.type() == QEvent::ShortcutOverride) return true;
+  if (tab) {
+    LeaveSheet(Key.key() == Qt::Key_Tab && !mods.testFlag(Qt::ShiftModifier));
+    return true;
+  }
 
   const QModelIndex current = ui->sheet->currentIndex();
   if (!current.isValid()) return true;
@@ -570,13 +621,39 @@ bool MainWindow::editSheetByKey(QKeyEvent& Key) {
   const int row = SheetModel::SheetRow(current);
   if (enter) {
     if (row < SheetLastRow) ui->sheet->setCurrentIndex(current.siblingAtRow(current.row() + 1));
+  } else if (across) {
+    ui->sheet->setCurrentIndex(current.siblingAtColumn(current.column() + step));
   } else if (insert) {
     if (InsertCell(W.Grid, col, row, Messages)) Cells->SheetChanged();
+  } else if (exclude) {
+    toggleRowExclusion(row);
   } else {
     DeleteCell(W.Grid, col, row);
     Cells->SheetChanged();
   }
   return true;
+}
+
+bool MainWindow::AtEditorEdge(int Step) const {
+  const QModelIndex current = ui->sheet->currentIndex();
+  const QLineEdit* editor = ui->sheet->Editor();
+  if (!editor || !current.isValid() || !current.siblingAtColumn(current.column() + Step).isValid()) return false;
+  const QString& text = editor->text();
+  if (editor->hasSelectedText()) return editor->selectedText().size() == text.size();
+  return editor->cursorPosition() == (Step > 0 ? text.size() : 0);
+}
+
+void MainWindow::LeaveSheet(bool Forward) {
+  // The window's tab order from the sheet on, past the sheet's own parts (its cell editor among them).
+  QWidget* next = ui->sheet;
+  do {
+    next = Forward ? next->nextInFocusChain() : next->previousInFocusChain();
+    const bool takesTab = next->focusPolicy() & Qt::TabFocus;
+    if (takesTab && next->isVisibleTo(this) && next->isEnabled() && !ui->sheet->isAncestorOf(next)) {
+      next->setFocus(Forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+      return;
+    }
+  } while (next != ui->sheet);
 }
 
 void MainWindow::toggleRowExclusion(int Row) {
@@ -601,6 +678,15 @@ void MainWindow::takeCellText(const QModelIndex& Cell, QLineEdit& Editor, const 
     W.CellTextBeforeEdit = std::move(text);
   }
   Cells->CellChanged(col, row);
+}
+
+bool MainWindow::ReadDilution(double& Dilution) {
+  if (W.ViewState != 2) return true;
+  if (ParseDilution(ui->dilutionEdit->text().toStdString(), Dilution)) return true;
+  Messages.ShowError(BadDilution);
+  ui->dilutionEdit->setFocus();
+  ui->dilutionEdit->selectAll();
+  return false;
 }
 
 int MainWindow::CurrentSheetRow() const {

@@ -11,6 +11,7 @@
 #include "app/qtplatform.h"
 #include "app/sheetgrid.h"
 #include "assay/calcstats.h"
+#include "assay/calctable.h"
 #include "assay/plot.h"
 #include "assay/workspace.h"
 
@@ -44,11 +45,15 @@ class MainWindow final : public QWidget {
   void workChanged();
 
  protected:
+  void showEvent(QShowEvent* Event) override;
   void closeEvent(QCloseEvent* Event) override;
   void keyPressEvent(QKeyEvent* Event) override;
   bool eventFilter(QObject* Watched, QEvent* Event) override;
 
  private:
+  // The picture follows the pixel ratio of the window's screen.
+  void followPixelRatio();
+  bool ScreenWatched = false;
   void SetUpControls();
   void ConnectControls();
   void ShowViewState();
@@ -57,6 +62,11 @@ class MainWindow final : public QWidget {
   // A plate just opened into W: its panel, and the sheet from its top.
   void ShowOpenedPlate(const PanelInputs& Inputs);
   void ShowCalculatorRows();
+  // The calculator's list as it is shown and copied.
+  CalcTable ShownCalculatorTable() const;
+  // The dilution box in the X-from-Y state (1 in the other); false, said and the box focused when it holds
+  // no number above 0.
+  bool ReadDilution(double& Dilution);
   // The statistics columns are shown: the X-from-Y list with "显示统计(&S)" checked.
   bool ShowsCalculatorStats() const;
   PlotOptions PictureOptions() const;
@@ -80,7 +90,7 @@ class MainWindow final : public QWidget {
   void showHelp();                // "帮助(&H)..."
   void showPlateView();           // "板图(&W)..." in the open button's menu, Ctrl+M
   void calculateEntry();          // "计算(&L)"
-  void showReport();              // "回归方程(&R)"
+  void showReport();              // "回归方程(&F)"
   void clearSheetOrCalculator();  // "清除(&Z)"
   void pasteClipboard();          // "粘贴(&P)"
   void showPotency();             // "相对效价(&E)..."
@@ -90,8 +100,15 @@ class MainWindow final : public QWidget {
   void useLogDoseAxis(bool Checked);
 
   // The sheet: keys typed into the grid or its editor (true when consumed: Enter moves down, Ctrl+N inserts
-  // a cell, Ctrl+Y deletes one), a press on a row number, the editor opened on a cell, its text changed.
+  // a cell, Ctrl+Y deletes one, Ctrl+E toggles the current row's exclusion, Tab and Shift+Tab leave the sheet,
+  // Left and Right at the edge of the cell's text move to the other column),
+  // a press on a row number, the editor opened on a cell, its text changed.
   bool editSheetByKey(QKeyEvent& Key);
+  // Gives the focus to the next (previous) control of the window's tab order outside the sheet.
+  void LeaveSheet(bool Forward);
+  // The arrow key of Step (1 right, -1 left) moves to the neighbouring column: the cell's text is all
+  // selected, or the cursor stands at that end of it with nothing selected, and there is such a column.
+  bool AtEditorEdge(int Step) const;
   void toggleRowExclusion(int Row);
   void rememberCellText(const QModelIndex& Cell);
   void takeCellText(const QModelIndex& Cell, QLineEdit& Editor, const QString& Text);

@@ -292,12 +292,12 @@ PlateFiles::PlateFiles(QWidget& Form, Workspace& W, MessageSink& Messages, std::
 PlateFiles::~PlateFiles() { qApp->removeEventFilter(this); }
 
 PlateFiles::Snapshot PlateFiles::Current() const {
-  return Snapshot{W.Grid, ReadPanel(), W.XFromYEntries, W.YFromXEntries};
+  return Snapshot{W.Grid, ReadPanel(), W.XFromYEntries, W.YFromXEntries, W.XFromYDilutions};
 }
 
 bool PlateFiles::SameAsSaved() const {
   return W.Grid == Saved.Grid && W.XFromYEntries == Saved.XFromY && W.YFromXEntries == Saved.YFromX &&
-         SamePanel(ReadPanel(), Saved.Inputs);
+         W.XFromYDilutions == Saved.Dilutions && SamePanel(ReadPanel(), Saved.Inputs);
 }
 
 bool PlateFiles::Unsaved() const {
@@ -343,7 +343,7 @@ bool PlateFiles::MayLeave(Leaving Why) {
   QPushButton* Yes = nullptr;
   {
     KeepFloatFlags Keep;
-    QMessageBox Box(QMessageBox::Information, Caption, What + QLatin1Char('\n') + Question, QMessageBox::NoButton,
+    QMessageBox Box(QMessageBox::Question, Caption, What + QLatin1Char('\n') + Question, QMessageBox::NoButton,
                     &Form);
     Box.setTextFormat(Qt::PlainText);
     SaveFirst = Box.addButton(QStringLiteral("先保存(&S)"), QMessageBox::AcceptRole);
@@ -433,6 +433,7 @@ bool PlateFiles::ReadAndShow(const QString& File) {
   }
   W.Grid = std::move(Shown.Grid);
   W.XFromYEntries = std::move(Shown.XFromYEntries);
+  W.XFromYDilutions = std::move(Shown.XFromYDilutions);
   W.YFromXEntries = std::move(Shown.YFromXEntries);
   W.CalcRows.clear();
   ShowOpened(Shown.Inputs);

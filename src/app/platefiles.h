@@ -125,6 +125,7 @@ class PlateFiles final : public QObject {
     Sheet Grid;
     PanelInputs Inputs;
     std::vector<std::string> XFromY, YFromX;
+    std::vector<double> Dilutions;
   };
   Snapshot Current() const;
   bool SameAsSaved() const;

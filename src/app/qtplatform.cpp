@@ -49,7 +49,7 @@ void BoxMessages::ShowInfo(const std::string& Caption, const std::string& Text) 
 }
 
 bool BoxMessages::AskYesNo(const std::string& Caption, const std::string& Text) {
-  return RunBox(Owner, QMessageBox::Information, Caption, Text, true);
+  return RunBox(Owner, QMessageBox::Question, Caption, Text, true);
 }
 
 bool DesktopHelpOpener::Open(const QString& Link) { return QDesktopServices::openUrl(QUrl(Link)); }

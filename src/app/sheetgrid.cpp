@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
 
 #include "assay/numtext.h"
 #include "canvas/imagecanvas.h"
@@ -108,7 +110,10 @@ SheetGrid::SheetGrid(QWidget* Parent) : QTableView(Parent) {
   setSelectionMode(QAbstractItemView::ContiguousSelection);
   setWordWrap(false);
   setCornerButtonEnabled(false);
-  setTabKeyNavigation(true);
+  // Tab and Shift+Tab leave the sheet for the window's next control; the arrows and Enter move in it.
+  setTabKeyNavigation(false);
+  // More rows than fit, always: the bar is there from the start, so the width of the columns is known.
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   for (QHeaderView* header : {horizontalHeader(), verticalHeader()}) {
     header->setMinimumSectionSize(0);
     header->setSectionResizeMode(QHeaderView::Fixed);
@@ -120,6 +125,13 @@ SheetGrid::SheetGrid(QWidget* Parent) : QTableView(Parent) {
   horizontalHeader()->setFixedHeight(18);
   verticalHeader()->setDefaultSectionSize(18);
   verticalHeader()->setFixedWidth(60);
+}
+
+int SheetGrid::WidthForColumns() const {
+  int columns = 0;
+  for (int c = 0; c < horizontalHeader()->count(); ++c) columns += horizontalHeader()->sectionSize(c);
+  return 2 * frameWidth() + verticalHeader()->width() + columns +
+         style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
 }
 
 QLineEdit* SheetGrid::Editor() const { return qobject_cast<QLineEdit*>(indexWidget(currentIndex())); }

@@ -81,6 +81,8 @@ class SheetGrid final : public QTableView {
   Q_OBJECT
  public:
   explicit SheetGrid(QWidget* Parent = nullptr);
+  // The width that holds the row numbers, the columns and the scroll bar exactly (with a model set).
+  int WidthForColumns() const;
   // The cell editor of the current cell, or null when none is open.
   QLineEdit* Editor() const;
   void OpenEditor();

@@ -20,7 +20,7 @@ CalcStatColumns NoResultColumns(unsigned ExtraFlags) {
 }  // namespace
 
 CalcStatColumns CalculatorStats(const Workspace& W, const PanelInputs& Inputs, const CurveStats& Stats,
-                                const std::string& Text, unsigned ExtraFlags) {
+                                const std::string& Text, double Dilution, unsigned ExtraFlags) {
   double Response, Background;
   if (!ParseNumber(TrimControl(Text), Response) || !BackgroundValue(Inputs, Background)) return NoResultColumns(ExtraFlags);
   Response -= Background;
@@ -28,7 +28,7 @@ CalcStatColumns CalculatorStats(const Workspace& W, const PanelInputs& Inputs, c
 
   UnknownStat Unknown;
   try {
-    Unknown = EstimateConcentration(W, Inputs.XTransform, Stats, StatOptions{}, {Response});
+    Unknown = EstimateConcentration(W, Inputs.XTransform, Stats, StatOptions{}, {Response}, Dilution);
   } catch (const ArithmeticFault&) {
     ClearArithmeticFlags();
     return NoResultColumns(ExtraFlags);
@@ -41,8 +41,9 @@ CalcStatColumns CalculatorStats(const Workspace& W, const PanelInputs& Inputs, c
   for (std::size_t I = 0; I < Unknown.Roots.size(); ++I) {
     const RootStat& Root = Unknown.Roots[I];
     if (I > 0) Columns.Interval += RootSeparator;
-    Columns.Interval +=
-        Root.Reason.empty() ? IntervalText(Root.PiLo, Root.PiHi) : ReasonTextChinese(Root.Reason);
+    // A fault says nothing the user can act on: its interval shows as undefined, its ends being NaN.
+    const bool Worded = !Root.Reason.empty() && Root.Reason != StatReason::Fault;
+    Columns.Interval += Worded ? ReasonTextChinese(Root.Reason) : IntervalText(Root.PiLo, Root.PiHi);
   }
   return Columns;
 }
@@ -58,18 +59,9 @@ std::vector<CalcStatColumns> CalculatorStatsRows(const Workspace& W, const Panel
   if (W.ViewState != 2) return Rows;
   Rows.reserve(W.CalcRows.size());
   for (std::size_t I = 0; I < W.CalcRows.size(); ++I)
-    Rows.push_back(CalculatorStats(W, Inputs, Stats, W.CalcRows[I].Input, I < ExtraFlags.size() ? ExtraFlags[I] : 0));
+    Rows.push_back(CalculatorStats(W, Inputs, Stats, W.CalcRows[I].Input, W.CalcRows[I].Dilution,
+                                   I < ExtraFlags.size() ? ExtraFlags[I] : 0));
   return Rows;
-}
-
-std::string CalculatorStatsCopyText(const std::string& Caption0, const std::string& Caption1,
-                                    const std::vector<CalcRow>& Rows, const std::vector<CalcStatColumns>& Stats) {
-  std::string Text = Caption0 + "\t" + Caption1 + "\t" + PredictionIntervalCaption + "\t" + FlagsCaption + "\r\n";
-  for (std::size_t I = 0; I < Rows.size(); ++I) {
-    const CalcStatColumns Columns = I < Stats.size() ? Stats[I] : CalcStatColumns{};
-    Text += Rows[I].Input + "\t" + Rows[I].Result + "\t" + Columns.Interval + "\t" + Columns.Flags + "\r\n";
-  }
-  return Text;
 }
 
 }  // namespace quorvel

@@ -22,22 +22,19 @@ struct CalcStatColumns {
 
 // One entry in the X-from-Y state against the curve statistics Stats (ComputeCurveStats of W's fit with
 // the X transform of Inputs): the text parsed and the background and Y transform applied as the calculator
-// applies them, then its concentration estimated from that one response. An entry that is not a number, or
-// whose transform is undefined, has no result. ExtraFlags (the outlier tests' flags of the entry's well and of
-// the plate) join the entry's own.
+// applies them, then its concentration estimated from that one response, the interval multiplied by
+// Dilution. An entry that is not a number, or whose transform is undefined, has no result. An interval that
+// faulted is undefined ("------"); the flags say where the response lies. ExtraFlags (the outlier tests' flags
+// of the entry's well and of the plate) join the entry's own.
 CalcStatColumns CalculatorStats(const Workspace& W, const PanelInputs& Inputs, const CurveStats& Stats,
-                                const std::string& Text, unsigned ExtraFlags = 0);
+                                const std::string& Text, double Dilution = 1, unsigned ExtraFlags = 0);
 
-// The columns of every row of W.CalcRows (in the X-from-Y state; empty in any other), the curve's
-// statistics computed once.
+// The columns of every row of W.CalcRows (in the X-from-Y state; empty in any other), each with its
+// dilution, the curve's statistics computed once.
 std::vector<CalcStatColumns> CalculatorStatsRows(const Workspace& W, const PanelInputs& Inputs);
 // The same against Stats (the statistics of W's fit as the report has them, its anchors known) with each
 // row's ExtraFlags (none where the list is shorter).
 std::vector<CalcStatColumns> CalculatorStatsRows(const Workspace& W, const PanelInputs& Inputs, const CurveStats& Stats,
                                                  const std::vector<unsigned>& ExtraFlags);
-
-// The calculator's copy text with the two columns: the four captions, then one line per row.
-std::string CalculatorStatsCopyText(const std::string& Caption0, const std::string& Caption1,
-                                    const std::vector<CalcRow>& Rows, const std::vector<CalcStatColumns>& Stats);
 
 }  // namespace quorvel

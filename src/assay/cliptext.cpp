@@ -55,13 +55,6 @@ std::string SheetCopyText(const Sheet& Grid) {
   return Text;
 }
 
-std::string CalculatorCopyText(const std::string& Caption0, const std::string& Caption1,
-                               const std::vector<CalcRow>& Rows) {
-  std::string Text = Caption0 + "\t" + Caption1 + "\r\n";
-  for (const CalcRow& Row : Rows) Text += Row.Input + "\t" + Row.Result + "\r\n";
-  return Text;
-}
-
 std::string WithCrLf(std::string_view Text) {
   std::string Result;
   Result.reserve(Text.size() + Text.size() / 16);
@@ -114,9 +107,9 @@ bool PasteIntoSheet(Sheet& Grid, int CurrentRow, std::string_view Text, MessageS
   return true;
 }
 
-void PasteIntoCalculator(Workspace& W, const PanelInputs& Inputs, std::string_view Text) {
+void PasteIntoCalculator(Workspace& W, const PanelInputs& Inputs, std::string_view Text, double Dilution) {
   // Line breaks are separators like blanks and tabs, so the lines' tokens are the whole text's.
-  CalculateLine(W, Inputs, Text);
+  CalculateLine(W, Inputs, Text, Dilution);
 }
 
 }  // namespace quorvel

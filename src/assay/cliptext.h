@@ -15,9 +15,6 @@ std::vector<std::string> SplitClipboardLines(std::string_view Text);
 
 // "x\ty\r\n" and one line per row 1..LastUsedRow.
 std::string SheetCopyText(const Sheet& Grid);
-// The two column captions, then one line per row.
-std::string CalculatorCopyText(const std::string& Caption0, const std::string& Caption1,
-                               const std::vector<CalcRow>& Rows);
 // LF line breaks (as a text editor gives them) as CR LF.
 std::string WithCrLf(std::string_view Text);
 
@@ -26,7 +23,8 @@ std::string WithCrLf(std::string_view Text);
 // Exclusion marks move with their rows; the pasted rows come unmarked.
 bool PasteIntoSheet(Sheet& Grid, int CurrentRow, std::string_view Text, MessageSink& Messages);
 
-// Pastes Text into the calculator of the current state (each token stored and computed).
-void PasteIntoCalculator(Workspace& W, const PanelInputs& Inputs, std::string_view Text);
+// Pastes Text into the calculator of the current state (each token stored and computed; in the X-from-Y
+// state with Dilution).
+void PasteIntoCalculator(Workspace& W, const PanelInputs& Inputs, std::string_view Text, double Dilution = 1);
 
 }  // namespace quorvel

@@ -190,13 +190,16 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture, c
     // Powers are labelled every Stride decades, so that neighbouring labels keep apart.
     int WidestPower = 0;
     for (int K = D.Lo; K <= D.Hi; ++K) WidestPower = std::max(WidestPower, Picture.TextWidth(DecadeLabel(1, K)));
+    // The lowest Y label ends at Left - 4, level with the X labels: the first X label starts LabelGap further
+    // right, and the spacing of the labels leaves room for that shift.
+    const int FirstLabelX = Left - 4 + LabelGap;
     int Stride = 1;
-    while (Stride < D.Hi - D.Lo && Stride * DecadeWidth < WidestPower + LabelGap) ++Stride;
+    while (Stride < D.Hi - D.Lo && Stride * DecadeWidth < WidestPower + 2 * LabelGap) ++Stride;
     // Within a single decade 2 and 5 are labelled too, when their labels fit between the others.
     int WidestFine = 0;
     for (int M : {2, 5}) WidestFine = std::max(WidestFine, Picture.TextWidth(DecadeLabel(M, D.Lo)));
-    const bool LabelFine =
-        D.Hi - D.Lo < 2 && std::log10(2.0) * DecadeWidth >= std::max(WidestPower, WidestFine) + LabelGap;
+    const bool LabelFine = D.Hi - D.Lo < 2 &&
+                           std::log10(2.0) * DecadeWidth >= std::max(WidestPower, WidestFine) + 2 * LabelGap;
     const bool FineGrid = DecadeWidth >= FineGridDecadeWidth;
     for (int K = D.Lo; K <= D.Hi; ++K) {
       for (int M : {1, 2, 5}) {
@@ -205,7 +208,8 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture, c
         if (M == 1 ? (K - D.Lo) % Stride == 0 : LabelFine) {
           const std::string Label = DecadeLabel(M, K);
           // The last label stays inside the picture.
-          Picture.TextOut(std::min(Px - 4, Picture.Width() - Picture.TextWidth(Label)), Bottom, Label);
+          const int X = std::min(Px - 4, Picture.Width() - Picture.TextWidth(Label));
+          Picture.TextOut(std::max(X, FirstLabelX), Bottom, Label);
         }
         Picture.MoveTo(Px, Top + 1);
         if (Px != Left && Px != Right) Picture.LineTo(Px, Bottom - 1);

@@ -79,9 +79,11 @@ std::string LevelBlock(const CurveStats& Stats, const StatOptions& Options) {
             (L.Wells >= 2 ? FormatFixed(L.Cv, 7, 2) : std::string(7, ' ')) + FormatFixed(L.BackCalculated, 12, 4) +
             FormatFixed(L.Recovery, 11, 2) + "  " + Verdict + ReportLineBreak;
   }
-  Text += std::string(Stats.HasAnchors ? "* 最低和最高的判定水平 (非零, 不是锚点)" : "* 最低和最高的非零水平") +
-          ". 合格: |回收率 - 100| <= " + FormatCompact(Options.InnerRecovery) +
-          " 且 CV <= " + FormatCompact(Options.InnerCv) + " (* " + FormatCompact(Options.EdgeRecovery) + ", " +
+  // Two lines, so the note stays within the report's width.
+  Text += std::string(Stats.HasAnchors ? "* 最低和最高的判定水平 (非零, 不是锚点)." : "* 最低和最高的非零水平.") +
+          ReportLineBreak;
+  Text += "合格: |回收率 - 100| <= " + FormatCompact(Options.InnerRecovery) + " 且 CV <= " +
+          FormatCompact(Options.InnerCv) + " (* " + FormatCompact(Options.EdgeRecovery) + ", " +
           FormatCompact(Options.EdgeCv) + ")" + ReportLineBreak;
   return Text;
 }

@@ -55,6 +55,7 @@ struct TSplineCoeffs {
 struct CalcRow {
   std::string Input;
   std::string Result;
+  double Dilution = 1;  // X from Y: the factor the concentration was multiplied by
   friend bool operator==(const CalcRow&, const CalcRow&) = default;
 };
 
@@ -79,6 +80,8 @@ struct Workspace {
 
   // The calculator: stored entries of each direction and the rows the list shows now.
   std::vector<std::string> XFromYEntries, YFromXEntries;
+  // The dilution of each X-from-Y entry, by index; an entry beyond its end has none (1).
+  std::vector<double> XFromYDilutions;
   std::vector<CalcRow> CalcRows;
 
   ModelCatalogue Catalogue;

@@ -10,8 +10,12 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QPoint>
+#include <QRect>
 #include <QString>
+
+class QPainter;
 
 #include "assay/platform.h"
 
@@ -42,13 +46,20 @@ QFont PictureFont();
 // between drawings. Text is black on an opaque white box; a line of width 1 leaves out its last pixel
 // (wider lines have round ends). One canvas is used by one thread at a time; separate canvases may be
 // drawn on concurrently.
+//
+// Coordinates are the picture's own pixels. With a pixel ratio above 1 (a scaled screen) the image has that
+// many device pixels to each of them and carries the ratio: the same drawing in finer pixels, each of its
+// pixels a block of device pixels, text laid out as at ratio 1 and drawn in the finer pixels.
 class ImageCanvas final : public Canvas {
  public:
-  ImageCanvas(int Width, int Height, const QFont& Font);
+  ImageCanvas(int Width, int Height, const QFont& Font, double PixelRatio = 1);
   const QImage& Image() const { return Picture; }
+  double PixelRatio() const { return Ratio; }
+  // A fresh white image of the same size in the picture's pixels for the ratio, when it differs.
+  void SetPixelRatio(double PixelRatio);
 
-  int Width() const override { return Picture.width(); }
-  int Height() const override { return Picture.height(); }
+  int Width() const override { return PictureWidth; }
+  int Height() const override { return PictureHeight; }
   void SetPen(PenStyle Style, int PenWidth, Rgb Colour) override;
   void SetBrush(Rgb Colour) override;
   void SetBold(bool Bold) override;
@@ -61,7 +72,17 @@ class ImageCanvas final : public Canvas {
   void TextOutVertical(int X, int Y, const std::string& Text) override;
 
  private:
+  // A painter on the picture; beyond ratio 1 it strokes pens of odd width half a pixel down and right, so a
+  // stroke covers the device pixels of the picture's pixels it covers at ratio 1.
+  void BeginStroke(QPainter& P, int Width) const;
+  QPen StrokePen(int Width) const;
+  // The device pixels of the picture's pixel At.
+  QRect DeviceBlock(QPoint At) const;
+
+  int PictureWidth, PictureHeight;
+  double Ratio = 1;
   QImage Picture;
+  QImage Measure;  // text is measured at ratio 1, so the layout is the same at every ratio
   PenStyle Style = PenStyle::Solid;
   int PenWidth = 1;
   QColor PenColour = Qt::black;

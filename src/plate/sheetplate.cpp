@@ -104,6 +104,7 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
           Keep.Hidden.push_back(Well);
         } else {
           Out.XFromYEntries.push_back(WindowNumberText(Well.ResponseText));
+          Out.XFromYDilutions.push_back(Well.Dilution);
           Keep.Unknowns.push_back(Well);
         }
         break;
@@ -201,6 +202,8 @@ bool WindowToPlate(const Workspace& W, const PlateKeep& Keep, const std::string&
       continue;
     }
     PlateWell Well = NewWell(WellKind::Unknown, EntryWells[I]);
+    // The entry's own dilution; an entry stored without one keeps the kept well's.
+    if (I < W.XFromYDilutions.size()) Well.Dilution = W.XFromYDilutions[I];
     Well.HasDose = false;
     Well.DoseText.clear();
     Well.HasResponse = true;

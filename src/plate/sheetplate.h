@@ -40,6 +40,7 @@ struct PlateKeep {
 struct WindowPlate {
   Sheet Grid;
   std::vector<std::string> XFromYEntries, YFromXEntries;
+  std::vector<double> XFromYDilutions;  // each unknown's dilution, beside its entry
   PanelInputs Inputs;
   PlateKeep Keep;
 };
@@ -61,9 +62,9 @@ std::vector<const PlateWell*> KeptStandardsOfRows(const Sheet& Grid, const Plate
 std::vector<const PlateWell*> KeptUnknownsOfEntries(const std::vector<std::string>& Entries, const PlateKeep& Keep);
 
 // The window's plate: every sheet row with content as a standard (empty rows left out), every calculator
-// entry as an unknown (X from Y) or a dose to predict (Y from X), the kept hidden wells. Stem names an unnamed
-// plate. False with the reason (the row and column, as the fit names them) when a sheet cell of a used row is
-// not a number. Entries that are not numbers are left out and listed in Skipped.
+// entry as an unknown (X from Y, with its dilution) or a dose to predict (Y from X), the kept hidden wells.
+// Stem names an unnamed plate. False with the reason (the row and column, as the fit names them) when a sheet
+// cell of a used row is not a number. Entries that are not numbers are left out and listed in Skipped.
 bool WindowToPlate(const Workspace& W, const PlateKeep& Keep, const std::string& Stem, Plate& Out,
                    std::string& Problem, std::vector<std::string>& Skipped);
 

@@ -257,8 +257,11 @@ class LayoutAnswerer {
       Dialog.reject();
       return;
     }
-    Dialog.setDirectory(QFileInfo(Layout).absolutePath());
-    Dialog.selectFile(QFileInfo(Layout).fileName());
+    // Typed whole into the name field, as a user may: the dialog learns of a folder's files in a thread of
+    // its own, and a name it has not seen yet would be refused.
+    auto* name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) qFatal("the file dialog has no name field");
+    name->setText(QFileInfo(Layout).absoluteFilePath());
     QMetaObject::invokeMethod(&Dialog, "accept");
   }};
 };

@@ -1,10 +1,13 @@
 // The picture's canvas over a QImage: where each primitive puts its pixels.
 #include <cfenv>
+#include <functional>
 
 #include <QtTest>
 
 #include "app/qtplatform.h"
+#include "assay/plot.h"
 #include "formdriver.h"
+#include "support/fitted.h"
 #include "support/pictures.h"
 
 using namespace quorvel;
@@ -31,6 +34,31 @@ QRect Extent(const QImage& Image, QRgb Colour) {
   return box;
 }
 
+// Image with every pixel made a Ratio x Ratio block: the drawing at ratio 1 as a screen of that ratio would
+// enlarge it.
+QImage Enlarged(const QImage& Image, int Ratio) {
+  QImage big = Image.scaled(Image.size() * Ratio, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+  big.setDevicePixelRatio(Ratio);
+  return big;
+}
+
+// Whether every pixel of Fine (at ratio 2) that is not white lies within Margin pixels of Coarse (at ratio
+// 1) that are not white: the same drawing, in finer pixels.
+bool WithinTheDrawingOf(const QImage& Fine, const QImage& Coarse, int Margin) {
+  for (int y = 0; y < Fine.height(); ++y)
+    for (int x = 0; x < Fine.width(); ++x) {
+      if (Fine.pixel(x, y) == WhiteRgb) continue;
+      const QRect near = QRect(x / 2 - Margin, y / 2 - Margin, 2 * Margin + 1, 2 * Margin + 1) & Coarse.rect();
+      bool found = false;
+      for (int v = near.top(); v <= near.bottom() && !found; ++v)
+        for (int u = near.left(); u <= near.right() && !found; ++u) found = Coarse.pixel(u, v) != WhiteRgb;
+      if (!found) return false;
+    }
+  return true;
+}
+
+using Drawing = std::function<void(ImageCanvas&)>;
+
 void PaintAll(ImageCanvas& Canvas, Rgb Colour) {
   Canvas.SetPen(PenStyle::Clear, 1, Colour);
   Canvas.SetBrush(Colour);
@@ -38,6 +66,8 @@ void PaintAll(ImageCanvas& Canvas, Rgb Colour) {
 }
 
 }  // namespace
+
+Q_DECLARE_METATYPE(Drawing)
 
 class CanvasTest : public QObject {
   Q_OBJECT
@@ -175,6 +205,98 @@ class CanvasTest : public QObject {
     QCOMPARE(CountOf(image, RedRgb, QRect(QPoint(26, 0), QPoint(99, 199))), 74 * 200);
     QCOMPARE(CountOf(image, RedRgb, QRect(0, 0, 1, 200)), 200);
     QCOMPARE(CountOf(image, RedRgb, QRect(QPoint(1, 150), QPoint(25, 199))), 25 * 50);
+  }
+
+  void pictureAtRatioTwoHasTheSameSizeInFinerPixels() {
+    ImageCanvas canvas(429, 405, CanvasFont(12), 2);
+    QCOMPARE(canvas.Width(), 429);
+    QCOMPARE(canvas.Height(), 405);
+    QCOMPARE(canvas.Image().size(), QSize(858, 810));
+    QCOMPARE(canvas.Image().devicePixelRatio(), 2.0);
+    QCOMPARE(canvas.Image().format(), QImage::Format_RGB32);
+    QCOMPARE(CountOf(canvas.Image(), WhiteRgb), 858 * 810);
+    canvas.SetPixelRatio(1);
+    QCOMPARE(canvas.Image().size(), QSize(429, 405));
+    QCOMPARE(canvas.Image().devicePixelRatio(), 1.0);
+  }
+
+  // Rectangles and the axis-parallel lines of frame, ticks and grid: each pixel at ratio 1 becomes exactly
+  // its 2 x 2 block.
+  void straightShapesAtRatioTwoAreTheBlocksOfRatioOne_data() {
+    QTest::addColumn<Drawing>("draw");
+    QTest::newRow("framed rectangle") << Drawing([](ImageCanvas& C) {
+      C.SetPen(PenStyle::Solid, 1, Black);
+      C.SetBrush(Red);
+      C.Rectangle(2, 3, 15, 12);
+    });
+    QTest::newRow("solid lines leaving out their last pixel") << Drawing([](ImageCanvas& C) {
+      C.SetPen(PenStyle::Solid, 1, Black);
+      C.MoveTo(1, 1);
+      C.LineTo(16, 1);
+      C.LineTo(16, 14);
+      C.MoveTo(3, 17);
+      C.LineTo(3, 4);
+    });
+    QTest::newRow("dotted grid lines") << Drawing([](ImageCanvas& C) {
+      C.SetPen(PenStyle::Dot, 1, Black);
+      C.MoveTo(0, 5);
+      C.LineTo(19, 5);
+      C.MoveTo(7, 1);
+      C.LineTo(7, 18);
+    });
+    QTest::newRow("clear pen") << Drawing([](ImageCanvas& C) {
+      C.SetPen(PenStyle::Clear, 1, Black);
+      C.SetBrush(Red);
+      C.Rectangle(4, 4, 9, 9);
+      C.MoveTo(0, 0);
+      C.LineTo(19, 0);
+    });
+  }
+  void straightShapesAtRatioTwoAreTheBlocksOfRatioOne() {
+    QFETCH(Drawing, draw);
+    ImageCanvas one(20, 20, CanvasFont(12));
+    ImageCanvas two(20, 20, CanvasFont(12), 2);
+    draw(one);
+    draw(two);
+    QVERIFY(CountOf(one.Image(), WhiteRgb) < 400);
+    QCOMPARE(two.Image(), Enlarged(one.Image(), 2));
+  }
+
+  // Discs, the curve's wide line and text keep their place and size and gain the finer pixels.
+  void roundShapesAndTextAtRatioTwoAreFinerNotEnlarged() {
+    ImageCanvas one(60, 40, CanvasFont(12));
+    ImageCanvas two(60, 40, CanvasFont(12), 2);
+    for (ImageCanvas* c : {&one, &two}) {
+      c->SetPen(PenStyle::Solid, 1, Red);
+      c->SetBrush(Red);
+      c->Ellipse(4, 4, 16, 16);
+      c->SetPen(PenStyle::Solid, 2, Red);
+      c->MoveTo(20, 30);
+      c->LineTo(55, 5);
+      c->TextOut(20, 22, "0.5 值");
+    }
+    QCOMPARE(two.TextWidth("0.5 值"), one.TextWidth("0.5 值"));
+    QCOMPARE(Extent(two.Image().copy(0, 0, 36, 36), RedRgb), QRect(8, 8, 24, 24));  // the disc alone
+    QCOMPARE(two.Image().pixel(20, 20), RedRgb);
+    QCOMPARE(two.Image().pixel(8, 8), WhiteRgb);
+    QVERIFY(WithinTheDrawingOf(two.Image(), one.Image(), 1));
+    QVERIFY(two.Image() != Enlarged(one.Image(), 2));
+  }
+
+  void curveAtRatioTwoIsTheSameDrawingInFinerPixels() {
+    Workspace w;
+    testing::SetStandards(w, {{0, 0.1}, {1, 0.3}, {2, 0.5}, {4, 0.9}, {8, 1.7}});
+    testing::SetFit(w, 0, {0.1, 0.2});
+    for (const bool logAxis : {false, true}) {
+      ImageCanvas one(429, 405, PictureFont());
+      ImageCanvas two(429, 405, PictureFont(), 2);
+      DrawCurve(w, PanelInputs{}, one, PlotOptions{logAxis});
+      DrawCurve(w, PanelInputs{}, two, PlotOptions{logAxis});
+      QVERIFY(WithinTheDrawingOf(two.Image(), one.Image(), 1));
+      // As much red in four times the pixels: discs and curve, not a thinner or thicker copy.
+      const double red = CountOf(two.Image(), RedRgb) / (4.0 * CountOf(one.Image(), RedRgb));
+      QVERIFY2(red > 0.85 && red < 1.15, qPrintable(QString::number(red)));
+    }
   }
 
   void drawingKeepsTheCommandsArithmeticFlags() {

@@ -64,7 +64,9 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("geometry");
     QTest::newRow("commandPanel") << "commandPanel" << QRect(2, 8, 188, 441);
+    // Under the view panel, the strip down to the command panel's edge holds the potency button.
     QTest::newRow("viewPanel") << "viewPanel" << QRect(190, 8, 433, 409);
+    QTest::newRow("potencyButton") << "potencyButton" << QRect(502, 424, 121, 25);
     QTest::newRow("modelList") << "modelList" << QRect(8, 24, 169, 21);
     QTest::newRow("generalFormCheck") << "generalFormCheck" << QRect(8, 56, 169, 17);
     QTest::newRow("constTermCheck") << "constTermCheck" << QRect(8, 80, 129, 17);
@@ -78,16 +80,21 @@ class MainWindowTest : public QObject {
     QTest::newRow("reportButton") << "reportButton" << QRect(8, 264, 169, 25);
     QTest::newRow("xFromYButton") << "xFromYButton" << QRect(8, 296, 81, 25);
     QTest::newRow("yFromXButton") << "yFromXButton" << QRect(96, 296, 81, 25);
-    QTest::newRow("copyButton") << "copyButton" << QRect(8, 344, 81, 25);
-    QTest::newRow("pasteButton") << "pasteButton" << QRect(96, 344, 81, 25);
-    QTest::newRow("quitButton") << "quitButton" << QRect(8, 376, 97, 25);
-    QTest::newRow("helpButton") << "helpButton" << QRect(112, 376, 65, 25);
-    // viewPanel's client area starts inside its 2-pixel border.
-    QTest::newRow("sheet") << "sheet" << QRect(10, 10, 290, 393);
+    // The statistics box keeps the calculator buttons' 7-pixel gap; the rows below it move down to make room.
+    QTest::newRow("statsCheck") << "statsCheck" << QRect(8, 328, 169, 17);
+    QTest::newRow("copyButton") << "copyButton" << QRect(8, 352, 81, 25);
+    QTest::newRow("pasteButton") << "pasteButton" << QRect(96, 352, 81, 25);
+    QTest::newRow("quitButton") << "quitButton" << QRect(8, 384, 97, 25);
+    QTest::newRow("helpButton") << "helpButton" << QRect(112, 384, 65, 25);
+    // viewPanel's client area starts inside its 2-pixel border. The sheet is as wide as its row numbers, its
+    // two columns (60 + 100 + 100), its frame (2) and the scroll bar (14), so no strip is left between them.
+    QTest::newRow("sheet") << "sheet" << QRect(10, 10, 276, 393);
     QTest::newRow("picture") << "picture" << QRect(2, 2, 429, 405);
     QTest::newRow("reportText") << "reportText" << QRect(2, 2, 429, 405);
     QTest::newRow("calculatorInput") << "calculatorInput" << QRect(42, 10, 121, 21);
     QTest::newRow("calculateButton") << "calculateButton" << QRect(170, 10, 75, 25);
+    QTest::newRow("dilutionLabel") << "dilutionLabel" << QRect(250, 14, 24, 16);
+    QTest::newRow("dilutionEdit") << "dilutionEdit" << QRect(276, 10, 42, 21);
     QTest::newRow("clearButton") << "clearButton" << QRect(322, 10, 75, 25);
     QTest::newRow("calculatorList") << "calculatorList" << QRect(10, 42, 417, 361);
   }
@@ -113,9 +120,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(Control<QLineEdit>(f.Form, "xTitleEdit").text(), QStringLiteral("X 值"));
     QCOMPARE(Control<QLineEdit>(f.Form, "yTitleEdit").text(), QStringLiteral("Y 值"));
     QCOMPARE(text("fitButton"), QStringLiteral("回归/拟合(&R)"));
-    QCOMPARE(text("reportButton"), QStringLiteral("回归方程(&R)"));
-    QCOMPARE(text("xFromYButton"), QStringLiteral("由Y计算X"));
-    QCOMPARE(text("yFromXButton"), QStringLiteral("由X计算Y"));
+    QCOMPARE(text("reportButton"), QStringLiteral("回归方程(&F)"));
+    QCOMPARE(text("xFromYButton"), QStringLiteral("由Y计算X(&U)"));
+    QCOMPARE(text("yFromXButton"), QStringLiteral("由X计算Y(&I)"));
     QCOMPARE(text("copyButton"), QStringLiteral("复制(&C)"));
     QCOMPARE(text("pasteButton"), QStringLiteral("粘贴(&P)"));
     QCOMPARE(text("quitButton"), QStringLiteral("退出(&Q)"));
@@ -268,14 +275,65 @@ class MainWindowTest : public QObject {
     QCOMPARE(f.W().Settings.LowerAsymptoteMargin, 0.05);
   }
 
-  void altRClicksTheFitButtonNotTheReportButton() {
+  void everyMnemonicOfTheWindowIsItsOwn() {
+    ShownForm f;
+    QMap<QChar, QString> owner;
+    const auto take = [&owner](const QString& Text) {
+      const qsizetype at = Text.indexOf('&');
+      if (at < 0 || at + 1 >= Text.size()) return;
+      const QChar key = Text.at(at + 1).toUpper();
+      QVERIFY2(!owner.contains(key), qPrintable(owner.value(key) + " / " + Text));
+      owner.insert(key, Text);
+    };
+    for (const QAbstractButton* b : f.Form.findChildren<QAbstractButton*>()) take(b->text());
+    for (const QLabel* l : f.Form.findChildren<QLabel*>()) take(l->text());
+    QVERIFY(owner.contains('F') && owner.contains('U') && owner.contains('I'));
+  }
+
+  void mnemonicsFitConvertAndReport() {
     ShownForm f;
     f.TypeStandards({{"0", "0.1"}, {"1", "0.3"}, {"2", "0.5"}});
     QTest::keyClick(f.Grid().Editor(), Qt::Key_R, Qt::AltModifier);
     QTRY_COMPARE(f.W().ViewState, 1);
+    QTest::keyClick(&f.Form, Qt::Key_U, Qt::AltModifier);
+    QTRY_COMPARE(f.W().ViewState, 2);
+    QVERIFY(Control<QLineEdit>(f.Form, "calculatorInput").hasFocus());
+    QTest::keyClick(&f.Form, Qt::Key_I, Qt::AltModifier);
+    QTRY_COMPARE(f.W().ViewState, 3);
+    QTest::keyClick(&f.Form, Qt::Key_F, Qt::AltModifier);
+    QTRY_COMPARE(f.W().ViewState, 4);
+    // Alt+R goes back to the curve, then to the sheet.
+    QTest::keyClick(&f.Form, Qt::Key_R, Qt::AltModifier);
+    QTRY_COMPARE(f.W().ViewState, 1);
     QTest::keyClick(&f.Form, Qt::Key_R, Qt::AltModifier);
     QTRY_COMPARE(f.W().ViewState, 0);
-    QCOMPARE(f.Button("reportButton").text(), QStringLiteral("回归方程(&R)"));
+  }
+
+  // What is typed right after a message box or the help window reaches the control that had the focus.
+  void typingAfterAMessageOrTheHelpWindowReachesTheWindow() {
+    GuideBesideProgram guide("<html><body><p>Guide</p></body></html>");
+    ShownForm f;
+    f.TypeCell(2, 127, "end");
+    QLineEdit* editor = f.EditCell(2, 2);
+    {
+      BoxAnswerer boxes;
+      QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);  // refused: row 127 would be pushed out
+      QCOMPARE(boxes.Seen.size(), 1);
+    }
+    QTRY_COMPARE(QApplication::activeWindow(), &f.Form);
+    QTRY_COMPARE(QApplication::focusWidget(), f.Grid().Editor());
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    QCOMPARE(f.Cell(2, 2), QStringLiteral("5"));
+
+    f.Button("helpButton").click();
+    auto* help = f.Form.findChild<HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(help));
+    help->close();
+    QTRY_COMPARE(QApplication::activeWindow(), &f.Form);
+    QTRY_COMPARE(QApplication::focusWidget(), f.Grid().Editor());
+    QTest::keyClicks(QApplication::focusWidget(), "7");
+    QCOMPARE(f.Cell(2, 2), QStringLiteral("57"));
   }
 
   void helpShowsTheGuideInItsOwnWindowAndFollowsItsLinks() {
@@ -379,7 +437,7 @@ class MainWindowTest : public QObject {
       QCOMPARE(boxes.Seen[0].Title, QStringLiteral("退出"));
       // The typed cell was never saved: the question offers to save first.
       QCOMPARE(boxes.Seen[0].Text, QStringLiteral("数据表中的内容尚未保存.\n您确定您真的要退出Quorvel计算程序吗?"));
-      QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Information);
+      QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Question);
       QCOMPARE(boxes.Seen[0].Buttons,
                (QStringList{QStringLiteral("先保存(&S)"), QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
       QCOMPARE(boxes.Seen[0].DefaultButton, QStringLiteral("先保存(&S)"));
@@ -442,10 +500,10 @@ class MainWindowTest : public QObject {
     QCOMPARE(edit.selectedText(), QStringLiteral("0.05 OD 本底"));
   }
 
-  void quitButtonTextHasTheHighlightColour() {
+  void quitButtonTextIsDrawnLikeTheOthers() {
     ShownForm f;
-    const QPalette palette = f.Button("quitButton").palette();
-    QCOMPARE(palette.color(QPalette::ButtonText), palette.color(QPalette::Highlight));
+    QCOMPARE(f.Button("quitButton").palette().color(QPalette::ButtonText),
+             f.Button("helpButton").palette().color(QPalette::ButtonText));
   }
 };
 

@@ -139,19 +139,21 @@ class OptionsTest : public QObject {
     QLineEdit& input = Control<QLineEdit>(f.Form, "calculatorInput");
     input.setText(QStringLiteral("0.5 1.5 abc"));
     f.Button("calculateButton").click();
-    QCOMPARE(Header(List(f)), (QStringList{"Y值", "X值"}));
-    f.Button("copyButton").click();
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Y值\tX值\r\n0.5\t2.472637\r\n1.5\t7.447761\r\nabc\t------\r\n"));
-
-    Check(f, "statsCheck").click();  // the shown list follows at once
-    QCOMPARE(Header(List(f)), (QStringList{"Y值", "X值", "95%预测区间", "标记"}));
-    QCOMPARE(Row(List(f), 0), (QStringList{"0.5", "2.472637", "2.254152 ~ 2.712299", ""}));
-    QCOMPARE(Row(List(f), 1), (QStringList{"1.5", "7.447761", "7.088676 ~ 7.825037", "高于定量上限"}));
-    QCOMPARE(Row(List(f), 2), (QStringList{"abc", "------", "------", "无结果"}));
+    QCOMPARE(Header(List(f)), (QStringList{"Y值", "X值", "稀释倍数"}));
     f.Button("copyButton").click();
     QCOMPARE(QApplication::clipboard()->text(),
-             QStringLiteral("Y值\tX值\t95%预测区间\t标记\r\n0.5\t2.472637\t2.254152 ~ 2.712299\t\r\n"
-                            "1.5\t7.447761\t7.088676 ~ 7.825037\t高于定量上限\r\nabc\t------\t------\t无结果\r\n"));
+             QStringLiteral("Y值\tX值\t稀释倍数\r\n0.5\t2.472637\t1\r\n1.5\t7.447761\t1\r\nabc\t------\t1\r\n"));
+
+    Check(f, "statsCheck").click();  // the shown list follows at once
+    QCOMPARE(Header(List(f)), (QStringList{"Y值", "X值", "95%预测区间", "标记", "稀释倍数"}));
+    QCOMPARE(Row(List(f), 0), (QStringList{"0.5", "2.472637", "2.254152 ~ 2.712299", "", "1"}));
+    QCOMPARE(Row(List(f), 1), (QStringList{"1.5", "7.447761", "7.088676 ~ 7.825037", "高于定量上限", "1"}));
+    QCOMPARE(Row(List(f), 2), (QStringList{"abc", "------", "------", "无结果", "1"}));
+    f.Button("copyButton").click();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Y值\tX值\t95%预测区间\t标记\t稀释倍数\r\n0.5\t2.472637\t2.254152 ~ 2.712299\t\t1\r\n"
+                            "1.5\t7.447761\t7.088676 ~ 7.825037\t高于定量上限\t1\r\n"
+                            "abc\t------\t------\t无结果\t1\r\n"));
 
     // The Y-from-X direction keeps its two columns.
     f.Button("yFromXButton").click();
@@ -161,12 +163,12 @@ class OptionsTest : public QObject {
     f.Button("copyButton").click();
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("X值\tY值\r\n2\t0.405\r\n"));
 
-    // Back in X from Y, unchecked: the two columns as before.
+    // Back in X from Y, unchecked: the columns as before.
     f.Button("xFromYButton").click();
-    QCOMPARE(List(f).columnCount(), 4);
+    QCOMPARE(List(f).columnCount(), 5);
     Check(f, "statsCheck").click();
-    QCOMPARE(Header(List(f)), (QStringList{"Y值", "X值"}));
-    QCOMPARE(Row(List(f), 0), (QStringList{"0.5", "2.472637"}));
+    QCOMPARE(Header(List(f)), (QStringList{"Y值", "X值", "稀释倍数"}));
+    QCOMPARE(Row(List(f), 0), (QStringList{"0.5", "2.472637", "1"}));
   }
 
   void splineSaysInWordsThatItsIntervalIsUndefined() {

@@ -75,8 +75,8 @@ class PlateFilesTest : public QObject {
     QCOMPARE(f.Form.size(), QSize(627, 457));
     QCOMPARE(Control<QWidget>(f.Form, "commandPanel").geometry(), QRect(2, 8, 188, 441));
     QCOMPARE(Control<QWidget>(f.Form, "viewPanel").geometry(), QRect(190, 8, 433, 409));
-    QCOMPARE(Control<QToolButton>(f.Form, "openButton").geometry(), QRect(8, 408, 81, 25));
-    QCOMPARE(f.Button("saveButton").geometry(), QRect(96, 408, 81, 25));
+    QCOMPARE(Control<QToolButton>(f.Form, "openButton").geometry(), QRect(8, 416, 81, 25));
+    QCOMPARE(f.Button("saveButton").geometry(), QRect(96, 416, 81, 25));
     QCOMPARE(Control<QToolButton>(f.Form, "openButton").text(), QStringLiteral("打开(&K)..."));
     QCOMPARE(f.Button("saveButton").text(), QStringLiteral("保存(&V)"));
     QSet<QChar> seen;
@@ -84,7 +84,7 @@ class PlateFilesTest : public QObject {
       const qsizetype at = b->text().indexOf('&');
       if (at < 0 || at + 1 >= b->text().size()) continue;
       const QChar key = b->text().at(at + 1).toUpper();
-      QVERIFY2(!seen.contains(key) || key == 'R', qPrintable(b->text()));  // R: the fit and report buttons
+      QVERIFY2(!seen.contains(key), qPrintable(b->text()));
       seen.insert(key);
     }
     QCOMPARE(f.Form.windowTitle(), Title);
@@ -121,6 +121,38 @@ class PlateFilesTest : public QObject {
     QCOMPARE(f.Text("yTitleEdit"), QStringLiteral("OD"));
     QCOMPARE(f.Form.windowTitle(), QStringLiteral("run.csv - ") + Title);
     QCOMPARE(f.Files.RecentFiles(), QStringList{QFileInfo(path).absoluteFilePath()});
+  }
+
+  // The line through the standards is y = 0.1 x: a response of 0.3 is a dose of 3, 0.5 one of 5.
+  void unknownsBringTheirDilutionsAndKeepThemWhenSaved() {
+    QTemporaryDir dir;
+    const QString path = Write(dir, "diluted.csv",
+                               "# model: line\nwell,kind,dose,response,dilution\n"
+                               "A1,std,1,0.1,\nA2,std,2,0.2,\nA3,std,4,0.4,\n"
+                               "B1,unk,,0.3,10\nB2,unk,,0.5,\nB3,unk,,0.5,2.5\n");
+    FileForm f;
+    f.OpenWith(path);
+    QCOMPARE(f.W().XFromYDilutions, (std::vector<double>{10, 1, 2.5}));
+    f.Button("fitButton").click();
+    f.Button("xFromYButton").click();
+    // The box offers the last unknown's dilution for the next entry.
+    QCOMPARE(f.Text("dilutionEdit"), QStringLiteral("2.5"));
+    const QTreeWidget& list = Control<QTreeWidget>(f.Form, "calculatorList");
+    QCOMPARE(list.topLevelItemCount(), 3);
+    QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("30"));
+    QCOMPARE(list.topLevelItem(1)->text(1), QStringLiteral("5"));
+    QCOMPARE(list.topLevelItem(2)->text(1), QStringLiteral("12.5"));
+    QCOMPARE(list.topLevelItem(2)->text(2), QStringLiteral("2.5"));
+
+    Control<QLineEdit>(f.Form, "calculatorInput").setText(QStringLiteral("0.2"));
+    f.Button("calculateButton").click();
+    QCOMPARE(list.topLevelItem(3)->text(1), QStringLiteral("5"));  // 2 x 2.5
+    f.Dialogs.SaveAnswers << dir.filePath("saved.csv");
+    QTest::keyClick(&f.Form, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    const QString saved = ReadAll(dir.filePath("saved.csv"));
+    QVERIFY2(saved.contains(QStringLiteral(",0.3,10,")), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral(",0.5,2.5,")), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral(",0.2,2.5,")), qPrintable(saved));
   }
 
   void theShippedSampleOpensAndSavesAsTheGuideShows() {
@@ -353,7 +385,7 @@ class PlateFilesTest : public QObject {
     QCOMPARE(seen[0].Text, QStringLiteral("数据表中的内容尚未保存.\n您确定您真的要退出Quorvel计算程序吗?"));
     QCOMPARE(seen[0].Buttons, buttons);
     QCOMPARE(seen[0].DefaultButton, QStringLiteral("先保存(&S)"));
-    QCOMPARE(seen[0].Icon, QMessageBox::Information);
+    QCOMPARE(seen[0].Icon, QMessageBox::Question);
     QVERIFY(f.Form.isVisible());
 
     seen = ask(f.Button("clearButton"), QStringLiteral("否(&N)"));

@@ -150,7 +150,7 @@ class QualityTest : public QObject {
     for (int i : {0, 1, 4, 5, 6}) QCOMPARE(flags[i], QString());
     QVERIFY(flags[8].contains(QStringLiteral("高于定量上限")));  // S4 above 200
     f.Button("copyButton").click();
-    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\t重复孔离群值\r\n")));
+    QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\t重复孔离群值\t1\r\n")));
   }
 
   void uncheckedNothingOfItShows() {

@@ -234,6 +234,65 @@ class SheetTest : public QObject {
     QCOMPARE(f.Cell(2, 127), QString());
   }
 
+  // The sheet sits between the save button and the clear button in the window's tab order.
+  void tabAndShiftTabLeaveTheSheetWithTheTypedText() {
+    ShownForm f;
+    QTest::keyClicks(f.EditCell(1, 3), "4");
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), &f.Button("clearButton"));
+    QCOMPARE(f.Cell(1, 3), QStringLiteral("4"));
+    QCOMPARE(f.Grid().currentIndex(), f.Grid().model()->index(2, 0));  // the cell stays current
+
+    QTest::keyClicks(f.EditCell(2, 3), "0.5");
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), &f.Button("saveButton"));
+    QCOMPARE(f.Cell(2, 3), QStringLiteral("0.5"));
+    // And back in: the editor of the current cell takes the keys again.
+    QTest::keyClick(&f.Button("saveButton"), Qt::Key_Tab);
+    QVERIFY(f.Grid().hasFocus() || f.Grid().isAncestorOf(QApplication::focusWidget()));
+  }
+
+  // With Tab leaving the sheet, the arrows move between X and Y: at the end of the text they would move past.
+  void leftAndRightAtTheEdgeOfTheTextMoveBetweenTheColumns() {
+    ShownForm f;
+    const auto at = [&f] { return f.Grid().currentIndex(); };
+    const QAbstractItemModel& model = *f.Grid().model();
+    QTest::keyClicks(f.EditCell(1, 3), "45");
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Left);  // inside the text: the cursor moves
+    QCOMPARE(at(), model.index(2, 0));
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Right);
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Right);  // at its end: the next column
+    QCOMPARE(at(), model.index(2, 1));
+    QTest::keyClicks(f.Grid().Editor(), "0.5");
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Right);  // no column further right
+    QCOMPARE(at(), model.index(2, 1));
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Home);
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Left);
+    QCOMPARE(at(), model.index(2, 0));
+    QCOMPARE(f.Cell(1, 3), QStringLiteral("45"));
+    QCOMPARE(f.Cell(2, 3), QStringLiteral("0.5"));
+    f.Grid().Editor()->selectAll();  // as a cell opens: the whole text selected
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Right);
+    QCOMPARE(at(), model.index(2, 1));
+    QTest::keyClick(f.Grid().Editor(), Qt::Key_Left, Qt::ShiftModifier);  // selecting stays in the cell
+    QCOMPARE(at(), model.index(2, 1));
+  }
+
+  void ctrlETogglesTheCurrentRowsMark() {
+    ShownForm f;
+    const QAbstractItemModel& model = *f.Grid().model();
+    TypeRows(f, {{1, "0", "0.1"}, {2, "1", "0.3"}, {3, "2", "0.5"}, {4, "3", "9"}});
+    QLineEdit* editor = f.EditCell(2, 4);
+    QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(model.headerData(3, Qt::Vertical).toString(), QStringLiteral("4   ×"));
+    QCOMPARE(f.Grid().Editor()->text(), QStringLiteral("9"));  // not the editor's move to the line's end
+    f.Button("fitButton").click();
+    QCOMPARE(f.W().StdCount, 3);  // the marked row is left out
+    f.Button("fitButton").click();
+    QTest::keyClick(f.EditCell(1, 4), Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(model.headerData(3, Qt::Vertical).toString(), QStringLiteral("4"));
+  }
+
   void ctrlNInsertsAnEmptyCellInTheCurrentColumnOnly() {
     ShownForm f;
     TypeRows(f, {{1, "1", "a"}, {2, "2", "b"}, {3, "3", "c"}, {4, "4", "d"}});

@@ -202,7 +202,8 @@ class ViewsTest : public QObject {
     QCOMPARE(input.text(), QString());
     QVERIFY(input.hasFocus());
     f.Button("copyButton").click();
-    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Y值\tX值\r\n0.5\t2\r\n0.7\t3\r\nabc\t------\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Y值\tX值\t稀释倍数\r\n0.5\t2\t1\r\n0.7\t3\t1\r\nabc\t------\t1\r\n"));
 
     f.Button("yFromXButton").click();
     QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItemCount(), 0);
@@ -218,6 +219,52 @@ class ViewsTest : public QObject {
     QVERIFY(f.W().XFromYEntries.empty());
     f.Button("yFromXButton").click();
     QCOMPARE(Control<QTreeWidget>(f.Form, "calculatorList").topLevelItemCount(), 1);
+  }
+
+  // The line fitted by FitLine is y = 0.1 + 0.2 x: a response of 0.5 is a dose of 2, 0.7 one of 3.
+  void dilutionMultipliesTheConcentrationsEnteredWithIt() {
+    ShownForm f;
+    FitLine(f);
+    QLineEdit& dilution = Control<QLineEdit>(f.Form, "dilutionEdit");
+    QVERIFY(!dilution.isVisible());
+    f.Button("xFromYButton").click();
+    QVERIFY(dilution.isVisible());
+    QCOMPARE(dilution.text(), QStringLiteral("1"));
+    QLineEdit& input = Control<QLineEdit>(f.Form, "calculatorInput");
+    QTest::keyClicks(&input, "0.5");
+    QTest::keyClick(&input, Qt::Key_Return);
+    dilution.setText(QStringLiteral("10"));
+    QTest::keyClicks(&input, "0.5 0.7");
+    QTest::keyClick(&input, Qt::Key_Return);
+    QTreeWidget& list = Control<QTreeWidget>(f.Form, "calculatorList");
+    QCOMPARE(list.headerItem()->text(2), QStringLiteral("稀释倍数"));
+    f.Button("copyButton").click();
+    QCOMPARE(QApplication::clipboard()->text(),
+             QStringLiteral("Y值\tX值\t稀释倍数\r\n0.5\t2\t1\r\n0.5\t20\t10\r\n0.7\t30\t10\r\n"));
+
+    // Each entry keeps its own dilution through a visit to the other direction.
+    f.Button("yFromXButton").click();
+    QVERIFY(!dilution.isVisible());
+    QCOMPARE(list.columnCount(), 2);
+    QTest::keyClicks(&input, "2");
+    QTest::keyClick(&input, Qt::Key_Return);
+    QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("0.5"));  // responses are not diluted
+    f.Button("xFromYButton").click();
+    QCOMPARE(list.topLevelItem(0)->text(1), QStringLiteral("2"));
+    QCOMPARE(list.topLevelItem(2)->text(1), QStringLiteral("30"));
+
+    // A dilution that is not a number above 0 is refused before anything is stored.
+    dilution.setText(QStringLiteral("0"));
+    QTest::keyClicks(&input, "0.5");
+    BoxAnswerer boxes;
+    QTest::keyClick(&input, Qt::Key_Return);
+    QCOMPARE(boxes.Seen.size(), 1);
+    QCOMPARE(boxes.Seen[0].Title, QStringLiteral("错误"));
+    QCOMPARE(boxes.Seen[0].Text, QStringLiteral("错误: 稀释倍数必须是大于0的数字."));
+    QCOMPARE(list.topLevelItemCount(), 3);
+    QCOMPARE(f.W().XFromYEntries.size(), std::size_t{3});
+    QCOMPARE(input.text(), QStringLiteral("0.5"));
+    QTRY_VERIFY(dilution.hasFocus());
   }
 
   void enterComputesUnlessAnotherButtonHasTheFocus() {

@@ -9,6 +9,7 @@
 #include "assay/engine.h"
 #include "assay/statstext.h"
 #include "models/modeltable.h"
+#include "support/dnase.h"
 #include "support/fitted.h"
 #include "support/recorders.h"
 
@@ -98,13 +99,32 @@ TEST_F(LineStats, TheOutlierFlagsOfEachRowJoinItsOwn) {
             (std::vector<std::string>{"outlier", "replicate-outlier", "hook"}));
 }
 
-TEST_F(LineStats, CopyTextCarriesTheTwoColumns) {
-  CalculateLine(W, Inputs, "0.5 abc");
-  const std::vector<CalcStatColumns> Rows = CalculatorStatsRows(W, Inputs);
-  EXPECT_EQ(CalculatorStatsCopyText("Y值", "X值", W.CalcRows, Rows),
-            "Y值\tX值\t95%预测区间\t标记\r\n"
-            "0.5\t2.472637\t2.254152 ~ 2.712299\t\r\n"
-            "abc\t------\t------\t无结果\r\n");
+TEST_F(LineStats, DilutionMultipliesTheInterval) {
+  // numpy: 2.2541518499547193 and 2.7122985630128618, times 2.
+  EXPECT_EQ(CalculatorStats(W, Inputs, Stats, "0.5", 2), (CalcStatColumns{"4.508304 ~ 5.424597", ""}));
+  CalculateLine(W, Inputs, "0.5", 2);
+  EXPECT_EQ(CalculatorStatsRows(W, Inputs), (std::vector<CalcStatColumns>{{"4.508304 ~ 5.424597", ""}}));
+}
+
+// The DNase standards under the window's four-parameter fit: D = 0.03117. A response just above it lies at a
+// dose of about 1E-4 (C ((A - D) / (y - D) - 1)^(1/B)), far below the lowest standard, where the curve is so
+// flat that the interval's upper end, x exp(t sqrt(Vp) / x), is beyond the double range.
+TEST(CalcStats, IntervalThatCannotBeComputedIsDashesWithTheResponsesFlag) {
+  Workspace W;
+  PanelInputs Inputs;
+  Inputs.ModelItem = 5;
+  W.CurrentModel = ModelForItem(5);
+  std::vector<std::pair<double, double>> Standards;
+  for (const testing::DnaseWell& Well : testing::DnaseRun2()) Standards.emplace_back(Well.Dose, Well.Response);
+  SetStandards(W, Standards);
+  RecordingMessages Messages;
+  ASSERT_TRUE(RunFit(W, Inputs, Messages));
+  W.ViewState = 2;
+  const CurveStats Stats = ComputeCurveStats(W, Inputs.XTransform, StatOptions{});
+  const UnknownStat Unknown = EstimateConcentration(W, Inputs.XTransform, Stats, StatOptions{}, {0.0312});
+  ASSERT_EQ(Unknown.Roots.size(), 1u);
+  ASSERT_EQ(Unknown.Roots[0].Reason, StatReason::Fault);  // the case the columns must not word
+  EXPECT_EQ(CalculatorStats(W, Inputs, Stats, "0.0312"), (CalcStatColumns{"------", "低于定量下限"}));
 }
 
 TEST(CalcStats, SplineSaysInWordsThatItHasNoInterval) {

@@ -140,6 +140,56 @@ TEST_F(StraightLine, ThousandsOfTokensGiveThousandsOfRows) {
   EXPECT_EQ(W.CalcRows[1].Result, "20");
 }
 
+TEST_F(StraightLine, DilutionMultipliesTheDoseAndIsKeptWithEachEntry) {
+  // (0.5 - 0.1) / 0.02 = 20 and (0.7 - 0.1) / 0.02 = 30, times 10 and 2.5.
+  EXPECT_EQ(Calculate(W, {}, "0.5", 10), (CalcRow{"0.5", "200", 10}));
+  CalculateLine(W, {}, "0.5 0.7", 2.5);
+  CalculateLine(W, {}, "abc");
+  EXPECT_EQ(W.XFromYDilutions, (std::vector<double>{2.5, 2.5, 1}));
+  const std::vector<CalcRow> Shown{{"0.5", "50", 2.5}, {"0.7", "75", 2.5}, {"abc", NoResult, 1}};
+  EXPECT_EQ(W.CalcRows, Shown);
+  RebuildCalculator(W, {});  // entering the view again: each entry with its own dilution
+  EXPECT_EQ(W.CalcRows, Shown);
+  ClearCalculator(W);
+  EXPECT_TRUE(W.XFromYDilutions.empty());
+}
+
+TEST_F(StraightLine, DilutionIsForConcentrationsOnly) {
+  W.ViewState = 3;
+  CalculateLine(W, {}, "20", 10);
+  EXPECT_EQ(W.CalcRows, (std::vector<CalcRow>{{"20", "0.5", 1}}));
+  EXPECT_TRUE(W.XFromYDilutions.empty());
+}
+
+TEST_F(StraightLine, DilutedDoseBeyondTheDoubleRangeShowsDashesWithoutAFault) {
+  // 1e300 gives about 5E301; times 1E10 that is beyond 1.8E308.
+  EXPECT_EQ(Calculate(W, {}, "1e300", 1E10).Result, NoResult);
+  EXPECT_FALSE(ArithmeticFaultRaised());
+  EXPECT_EQ(Calculate(W, {}, "0.5", 1E-300).Result, "0");  // 2E-299 at six decimals
+}
+
+TEST_F(StraightLine, EntriesStoredWithoutDilutionsCountOnce) {
+  W.XFromYEntries = {"0.5", "0.7"};  // as an older list holds them
+  RebuildCalculator(W, {});
+  EXPECT_EQ(W.CalcRows, (std::vector<CalcRow>{{"0.5", "20", 1}, {"0.7", "30", 1}}));
+  CalculateLine(W, {}, "0.9", 2);
+  EXPECT_EQ(W.XFromYDilutions, (std::vector<double>{1, 1, 2}));
+}
+
+TEST(ParseDilution, EmptyIsOneElseANumberAboveZero) {
+  const std::vector<std::pair<const char*, double>> Good{{"", 1}, {" \t", 1}, {"10", 10}, {" 2.5 ", 2.5}, {"1e3", 1000}};
+  for (const auto& [Text, Value] : Good) {
+    double D = -1;
+    EXPECT_TRUE(ParseDilution(Text, D)) << Text;
+    EXPECT_EQ(D, Value) << Text;
+  }
+  for (const char* Bad : {"0", "-2", "abc", "1:10", "1e400", "2,5"}) {
+    double D = 7;
+    EXPECT_FALSE(ParseDilution(Bad, D)) << Bad;
+    EXPECT_EQ(D, 7) << Bad;
+  }
+}
+
 TEST(Calculate, QuadraticShowsTwoRootsOneDoubleRootOrTheLinearValueTwice) {
   Workspace W;
   W.ViewState = 2;
@@ -160,6 +210,13 @@ TEST(Calculate, QuadraticAnswersTheSameStandardInAnyUnitOfDose) {
   EXPECT_EQ(XFor(W, "0.72"), "4000,  36000");
   SetFit(W, 2, {0, 0.2, -0.005}, {2});
   EXPECT_EQ(XFor(W, "0.72"), "4,  36");
+}
+
+TEST(Calculate, DilutionMultipliesEveryRoot) {
+  Workspace W;
+  W.ViewState = 2;
+  SetFit(W, 2, {2.5, -3, 1}, {2});  // y = 2.5 - 3x + x^2: roots 2 and 1 for y = 0.5
+  EXPECT_EQ(Calculate(W, {}, "0.5", 3).Result, "6,  3");
 }
 
 TEST(Calculate, CubicShowsItsRootsInAscendingOrder) {
@@ -218,6 +275,47 @@ TEST(Calculate, FourParameterLogisticBeyondItsAsymptotesShowsDashes) {
   W.ViewState = 3;
   EXPECT_EQ(YFor(W, "10"), "1.05");  // halfway between the asymptotes at x = C
 }
+
+// Hill B0 / (1 + (B1 / x)^B2) and the logistics D + (A - D) / (1 + (x / C)^B)^E take a power of the dose:
+// below dose 0 its base is negative and the curve has no value, whatever GuardedPower falls back to (0, which
+// showed the asymptote). Dose 0 keeps the curve's limit there.
+struct PowerOfDoseCase {
+  const char* Name;
+  int Model;
+  TVector Params;
+  const char* Dose;
+  const char* Response;
+};
+
+class ResponseAtDose : public ::testing::TestWithParam<PowerOfDoseCase> {};
+
+TEST_P(ResponseAtDose, IsUndefinedWhereThePowerOfTheDoseIs) {
+  const PowerOfDoseCase& C = GetParam();
+  Workspace W;
+  W.ViewState = 3;
+  SetFit(W, C.Model, C.Params);
+  EXPECT_EQ(YFor(W, C.Dose), C.Response);
+  EXPECT_FALSE(ArithmeticFaultRaised());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResponseAtDose,
+    ::testing::Values(
+        // 2 / (1 + (3/3)^2) = 1; at 0 the limit 0.
+        PowerOfDoseCase{"HillAtItsMidpoint", 10, {2, 3, 2}, "3", "1"},
+        PowerOfDoseCase{"HillAtZero", 10, {2, 3, 2}, "0", "0"},
+        PowerOfDoseCase{"HillWithinItsZeroBand", 10, {2, 3, 2}, "-1e-9", "0"},
+        PowerOfDoseCase{"HillNegative", 10, {2, 3, 2}, "-3", NoResult},
+        PowerOfDoseCase{"HillNegativeWholeExponent", 10, {2, 3, 1}, "-6", NoResult},
+        // 0.1 + 1.9 / (1 + 1) = 1.05; at 0 the limit A = 2.
+        PowerOfDoseCase{"FourParameterAtC", 13, {2, 1.5, 10, 0.1}, "10", "1.05"},
+        PowerOfDoseCase{"FourParameterAtZero", 13, {2, 1.5, 10, 0.1}, "0", "2"},
+        PowerOfDoseCase{"FourParameterNegative", 13, {2, 1.5, 10, 0.1}, "-10", NoResult},
+        PowerOfDoseCase{"FourParameterNegativeWholeSlope", 13, {2, 2, 10, 0.1}, "-10", NoResult},
+        // 0.1 + 1.9 / 2^0.5 = 1.443503 (1.4435028842544403).
+        PowerOfDoseCase{"FiveParameterAtC", 14, {2, 1.5, 10, 0.1, 0.5}, "10", "1.443503"},
+        PowerOfDoseCase{"FiveParameterNegative", 14, {2, 1.5, 10, 0.1, 0.5}, "-0.001", NoResult}),
+    [](const ::testing::TestParamInfo<PowerOfDoseCase>& Info) { return Info.param.Name; });
 
 TEST(Calculate, SplineResponsesOutsideEveryIntervalShowDashes) {
   Workspace W;

@@ -48,12 +48,6 @@ TEST(SheetCopyText, HeaderLineThenEveryRowUpToTheLastUsedOneMarkedOrNot) {
   EXPECT_EQ(SheetCopyText(Sheet()), "x\ty\r\n");
 }
 
-TEST(CalculatorCopyText, CaptionsThenOneLinePerRow) {
-  EXPECT_EQ(CalculatorCopyText("Y值", "X值", {{"0.5", "20"}, {"abc", "------"}}),
-            "Y值\tX值\r\n0.5\t20\r\nabc\t------\r\n");
-  EXPECT_EQ(CalculatorCopyText("X值", "Y值", {}), "X值\tY值\r\n");
-}
-
 TEST(WithCrLf, LineFeedsBecomeCrLfAndCrLfStays) {
   EXPECT_EQ(WithCrLf("a\nb\n"), "a\r\nb\r\n");
   EXPECT_EQ(WithCrLf("\n"), "\r\n");

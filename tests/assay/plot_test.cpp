@@ -360,11 +360,12 @@ std::vector<std::string> XTickOps(const RecordingCanvas& Picture, int Left) {
 
 TEST_F(DrawCurveTest, LogAxisOverFourDecadesHasGridAtOneTwoFiveAndLabelsAtThePowers) {
   // X 0.05 .. 50: decades 10^-2 .. 10^2 over 256 pixels, 64 per decade; M 10^K at
-  // trunc(38 + 64 (K + 2 + log10 M)): log10 2 = 0.30103 gives 19.27, log10 5 = 0.69897 gives 44.73.
+  // trunc(38 + 64 (K + 2 + log10 M)): log10 2 = 0.30103 gives 19.27, log10 5 = 0.69897 gives 44.73. The
+  // lowest Y label ends at 38 - 4 = 34, level with the X labels: "0.01" starts 6 pixels right of it, at 40.
   Fitted(W, 0, {0, 0, 0, 0, 0}, {1, 0}, {0.05, 1, 50}, {1, 2, 3});
   DrawCurve(W, Inputs, Picture, PlotOptions{true});
   const std::vector<std::string> Expected{
-      Text(Kind::TextOut, 34, 276, "0.01"), Shape(Kind::MoveTo, 38, 21),
+      Text(Kind::TextOut, 40, 276, "0.01"), Shape(Kind::MoveTo, 38, 21),
       Shape(Kind::MoveTo, 57, 21), Shape(Kind::LineTo, 57, 275),
       Shape(Kind::MoveTo, 82, 21), Shape(Kind::LineTo, 82, 275),
       Text(Kind::TextOut, 98, 276, "0.1"), Shape(Kind::MoveTo, 102, 21), Shape(Kind::LineTo, 102, 275),
@@ -391,7 +392,7 @@ TEST_F(DrawCurveTest, LogAxisWithinOneDecadeLabelsOneTwoAndFive) {
   Fitted(W, 0, {0, 0, 0, 0, 0}, {1, 0}, {1, 3, 10}, {1, 2, 3});
   DrawCurve(W, Inputs, Picture, PlotOptions{true});
   const std::vector<std::string> Expected{
-      Text(Kind::TextOut, 34, 276, "1"), Shape(Kind::MoveTo, 38, 21),
+      Text(Kind::TextOut, 40, 276, "1"), Shape(Kind::MoveTo, 38, 21),
       Text(Kind::TextOut, 111, 276, "2"), Shape(Kind::MoveTo, 115, 21), Shape(Kind::LineTo, 115, 275),
       Text(Kind::TextOut, 212, 276, "5"), Shape(Kind::MoveTo, 216, 21), Shape(Kind::LineTo, 216, 275),
       Text(Kind::TextOut, 290, 276, "10"), Shape(Kind::MoveTo, 294, 21)};

@@ -89,7 +89,7 @@ TEST(StatsSection, FixedWidthColumnsWithTheLevelInTheHeadings) {
 
 TEST(StatsSection, AnAnchorIsNotJudgedAndTheFootnoteSaysWhichLevelsAre) {
   const std::string Before = BuildStatsSection(LineStats(), {});
-  EXPECT_NE(Before.find("* 最低和最高的非零水平. 合格"), std::string::npos);
+  EXPECT_NE(Before.find("* 最低和最高的非零水平.\r\n合格"), std::string::npos);
   CurveStats S = LineStats();
   LevelStat A = S.Levels.front();
   A.Dose = 0.25;
@@ -101,7 +101,7 @@ TEST(StatsSection, AnAnchorIsNotJudgedAndTheFootnoteSaysWhichLevelsAre) {
   S.HasAnchors = true;
   const std::string Text = BuildStatsSection(S, {});
   EXPECT_NE(Text.find("160.00  不判定 (锚点, 参与拟合)\r\n"), std::string::npos);
-  EXPECT_NE(Text.find("* 最低和最高的判定水平 (非零, 不是锚点). 合格"), std::string::npos);
+  EXPECT_NE(Text.find("* 最低和最高的判定水平 (非零, 不是锚点).\r\n合格"), std::string::npos);
 }
 
 TEST(StatsSection, UndefinedValuesShowDashesAndWhy) {

@@ -105,9 +105,21 @@ class WindowPictureTest : public QObject {
 
     PanelInputs inputs;
     inputs.XTitle = xTitle.toStdString();
-    const QImage picture = DrawPlatePicture(form.Work(), inputs);
-    QCOMPARE(picture, form.Picture());
-    QVERIFY(DrawPlatePicture(form.Work(), inputs, PlotOptions{true}) != form.Picture());
+    const double ratio = form.devicePixelRatioF();
+    QCOMPARE(form.Picture().devicePixelRatio(), ratio);
+    if (ratio == 1) {
+      const QImage picture = DrawPlatePicture(form.Work(), inputs);
+      QCOMPARE(picture, form.Picture());
+      QVERIFY(DrawPlatePicture(form.Work(), inputs, PlotOptions{true}) != form.Picture());
+    } else {
+      // A scaled screen (run with QT_SCALE_FACTOR=2): the window keeps its layout, and the picture is the
+      // library's drawing at the screen's pixel ratio.
+      QCOMPARE(form.size(), QSize(627, 457));
+      QCOMPARE(form.Picture().size(), QSize(429, 405) * ratio);
+      ImageCanvas fine(429, 405, PictureFont(), ratio);
+      DrawCurve(form.Work(), inputs, fine);
+      QCOMPARE(form.Picture(), fine.Image());
+    }
   }
 
  private:
