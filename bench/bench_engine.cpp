@@ -53,19 +53,18 @@ Standards Synthetic(int N, ModelCatalogue& Catalogue) {
 void PreciseFourPL(benchmark::State& State) {
   ModelCatalogue Catalogue;
   const Standards S = Synthetic(static_cast<int>(State.range(0)), Catalogue);
-  // Straight to the module, as the engine calls it.
+  // Straight to the module, as the engine calls it: one call for all points, ln x taken once per fit.
   const CurveModel* M = Catalogue.Module(FourPL);
-  const TModelValueGradientFunc Model = [M](const TVector& B, TVector& D, double X) {
-    return M->ValueAndGradient(B, D, X);
-  };
-  const TModelValueGradientFunc Extended = [M](const TVector& B, TVector& D, double X) {
-    return M->ValueAndGradient(B, D, X, true);
+  const DoseSet Points(S.X, S.N);
+  const TModelBlockFunc Model = [M, &Points](const TVector& B, double* Values, double* Jacobian,
+                                             long double* Extended) {
+    M->Evaluate(B, Points, EvaluationBlock{Values, Jacobian, Extended});
   };
   int Evaluations = 0;
   int Info = 0;
   for (auto _ : State) {
     TVector B = S.Start;
-    const LmderOutcome Out = LmderFit(Model, S.X, S.Y, TVector(), S.N, 0, 3, B, LmderSettings{}, Extended);
+    const LmderOutcome Out = LmderFit(Model, S.Y, TVector(), S.N, 0, 3, B);
     benchmark::DoNotOptimize(B.data());
     Evaluations = Out.Nfev + Out.Njev;
     Info = Out.Info;

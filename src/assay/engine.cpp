@@ -116,21 +116,19 @@ bool InsideBounds(const TVector& B, int Lo, int Hi, const TVector& Bmin, const T
   return true;
 }
 
-// One lmder run from B; true when it converged inside the bounds (B then holds its point).
-bool LmderRun(const Workspace& W, const TVector& Wt, const LmderSettings& Settings, TVector& B, const TVector& Bmin,
-              const TVector& Bmax, FitPath& Path) {
-  const ModelCatalogue& Catalogue = W.Catalogue;
-  const CurveModel* M = Catalogue.Module(W.CurrentModel);
+// One lmder run from B; true when it converged inside the bounds (B then holds its point). Every
+// evaluation is one call of the module for all standards, with ln x taken once per fit from Points.
+bool LmderRun(const Workspace& W, const DoseSet& Points, const TVector& Wt, const LmderSettings& Settings,
+              TVector& B, const TVector& Bmin, const TVector& Bmax, FitPath& Path) {
+  const CurveModel* M = W.Catalogue.Module(W.CurrentModel);
   const int Lo = M->ParamLow();
   const int Hi = M->ParamHigh();
-  const TModelValueGradientFunc Model = [M](const TVector& P, TVector& D, double Xk) {
-    return M->ValueAndGradient(P, D, Xk);
-  };
-  const TModelValueGradientFunc Extended = [M](const TVector& P, TVector& D, double Xk) {
-    return M->ValueAndGradient(P, D, Xk, true);
+  const TModelBlockFunc Model = [M, &Points](const TVector& P, double* Values, double* Jacobian,
+                                             long double* Extended) {
+    M->Evaluate(P, Points, EvaluationBlock{Values, Jacobian, Extended});
   };
   TVector Trial = B;
-  const LmderOutcome Outcome = LmderFit(Model, W.StdX, W.StdY, Wt, W.StdCount, Lo, Hi, Trial, Settings, Extended);
+  const LmderOutcome Outcome = LmderFit(Model, W.StdY, Wt, W.StdCount, Lo, Hi, Trial, Settings);
   Path.LmderInfo = Outcome.Info;
   Path.Evaluations += Outcome.Nfev + Outcome.Njev;
   if (!LmderConverged(Outcome.Info) || !InsideBounds(Trial, Lo, Hi, Bmin, Bmax)) return false;
@@ -147,13 +145,14 @@ bool PreciseFit(Workspace& W, MessageSink& Messages, WeightRule Weights, const L
   // The prefit may have reordered the standards: weights follow the responses as they now stand.
   const TVector Wt = Weights == WeightRule::None ? TVector() : ResponseWeights(W, Weights);
   const TVector Start = W.FitParams;
-  if (LmderRun(W, Wt, Settings, W.FitParams, Bmin, Bmax, Path)) return true;
+  const DoseSet Points(W.StdX, W.StdCount);
+  if (LmderRun(W, Points, Wt, Settings, W.FitParams, Bmin, Bmax, Path)) return true;
 
   Path.Route = "window+lmder";
   W.FitParams = Start;
   Path.WindowCode = WindowFit(W, Weights, Bmin, Bmax);
   const bool WindowOk = FitCodeAccepted(W.CurrentModel, Path.WindowCode);
-  if (LmderRun(W, Wt, Settings, W.FitParams, Bmin, Bmax, Path)) return true;
+  if (LmderRun(W, Points, Wt, Settings, W.FitParams, Bmin, Bmax, Path)) return true;
   return WindowOk ? true : ReportNotConverged(Messages);
 }
 

@@ -22,6 +22,9 @@ class Logistic4Curve final : public CurveModel {
   // One logarithm and one exponential for value and gradient at a dose >= 1E-7 with x/C > 0; elsewhere
   // Value and Gradient themselves.
   long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
+  // One exponential per point from the points' ln x (ln(x/C) = ln x - ln C); doses below 1E-7 and a
+  // centre C <= 0 as ValueAndGradient takes them.
+  void Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const override;
   // Asymptotes 5 % (the margins) of the response range beyond it; B and C from the least-squares line
   // ln((A - D)/(y - D) - 1) = B ln x - B ln C through the standards with x > 0. Always 0. Plain ln, exp
   // and divisions: all responses equal, a response on or beyond an asymptote, or fewer than two distinct

@@ -335,23 +335,25 @@ TEST_F(EngineTest, EvaluationLimitFallsBackToTheWindowEngine) {
   EXPECT_TRUE(Messages.Shown.empty());
 }
 
-// The smallest evaluation limit under which lmder converges on the 4PL from B, or 0 beyond 200.
+// The smallest evaluation limit under which lmder converges on the 4PL from B, or 0 beyond 200; the model
+// evaluated as the engine evaluates it (the module's whole-block evaluation).
 int EvaluationsNeeded(const std::vector<double>& X, const std::vector<double>& Y, const TVector& B) {
   ModelCatalogue Catalogue;
   Catalogue.ChooseModel(13, TVector(5, 0.0));
-  const TModelValueGradientFunc Model = [&Catalogue](const TVector& P, TVector& D, double Xv) {
-    return Catalogue.ModelValueAndGradient(P, D, Xv);
-  };
   TVector Xs{0}, Ys{0};
   Xs.insert(Xs.end(), X.begin(), X.end());
   Ys.insert(Ys.end(), Y.begin(), Y.end());
+  const int N = static_cast<int>(X.size());
+  const DoseSet Points(Xs, N);
+  const CurveModel* M = Catalogue.Module(13);
+  const TModelBlockFunc Model = [&](const TVector& P, double* Values, double* Jacobian, long double* Extended) {
+    M->Evaluate(P, Points, EvaluationBlock{Values, Jacobian, Extended});
+  };
   for (int Limit = 1; Limit <= 200; ++Limit) {
     TVector Trial = B;
     LmderSettings S;
     S.MaxEvaluations = Limit;
-    if (LmderConverged(LmderFit(Model, Xs, Ys, TVector(), static_cast<int>(X.size()), 0, 3, Trial, S).Info)) {
-      return Limit;
-    }
+    if (LmderConverged(LmderFit(Model, Ys, TVector(), N, 0, 3, Trial, S).Info)) return Limit;
   }
   return 0;
 }
