@@ -15,6 +15,10 @@ namespace quorvel {
 
 namespace {
 
+// A Gauss-Newton correction below this (relative, about four units in the last place) moves nothing: the
+// point has converged to rounding.
+constexpr double MoveLimit = 1E-15;
+
 std::size_t Size(int N) { return static_cast<std::size_t>(N); }
 
 // The model as the problem calls it: at B, Values and Jacobian (column-major, M x P) and, when it returns
@@ -286,7 +290,7 @@ long double Polish(LmderProblem& Problem, LmderBuffers& Work, std::vector<double
   };
   std::vector<double> Step(Size(P)), Trial(Size(P));
   // The Gauss-Newton correction from the Jacobian of E and the residuals at its point; true when it moves
-  // some parameter by more than the digits that matter (1E-13 relative, beyond certified values').
+  // some parameter by more than MoveLimit.
   const auto Correction = [&](const Evaluation& E, const std::vector<double>& Residuals) {
     double* R = Work.Fjac.data();
     std::memcpy(R, E.Jacobian.data(), sizeof(double) * E.Jacobian.size());
@@ -310,7 +314,7 @@ long double Polish(LmderProblem& Problem, LmderBuffers& Work, std::vector<double
     bool Moves = false;
     for (int j = 0; j < P; ++j) {
       Trial[Size(j)] = x[Size(j)] - Step[Size(j)];
-      Moves = Moves || std::fabs(Step[Size(j)]) > 1E-13 * std::fabs(x[Size(j)]);
+      Moves = Moves || std::fabs(Step[Size(j)]) > MoveLimit * std::fabs(x[Size(j)]);
     }
     return Moves;
   };

@@ -48,8 +48,9 @@ inline bool LmderConverged(int Info) { return Info >= 1 && Info <= 4; }
 // the residuals and the Jacobian rows scaled by sqrt(W[i]); lmder's Jacobian requests are answered from the
 // evaluation at the same point. No allocation per evaluation. A converged run is then refined by at most
 // a few Gauss-Newton corrections with MINPACK's QR: the first from lmder's own last evaluation at its
-// point (no evaluation at all when it moves no parameter beyond 1E-13 relative), each further one from
-// residuals formed in extended precision, and each kept only when its sum of squares does not grow beyond
+// point (no evaluation at all when it moves no parameter beyond 1E-15 relative: converged to rounding),
+// each further one from residuals formed in extended precision, until a correction moves no parameter
+// that far; each kept only when its sum of squares does not grow beyond
 // the rounding of lmder's (the refinement's evaluations are counted in Nfev and Njev). B receives the
 // final point when it and its residuals are finite; when lmder stops on a non-finite value (info -1) that
 // is its last finite point, if the start was finite (Rss then its sum of squares; otherwise B stays as it
