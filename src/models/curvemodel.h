@@ -93,8 +93,8 @@ class CurveModel {
   // X and Y are the caller's standards (the logistic prefit sorts them in place).
   virtual int Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) = 0;
 
- protected:
-  // Every point of Points through M's ValueAndGradient.
+ public:
+  // For the modules' block evaluations: every point of Points through M's ValueAndGradient.
   template <class Curve>
   static void EvaluateEach(const Curve& M, const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) {
     for (int i = 0; i < Points.Size(); ++i) EvaluatePoint(M, B, Points, i, Out);

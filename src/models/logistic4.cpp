@@ -48,38 +48,8 @@ long double Logistic4Curve::ValueAndGradient(const TVector& B, TVector& D, doubl
 }
 
 void Logistic4Curve::Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const {
-  const double C = B[2];
-  if (!(C > 0)) return EvaluateEach(*this, B, Points, Out);
-  const int N = Points.Size();
-  const LogRatio Ratio(Points, C, Out.Extended != nullptr);
-  const double Top = B[0];
-  const double Slope = B[1];
-  const double Bottom = B[3];
-  const double Span = Top - Bottom;
-  const double SlopeOverC = Slope / C;
-  double* J0 = Out.Jacobian;
-  double* J1 = J0 + N;
-  double* J2 = J1 + N;
-  double* J3 = J2 + N;
-  for (int i = 0; i < N; ++i) {
-    if (!(Points.Dose(i) >= ZeroDoseBelow)) {
-      EvaluatePoint(*this, B, Points, i, Out);
-      continue;
-    }
-    const double L = Ratio(i);
-    const double P = GuardedExp(Slope * L);
-    const double Q = 1 / (1 + P);
-    const double R = Span * Q * Q * P;
-    J0[i] = Q;
-    J1[i] = -R * L;
-    J2[i] = R * SlopeOverC;
-    J3[i] = 1 - Q;
-    Out.Values[i] = Bottom + Span * Q;
-    if (Out.Extended != nullptr) {
-      const long double Pl = GuardedExpL(Slope * Ratio.Extended(i));
-      Out.Extended[i] = Bottom + (static_cast<long double>(Top) - Bottom) / (1 + Pl);
-    }
-  }
+  if (!(B[2] > 0)) return EvaluateEach(*this, B, Points, Out);
+  EvaluateLogLogistic<false>(*this, B, Points, Out);
 }
 
 int Logistic4Curve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {

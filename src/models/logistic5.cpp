@@ -55,44 +55,8 @@ long double Logistic5Curve::ValueAndGradient(const TVector& B, TVector& D, doubl
 }
 
 void Logistic5Curve::Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const {
-  const double C = B[2];
-  if (!(C > 0)) return EvaluateEach(*this, B, Points, Out);
-  const int N = Points.Size();
-  const LogRatio Ratio(Points, C, Out.Extended != nullptr);
-  const double Top = B[0];
-  const double Slope = B[1];
-  const double Bottom = B[3];
-  const double Power = B[4];
-  const double Span = Top - Bottom;
-  const double SpanPower = Span * Power;
-  const double SlopeOverC = Slope / C;
-  double* J0 = Out.Jacobian;
-  double* J1 = J0 + N;
-  double* J2 = J1 + N;
-  double* J3 = J2 + N;
-  double* J4 = J3 + N;
-  for (int i = 0; i < N; ++i) {
-    if (!(Points.Dose(i) >= ZeroDoseBelow)) {
-      EvaluatePoint(*this, B, Points, i, Out);
-      continue;
-    }
-    const double L = Ratio(i);
-    const double P = GuardedExp(Slope * L);
-    const double Ls = std::log(1 + P);  // -ln q
-    const double Qn = GuardedExp(-Power * Ls);
-    const double R = Qn / (1 + P) * SpanPower * P;
-    J0[i] = Qn;
-    J1[i] = -R * L;
-    J2[i] = R * SlopeOverC;
-    J3[i] = 1 - Qn;
-    J4[i] = -Qn * Span * Ls;
-    Out.Values[i] = Bottom + Span * Qn;
-    if (Out.Extended != nullptr) {
-      const long double Pl = GuardedExpL(Slope * Ratio.Extended(i));
-      const long double Snl = GuardedExpL(Power * std::log1p(Pl));
-      Out.Extended[i] = Bottom + (static_cast<long double>(Top) - Bottom) / Snl;
-    }
-  }
+  if (!(B[2] > 0)) return EvaluateEach(*this, B, Points, Out);
+  EvaluateLogLogistic<true>(*this, B, Points, Out);
 }
 
 int Logistic5Curve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
