@@ -14,8 +14,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "../tests/regress/nist_problems.h"
+#include "assay/engine.h"
+#include "assay/workspace.h"
 #include "models/curvemodel.h"
 #include "models/models.h"
 #include "numeric/fpguard.h"
@@ -26,6 +29,14 @@ namespace quorvel {
 namespace {
 
 constexpr int FourPL = 13;
+
+// Messages kept, not shown.
+class QuietMessages final : public MessageSink {
+ public:
+  void ShowError(const std::string& /*Text*/) override {}
+  void ShowInfo(const std::string& /*Caption*/, const std::string& /*Text*/) override {}
+  bool AskYesNo(const std::string& /*Caption*/, const std::string& /*Text*/) override { return false; }
+};
 
 struct Standards {
   TVector X, Y, Start;
@@ -53,19 +64,18 @@ Standards Synthetic(int N, ModelCatalogue& Catalogue) {
 void PreciseFourPL(benchmark::State& State) {
   ModelCatalogue Catalogue;
   const Standards S = Synthetic(static_cast<int>(State.range(0)), Catalogue);
-  // Straight to the module, as the engine calls it.
+  // Straight to the module, as the engine calls it: one call for all points, ln x taken once per fit.
   const CurveModel* M = Catalogue.Module(FourPL);
-  const TModelValueGradientFunc Model = [M](const TVector& B, TVector& D, double X) {
-    return M->ValueAndGradient(B, D, X);
-  };
-  const TModelValueGradientFunc Extended = [M](const TVector& B, TVector& D, double X) {
-    return M->ValueAndGradient(B, D, X, true);
+  const DoseSet Points(S.X, S.N);
+  const TModelBlockFunc Model = [M, &Points](const TVector& B, double* Values, double* Jacobian,
+                                             long double* Extended) {
+    M->Evaluate(B, Points, EvaluationBlock{Values, Jacobian, Extended});
   };
   int Evaluations = 0;
   int Info = 0;
   for (auto _ : State) {
     TVector B = S.Start;
-    const LmderOutcome Out = LmderFit(Model, S.X, S.Y, TVector(), S.N, 0, 3, B, LmderSettings{}, Extended);
+    const LmderOutcome Out = LmderFit(Model, S.Y, TVector(), S.N, 0, 3, B);
     benchmark::DoNotOptimize(B.data());
     Evaluations = Out.Nfev + Out.Njev;
     Info = Out.Info;
@@ -91,6 +101,37 @@ void WindowFourPL(benchmark::State& State) {
   }
 }
 BENCHMARK(WindowFourPL)->Arg(8)->Arg(127)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// A plate whose 4PL the data do not determine (its least squares run off to C -> 0 and an asymptote ->
+// -infinity): the whole precise engine until it gives up; "evals" = lmder's evaluations.
+void PreciseFailingPlate(benchmark::State& State) {
+  const double X[] = {0.02, 0.02, 0.06, 0.06, 0.11, 0.11, 0.22, 0.22, 0.56, 0.56, 1.1, 1.1};
+  const double Y[] = {58.14072824626015,  47.42434674649088,  111.19619651218325, 115.75697464986212,
+                      124.47325572700858, 134.27492431453348, 155.27276299399168, 145.0219513407108,
+                      186.45966948967833, 175.13308438783443, 199.68077294228414, 207.44805718561406};
+  PanelInputs Inputs;
+  Inputs.ModelItem = 5;
+  int Evaluations = 0;
+  bool Fitted = false;
+  for (auto _ : State) {
+    Workspace W;
+    W.CurrentModel = FourPL;
+    AllocVector(W.StdX, 12);
+    AllocVector(W.StdY, 12);
+    for (int i = 1; i <= 12; ++i) {
+      W.StdX[i] = X[i - 1];
+      W.StdY[i] = Y[i - 1];
+    }
+    W.StdCount = 12;
+    QuietMessages Messages;
+    FitPath Path;
+    Fitted = RunFitWith(W, Inputs, Messages, FitEngine::Precise, WeightRule::None, Path);
+    Evaluations = Path.Evaluations;
+  }
+  State.counters["fitted"] = Fitted ? 1 : 0;
+  State.counters["evals"] = Evaluations;
+}
+BENCHMARK(PreciseFailingPlate)->Unit(benchmark::kMicrosecond);
 
 void PrintAccuracy() {
   for (const nist::Problem* P : nist::AllProblems()) {

@@ -31,6 +31,18 @@ struct FitPath {
   int WindowCode = 0;   // the window engine's code when it ran (for "linear": the linear solution's code)
 };
 
+// FitPath::WindowCode when the window engine, run by the precise engine as a start for lmder, met an
+// arithmetic fault (the precise engine goes on with its further starts).
+inline constexpr int WindowFaultCode = -100;
+
+// Why B is a degenerate curve of W.CurrentModel (a catalogue model chosen in W.Catalogue) over W's
+// standards, in words ("C = 4E-22 far outside the doses 0.02 to 1.1"), or empty when it is none: a
+// parameter beyond the bounds +-1E6; the centre (4PL, 5PL, Hill on log doses, the logistic's b/a on
+// doses) more than 1000 times beyond the doses; an asymptote more than 1000 response ranges beyond the
+// responses; or a curve that varies over the standards by less than 1/1000 of their response range.
+// Such a point is no fit, even where lmder converged to it.
+std::string DegenerateCurve(const Workspace& W, const TVector& B);
+
 // The four- and five-parameter curves take |x| < 1E-7 as a zero dose: such standards are refused with the
 // error message TinyDoseMessage (true) before anything is fitted.
 bool RefusesTinyDoses(const Workspace& W, MessageSink& Messages);
@@ -50,13 +62,18 @@ bool RunFit(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages);
 // straight line: the closed-form weighted line; weighted polynomials: the SVD of the sqrt(w)-scaled
 // design. Weighted window engine: the window's minimizer on residuals and gradient rows scaled by sqrt(w).
 // The precise engine starts from the catalogue's prefit (no review dialog unless W.Catalogue.Reviewer is
-// set) and runs lmder with the model's one-pass value and gradient, its converged point refined with the
-// model's values in extended precision; a run that does not converge (info outside 1..4), meets a
-// non-finite value or ends outside the window's bounds falls back to the window engine from the prefit and
-// then runs lmder from the window's result. The fit is lmder's when that run converges, else the window's
-// when it succeeded; otherwise the "Info" message NotConvergedMessage and false. Arithmetic faults of the
-// prefit and of the window engine leave as ArithmeticFault as in RunFit; faults inside lmder's evaluations
-// only stop that run.
+// set) and runs lmder with the module's evaluation of all standards at once, its converged point refined
+// with the model's values in extended precision. The fit is a converged lmder point (info 1..4) that is
+// no degenerate curve (DegenerateCurve): from the prefit (route "lmder"); failing that, from the window
+// engine's result after at most 100 of its iterations ("window+lmder"); failing that, the best of
+// further starts (the prefit's asymptotes set wider apart, a grid of slopes and centres over the doses;
+// 4PL, 5PL and Hill only: "starts+lmder"). The work is bounded: each run from the prefit or the window's
+// result at most 600 evaluations, each further start 150, all further starts together 1500. Otherwise
+// the plate fails with an "Info" message that says why: fewer standards than parameters; the data do not
+// determine the curve (the lowest sum of squares any run reached lies on a degenerate curve, named); or
+// lmder did not converge. The window engine's own success is no fit. Arithmetic faults of the prefit
+// leave as ArithmeticFault as in RunFit, one of the window engine ends that start only (WindowCode
+// WindowFaultCode), faults inside lmder's evaluations only stop that run.
 bool RunFitWith(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages, FitEngine Engine,
                 WeightRule Weights, FitPath& Path);
 // The same with the precise engine's lmder settings (tolerances, evaluation limit) given.

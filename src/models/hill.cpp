@@ -46,6 +46,39 @@ long double HillCurve::ValueAndGradient(const TVector& B, TVector& D, double X, 
   return B[0] / (std::exp(E) + 1);
 }
 
+void HillCurve::Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const {
+  const double K = B[1];
+  if (!(K > 0)) return EvaluateEach(*this, B, Points, Out);
+  const int N = Points.Size();
+  const LogRatio Ratio(Points, K, Out.Extended != nullptr);
+  const double Ymax = B[0];
+  const double Power = B[2];
+  const double PowerOverK = Power / K;
+  double* J0 = Out.Jacobian;
+  double* J1 = J0 + N;
+  double* J2 = J1 + N;
+  for (int i = 0; i < N; ++i) {
+    if (!(Points.Dose(i) > 0)) {
+      EvaluatePoint(*this, B, Points, i, Out);
+      continue;
+    }
+    const double L = -Ratio(i);  // ln(K/x)
+    const double P = GuardedExp(Power * L);
+    const double Y = Ymax / (P + 1);
+    const double Q = 1 / (1 + P);
+    const double R = -Y * Q * P;
+    J0[i] = Q;
+    J1[i] = R * PowerOverK;
+    J2[i] = L * R;
+    Out.Values[i] = Y;
+    if (Out.Extended != nullptr) {
+      // Past double's range of e^E the double value stands, as in ValueAndGradient.
+      const long double E = -Power * Ratio.Extended(i);
+      Out.Extended[i] = E >= RealMinLn && E <= RealMaxLn ? Ymax / (std::exp(E) + 1) : Y;
+    }
+  }
+}
+
 int HillCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const bool Review = Context.Settings.ReviewInitialParams;
   const double M = VectorMax(Y, 1, N);

@@ -16,6 +16,9 @@ class HillCurve final : public CurveModel {
   void Gradient(const TVector& B, TVector& D, double X, double Y) const override;
   // The power term computed once for value and gradient; the same numbers as Value and Gradient.
   long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
+  // (K/x)^n as e^(n (ln K - ln x)) from the points' ln x; doses <= 0 and K <= 0 as ValueAndGradient takes
+  // them.
+  void Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const override;
   // Ymax := max Y (1 + UpperAsymptoteMargin); K and n from the weighted line ln(Ymax/y - 1) = n ln K - n ln x
   // through the standards with x > 0 and 0 < y < Ymax. Returns the line's code (B unchanged on failure);
   // -1 whenever fewer than two distinct doses carry weight, whatever the rounding. With

@@ -70,6 +70,10 @@ long double LogisticCurve::ValueAndGradient(const TVector& B, TVector& D, double
   return ConstTerm ? B[0] + (static_cast<long double>(B[1]) - B[0]) / Sl : B[1] / Sl;
 }
 
+void LogisticCurve::Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const {
+  EvaluateEach(*this, B, Points, Out);
+}
+
 int LogisticCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const FitSettings& Settings = Context.Settings;
   SortByDose(X, Y, N);

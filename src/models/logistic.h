@@ -19,6 +19,8 @@ class LogisticCurve final : public CurveModel {
   void Gradient(const TVector& B, TVector& D, double X, double Y) const override;
   // The exponential computed once for value and gradient; the same numbers as Value and Gradient.
   long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
+  // ValueAndGradient at every point, called directly.
+  void Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const override;
   // Sorts the caller's standards by dose (selection sort: the first of equal smallest doses wins), puts
   // the asymptotes beyond the end responses (A := 0 without the constant term), and takes a and b from
   // the weighted line ln(R / (y - A) - 1) = -a x + b (squared ratio in the general form, n := 0.5) through

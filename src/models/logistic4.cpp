@@ -47,6 +47,11 @@ long double Logistic4Curve::ValueAndGradient(const TVector& B, TVector& D, doubl
   return B[3] + (static_cast<long double>(B[0]) - B[3]) / (1 + Pl);
 }
 
+void Logistic4Curve::Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const {
+  if (!(B[2] > 0)) return EvaluateEach(*this, B, Points, Out);
+  EvaluateLogLogistic<false>(*this, B, Points, Out);
+}
+
 int Logistic4Curve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   LogLogisticEstimates(Context, X, Y, N, B, false);
   if (Context.Settings.ReviewInitialParams) {

@@ -3,7 +3,10 @@
 // With the five-parameter logistic it shares the zero-dose limit and the log-log prefit.
 #pragma once
 
+#include <cmath>
+
 #include "models/curvemodel.h"
+#include "numeric/fmath.h"
 
 namespace quorvel {
 
@@ -22,6 +25,9 @@ class Logistic4Curve final : public CurveModel {
   // One logarithm and one exponential for value and gradient at a dose >= 1E-7 with x/C > 0; elsewhere
   // Value and Gradient themselves.
   long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
+  // One exponential per point from the points' ln x (ln(x/C) = ln x - ln C); doses below 1E-7 and a
+  // centre C <= 0 as ValueAndGradient takes them.
+  void Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const override;
   // Asymptotes 5 % (the margins) of the response range beyond it; B and C from the least-squares line
   // ln((A - D)/(y - D) - 1) = B ln x - B ln C through the standards with x > 0. Always 0. Plain ln, exp
   // and divisions: all responses equal, a response on or beyond an asymptote, or fewer than two distinct
@@ -39,5 +45,51 @@ void ZeroDoseGradient(const TVector& B, TVector& D, int High);
 // five-parameter curve for n = 0.5.
 void LogLogisticEstimates(const PrefitContext& Context, const TVector& X, const TVector& Y, int N, TVector& B,
                           bool Squared);
+
+// The whole-block evaluation of the four-parameter curve (Five false) or the five-parameter one (Five:
+// B[4] the power) for C = B[2] > 0: e^(B ln(x/C)) from the points' ln x, one exponential per point (two and a
+// logarithm for the five-parameter curve); doses below 1E-7 through M's ValueAndGradient.
+template <bool Five, class Curve>
+void EvaluateLogLogistic(const Curve& M, const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) {
+  const int N = Points.Size();
+  const LogRatio Ratio(Points, B[2], Out.Extended != nullptr);
+  const double Top = B[0];
+  const double Slope = B[1];
+  const double Bottom = B[3];
+  const double Span = Top - Bottom;
+  const double SlopeOverC = Slope / B[2];
+  double* J0 = Out.Jacobian;
+  double* J1 = J0 + N;
+  double* J2 = J1 + N;
+  double* J3 = J2 + N;
+  for (int i = 0; i < N; ++i) {
+    if (!(Points.Dose(i) >= ZeroDoseBelow)) {
+      CurveModel::EvaluatePoint(M, B, Points, i, Out);
+      continue;
+    }
+    const double L = Ratio(i);
+    const double P = GuardedExp(Slope * L);
+    double Q = 0, R = 0;
+    if constexpr (Five) {
+      const double Ls = std::log(1 + P);  // -ln q
+      Q = GuardedExp(-B[4] * Ls);
+      R = Q / (1 + P) * (Span * B[4]) * P;
+      J3[i + N] = -Q * Span * Ls;
+    } else {
+      Q = 1 / (1 + P);
+      R = Span * Q * Q * P;
+    }
+    J0[i] = Q;
+    J1[i] = -R * L;
+    J2[i] = R * SlopeOverC;
+    J3[i] = 1 - Q;
+    Out.Values[i] = Bottom + Span * Q;
+    if (Out.Extended != nullptr) {
+      const long double Pl = GuardedExpL(Slope * Ratio.Extended(i));
+      const long double S = Five ? GuardedExpL(B[4] * std::log1p(Pl)) : 1 + Pl;
+      Out.Extended[i] = Bottom + (static_cast<long double>(Top) - Bottom) / S;
+    }
+  }
+}
 
 }  // namespace quorvel

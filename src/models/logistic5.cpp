@@ -54,6 +54,11 @@ long double Logistic5Curve::ValueAndGradient(const TVector& B, TVector& D, doubl
   return B[3] + (static_cast<long double>(B[0]) - B[3]) / Snl;
 }
 
+void Logistic5Curve::Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const {
+  if (!(B[2] > 0)) return EvaluateEach(*this, B, Points, Out);
+  EvaluateLogLogistic<true>(*this, B, Points, Out);
+}
+
 int Logistic5Curve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   LogLogisticEstimates(Context, X, Y, N, B, true);
   B[4] = 0.5;

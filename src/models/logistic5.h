@@ -18,6 +18,9 @@ class Logistic5Curve final : public CurveModel {
   // Two logarithms and two exponentials for value and gradient at a dose >= 1E-7 with x/C > 0;
   // elsewhere Value and Gradient themselves.
   long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
+  // From the points' ln x: one logarithm and two exponentials per point (q^(n+1) as q^n q); doses below
+  // 1E-7 and a centre C <= 0 as ValueAndGradient takes them.
+  void Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const override;
   // As the four-parameter prefit with the linearisation of the curve for n = 0.5, then n := 0.5. Always 0;
   // the same inputs end with ArithmeticFault.
   int Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) override;

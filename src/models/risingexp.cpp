@@ -36,6 +36,10 @@ long double RisingExpCurve::ValueAndGradient(const TVector& B, TVector& D, doubl
   return ConstTerm ? B[0] + Yl : Yl;
 }
 
+void RisingExpCurve::Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const {
+  EvaluateEach(*this, B, Points, Out);
+}
+
 int RisingExpCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   const bool Review = Context.Settings.ReviewInitialParams;
   if (ConstTerm) B[0] = 0.9 * VectorMin(Y, 1, N);

@@ -17,6 +17,8 @@ class RisingExpCurve final : public CurveModel {
   void Gradient(const TVector& B, TVector& D, double X, double Y) const override;
   // The exponential computed once for value and gradient; the same numbers as Value and Gradient.
   long double ValueAndGradient(const TVector& B, TVector& D, double X, bool Extended) const override;
+  // ValueAndGradient at every point, called directly.
+  void Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const override;
   // Ymin := 0.9 min Y (with the constant term), A := 1.1 max Y; K from the weighted line
   // ln(1 - (Y - Ymin) / A) = -K x through every standard. Returns the line's code (K unchanged on
   // failure); -1 whenever fewer than two distinct doses carry weight, whatever the rounding. With

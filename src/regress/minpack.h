@@ -16,6 +16,12 @@ namespace quorvel {
 // since its rounding noise decides the last digits of the solution (those of the gradient hardly do).
 using TModelValueGradientFunc = std::function<long double(const TVector& B, TVector& D, double X)>;
 
+// The model of a whole fit at once, one call per evaluation: at B the values of points 1..N into
+// Values[0..N-1] and the Jacobian column by column (dy_i/dB[Lb + j] at Jacobian[i + j N]). Extended, when
+// not null, receives the values again in extended precision (the refinement forms its residuals from them).
+using TModelBlockFunc =
+    std::function<void(const TVector& B, double* Values, double* Jacobian, long double* Extended)>;
+
 // lmder's tolerances and its limit of function evaluations (nfev).
 struct LmderSettings {
   double Ftol = 1E-15;
@@ -38,17 +44,26 @@ struct LmderOutcome {
 inline bool LmderConverged(int Info) { return Info >= 1 && Info <= 4; }
 
 // Minimizes sum W[i] (Y[i] - f(B, X[i]))^2 over B[Lb..Ub] from the estimates in B (W empty: all 1; else
-// W[1..N], each finite and non-negative). Every evaluation fills both the residuals and the Jacobian rows
-// scaled by sqrt(W[i]); lmder's Jacobian request at the point just evaluated reuses them. No allocation
-// per evaluation. A converged run is then refined by at most a few Gauss-Newton corrections with
-// MINPACK's QR, each kept only when the sum of squares of the extended-precision residuals does not grow
-// (their evaluations are counted in Nfev and Njev). ExtendedModel, when given, is the same model with its
-// value in extended precision, used for the refinement only (the model's fast form serves lmder's
-// iterations, where the last digits of the residuals do not matter). B receives the final point when it and its residuals
-// are finite (also when not converged), else stays as it was. A pending arithmetic fault of the caller
-// throws ArithmeticFault at entry; faults inside the evaluations (raised flags or a thrown ArithmeticFault)
-// end the run as a non-finite value (info -1), and the flags are clear on return. Any other exception the model throws
-// ends the run and leaves LmderFit once lmder has returned.
+// W[1..N], each finite and non-negative). Each evaluation is one call of Model for every point, filling
+// the residuals and the Jacobian rows scaled by sqrt(W[i]); lmder's Jacobian requests are answered from the
+// evaluation at the same point. No allocation per evaluation. A converged run is then refined by at most
+// a few Gauss-Newton corrections with MINPACK's QR: the first from lmder's own last evaluation at its
+// point (no evaluation at all when it moves no parameter beyond 1E-15 relative: converged to rounding),
+// each further one from residuals formed in extended precision, until a correction moves no parameter
+// that far; each kept only when its sum of squares does not grow beyond
+// the rounding of lmder's (the refinement's evaluations are counted in Nfev and Njev). B receives the
+// final point when it and its residuals are finite; when lmder stops on a non-finite value (info -1) that
+// is its last finite point, if the start was finite (Rss then its sum of squares; otherwise B stays as it
+// was and Rss is NaN). A pending arithmetic fault of the caller throws ArithmeticFault at entry; faults
+// inside the evaluations (raised flags or a thrown ArithmeticFault) end the run as a non-finite value
+// (info -1), and the flags are clear on return. Any other exception the model throws ends the run and
+// leaves LmderFit once lmder has returned.
+LmderOutcome LmderFit(const TModelBlockFunc& Model, const TVector& Y, const TVector& W, int N, int Lb, int Ub,
+                      TVector& B, const LmderSettings& Settings = {});
+
+// The same for a model given point by point (ExtendedModel, when given, is the same model with its value in
+// extended precision, used for the refinement only: the fast form serves lmder's iterations, where the
+// last digits of the residuals do not matter).
 LmderOutcome LmderFit(const TModelValueGradientFunc& Model, const TVector& X, const TVector& Y, const TVector& W,
                       int N, int Lb, int Ub, TVector& B, const LmderSettings& Settings = {},
                       const TModelValueGradientFunc& ExtendedModel = nullptr);

@@ -13,6 +13,7 @@
 #include "models/modeltable.h"
 #include "numeric/fpguard.h"
 #include "regress/minpack.h"
+#include "support/dnase.h"
 #include "support/expect_close.h"
 #include "support/fitted.h"
 #include "support/recorders.h"
@@ -315,43 +316,42 @@ TEST_F(EngineTest, PreciseFourPLReachesTheLeastSquaresSolution) {
 const std::vector<double> SigmoidX{0, 0.1, 0.3, 1, 3, 10, 30, 100};
 const std::vector<double> SigmoidY{2.02, 1.97, 1.9, 1.71, 1.18, 0.52, 0.21, 0.1};
 
-// lmder stopped by its evaluation limit, twice: the window engine's fit stands, exactly as RunFit's.
-TEST_F(EngineTest, EvaluationLimitFallsBackToTheWindowEngine) {
-  Workspace Reference;
-  Reference.CurrentModel = ModelForItem(5);
-  SetStandards(Reference, SigmoidX, SigmoidY);
-  ASSERT_TRUE(RunFit(Reference, Inputs, Messages));
-
+// lmder stopped by its evaluation limit from every start: the window engine's success is no fit, and the
+// plate fails with the reason.
+TEST_F(EngineTest, AnEvaluationLimitNoRunMeetsFailsThePlate) {
   Choose(5);
   SetStandards(W, SigmoidX, SigmoidY);
   LmderSettings Tiny;
   Tiny.MaxEvaluations = 2;
-  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None, Tiny));
+  EXPECT_FALSE(Fit(FitEngine::Precise, WeightRule::None, Tiny));
   EXPECT_EQ(Path.Route, "window+lmder");
   EXPECT_EQ(Path.LmderInfo, 5);
   EXPECT_EQ(Path.WindowCode, 0);
-  EXPECT_GT(Path.Evaluations, 0);
-  EXPECT_TRUE(SameBits(W.FitParams, Reference.FitParams));
-  EXPECT_TRUE(Messages.Shown.empty());
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Caption, "Info");
+  EXPECT_EQ(Messages.Shown[0].Text.rfind("lmder did not converge to a 4PL curve (info 5)", 0), 0u)
+      << Messages.Shown[0].Text;
 }
 
-// The smallest evaluation limit under which lmder converges on the 4PL from B, or 0 beyond 200.
+// The smallest evaluation limit under which lmder converges on the 4PL from B, or 0 beyond 200; the model
+// evaluated as the engine evaluates it (the module's whole-block evaluation).
 int EvaluationsNeeded(const std::vector<double>& X, const std::vector<double>& Y, const TVector& B) {
   ModelCatalogue Catalogue;
   Catalogue.ChooseModel(13, TVector(5, 0.0));
-  const TModelValueGradientFunc Model = [&Catalogue](const TVector& P, TVector& D, double Xv) {
-    return Catalogue.ModelValueAndGradient(P, D, Xv);
-  };
   TVector Xs{0}, Ys{0};
   Xs.insert(Xs.end(), X.begin(), X.end());
   Ys.insert(Ys.end(), Y.begin(), Y.end());
+  const int N = static_cast<int>(X.size());
+  const DoseSet Points(Xs, N);
+  const CurveModel* M = Catalogue.Module(13);
+  const TModelBlockFunc Model = [&](const TVector& P, double* Values, double* Jacobian, long double* Extended) {
+    M->Evaluate(P, Points, EvaluationBlock{Values, Jacobian, Extended});
+  };
   for (int Limit = 1; Limit <= 200; ++Limit) {
     TVector Trial = B;
     LmderSettings S;
     S.MaxEvaluations = Limit;
-    if (LmderConverged(LmderFit(Model, Xs, Ys, TVector(), static_cast<int>(X.size()), 0, 3, Trial, S).Info)) {
-      return Limit;
-    }
+    if (LmderConverged(LmderFit(Model, Ys, TVector(), N, 0, 3, Trial, S).Info)) return Limit;
   }
   return 0;
 }
@@ -388,20 +388,139 @@ TEST_F(EngineTest, FallbackEndsWithLmderFromTheWindowResult) {
   EXPECT_TRUE(Messages.Shown.empty());
 }
 
-// Neither engine converges: the window's message, false.
-TEST_F(EngineTest, FailureOfBothEnginesIsReported) {
+// Neither lmder nor the window engine converges on a Hill curve through four points at two doses: false,
+// with lmder's reason.
+TEST_F(EngineTest, FailureOfEveryRunIsReported) {
   Choose(7);
-  SetStandards(W, {0, 6.5, 0, 6}, {1, 1.3, 0.6, 1.2});  // the window engine ends at its iteration limit
+  SetStandards(W, {0, 6.5, 0, 6}, {1, 1.3, 0.6, 1.2});
   LmderSettings Tiny;
   Tiny.MaxEvaluations = 2;
   EXPECT_FALSE(Fit(FitEngine::Precise, WeightRule::None, Tiny));
   EXPECT_EQ(Path.Route, "window+lmder");
-  EXPECT_EQ(Path.WindowCode, -3);
   ASSERT_EQ(Messages.Shown.size(), 1u);
   EXPECT_EQ(Messages.Shown[0].What, RecordingMessages::Kind::Info);
   EXPECT_EQ(Messages.Shown[0].Caption, "Info");
-  EXPECT_EQ(Messages.Shown[0].Text, "程序计算时没有敛到预定的范围");
+  EXPECT_EQ(Messages.Shown[0].Text.rfind("lmder did not converge to a Hill curve", 0), 0u) << Messages.Shown[0].Text;
 }
+
+// With an evaluation limit of 12 neither lmder from the 5PL prefit nor from the window's result converges,
+// but one of the further starts does (12 found by trying the limits 1..80 on these data; it is the only
+// one that takes this route): the fit is the least-squares solution, computed independently by
+// Gauss-Newton with the analytic Jacobian and residuals in numpy's long double from scipy's
+// least_squares(method="lm") point (|J^T r| < 1E-17 there; scipy's own point, stopped on xtol, is 4E-8 off).
+TEST_F(EngineTest, FurtherStartsFindTheFitTheFirstTwoRunsMiss) {
+  Choose(6);
+  SetStandards(W, SigmoidX, SigmoidY);
+  LmderSettings Short;
+  Short.MaxEvaluations = 12;
+  ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None, Short));
+  EXPECT_EQ(Path.Route, "starts+lmder");
+  EXPECT_TRUE(LmderConverged(Path.LmderInfo)) << Path.LmderInfo;
+  const double Expected[] = {2.0022843903148253, 1.2059126112421166, 4.303565357347945, 0.07394047066891367,
+                             1.1028500275852855};
+  for (int j = 0; j <= 4; ++j) EXPECT_CLOSE(W.FitParams[j], Expected[j], 1E-11) << "parameter " << j;
+  EXPECT_TRUE(Messages.Shown.empty());
+}
+
+// The standards of ../shared/data/unconverged-4pl.csv (a parametric bootstrap of enzyme-kinetics data): their
+// sum of squares falls only as C runs to 0 and the lower asymptote to -infinity (scipy's least_squares
+// from a grid of starts: RSS 448.49 at C = 1.7E-23, A = -2.5E6; every finite point it stops at is higher).
+const std::vector<double> UnderminedX{0.02, 0.02, 0.06, 0.06, 0.11, 0.11, 0.22, 0.22, 0.56, 0.56, 1.1, 1.1};
+const std::vector<double> UnderminedY{58.14072824626015,  47.42434674649088,  111.19619651218325, 115.75697464986212,
+                                      124.47325572700858, 134.27492431453348, 155.27276299399168, 145.0219513407108,
+                                      186.45966948967833, 175.13308438783443, 199.68077294228414, 207.44805718561406};
+
+// Such a plate fails, and says that the data do not determine the curve; the work it takes is bounded
+// (twice 600 evaluations and their Jacobians from the prefit and the window's result, 1500 for the
+// further starts and the last start's overrun).
+TEST_F(EngineTest, DataThatDetermineNoCurveFailWithTheDegenerateCurveNamed) {
+  Choose(5);
+  SetStandards(W, UnderminedX, UnderminedY);
+  EXPECT_FALSE(Fit(FitEngine::Precise, WeightRule::None));
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  const std::string& Text = Messages.Shown[0].Text;
+  EXPECT_EQ(Text.rfind("the data do not determine a 4PL curve: the least squares run to a degenerate curve (", 0), 0u)
+      << Text;
+  EXPECT_NE(Text.find("far outside the doses 0.02 to 1.1"), std::string::npos) << Text;
+  EXPECT_LE(Path.Evaluations, 2 * 2 * 600 + 1500 + 2 * 150);
+}
+
+// The general logistic on the DNase standards: its sum of squares falls towards the limit y = B - K e^(-a x)
+// as A runs to -infinity (scipy: that limit's least squares 0.0059934808 lies below every finite point's,
+// e.g. 0.0059939620 at A = -32641 where lmder, unbounded, once stopped on xtol after 3444 evaluations).
+TEST_F(EngineTest, ALogisticRunningToItsExponentialLimitIsNoFit) {
+  Inputs.ConstTerm = true;
+  Inputs.GeneralForm = true;
+  Choose(4);
+  std::vector<double> X, Y;
+  for (const auto& [Dose, Response] : testing::DnaseStandardTexts) {
+    X.push_back(std::stod(Dose));
+    Y.push_back(std::stod(Response));
+  }
+  SetStandards(W, X, Y);
+  EXPECT_FALSE(Fit(FitEngine::Precise, WeightRule::None));
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text.rfind("the data do not determine a logistic curve", 0), 0u)
+      << Messages.Shown[0].Text;
+}
+
+// Fewer standards than parameters: said before anything is evaluated.
+TEST_F(EngineTest, FewerStandardsThanParametersAreSaid) {
+  Choose(5);
+  SetStandards(W, {0.1, 1, 10}, {0.2, 1.1, 1.9});
+  EXPECT_FALSE(Fit(FitEngine::Precise, WeightRule::None));
+  EXPECT_EQ(Path.Evaluations, 0);
+  ASSERT_EQ(Messages.Shown.size(), 1u);
+  EXPECT_EQ(Messages.Shown[0].Text, "3 standards cannot determine the 4 parameters of the curve");
+}
+
+// --- degenerate curves ------------------------------------------------------------------------------------------
+
+struct DegenerateCase {
+  const char* Name;
+  int Model;
+  TVector Options;
+  TVector B;
+  const char* Named;  // a part of the words, or "" for no degenerate curve
+};
+
+class DegenerateCurves : public ::testing::TestWithParam<DegenerateCase> {};
+
+// Standards x = 0.1 .. 100, responses 0.1 .. 2.1 (range 2): each case names what escapes.
+TEST_P(DegenerateCurves, AreNamedAndGoodCurvesAreNot) {
+  const DegenerateCase& C = GetParam();
+  Workspace W;
+  SetStandards(W, {0, 0.1, 1, 10, 100}, {0.1, 0.4, 1.1, 1.8, 2.1});
+  testing::SetFit(W, C.Model, C.B, C.Options);
+  const std::string Why = DegenerateCurve(W, C.B);
+  if (C.Named[0] == '\0') {
+    EXPECT_EQ(Why, "");
+  } else {
+    EXPECT_NE(Why.find(C.Named), std::string::npos) << Why;
+  }
+  EXPECT_FALSE(ArithmeticFaultRaised());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DegenerateCurves,
+    ::testing::Values(
+        DegenerateCase{"FourPL", Logistic4Model, {}, {0.1, 1, 3, 2.1}, ""},
+        // 1000 times beyond the doses (0.1 / 1000 = 1E-4) is the limit.
+        DegenerateCase{"FourPLCentreAtTheLimit", Logistic4Model, {}, {0.1, 1, 1.0001E-4, 2.1}, ""},
+        DegenerateCase{"FourPLCentreBelow", Logistic4Model, {}, {0.1, 0.2, 9E-5, 2.1}, "C = 9E-05 far outside the doses 0.1 to 100"},
+        DegenerateCase{"FourPLCentreAbove", Logistic4Model, {}, {0.1, 0.2, 2E5, 2.1}, "C = 2E+05 far outside"},
+        DegenerateCase{"FourPLAsymptote", Logistic4Model, {}, {0.1, 0.5, 3, 2500}, "D = 2.5E+03 far outside the responses 0.1 to 2.1"},
+        DegenerateCase{"FourPLBound", Logistic4Model, {}, {-2E6, 0.5, 3, 2.1}, "A = -2E+06 beyond its bound"},
+        // A step between doses 100 and 200: the curve is A at every standard.
+        DegenerateCase{"FourPLFlat", Logistic4Model, {}, {1.1, 80, 150, 2.1}, "a curve flat over the standards"},
+        DegenerateCase{"FivePLAsymptote", Logistic5Model, {}, {-3000, 1, 3, 2.1, 1}, "A = -3E+03"},
+        DegenerateCase{"Hill", HillModel, {}, {2.2, 3, 1}, ""},
+        DegenerateCase{"HillCentre", HillModel, {}, {2.2, 1E6 - 1, 1}, "k = 1E+06 far outside"},
+        DegenerateCase{"Logistic", LogisticModel, {1, 0}, {0.1, 2.1, 0.1, 1}, ""},
+        DegenerateCase{"LogisticCentre", LogisticModel, {1, 0}, {0.1, 2.1, 1E-4, 20}, "b/a = 2E+05 far outside the doses 0 to 100"},
+        DegenerateCase{"ExponentialAsymptote", RisingExpModel, {1, 0}, {0.1, 5000, 1E-5}, "Ymin + A = 5E+03"},
+        DegenerateCase{"Exponential", RisingExpModel, {0, 0}, {0, 2, 0.05}, ""}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
 
 // --- weights ---------------------------------------------------------------------------------------------------
 

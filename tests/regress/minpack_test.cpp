@@ -1,4 +1,6 @@
-// The lmder adapter: weights, the stops it reports, and the reuse of each evaluation's gradient.
+// The lmder adapter: weights, the stops it reports, the reuse of each evaluation's gradient, and the
+// whole-block model (one call per evaluation, no refinement evaluation once lmder has converged to
+// rounding).
 #include "regress/minpack.h"
 
 #include <cmath>
@@ -121,6 +123,73 @@ TEST_F(Lmder, WeightsScaleResidualsAndGradients) {
   EXPECT_CLOSE(B[1], Bs[1], 1E-7);
 }
 
+// The same curve as a block: one call per evaluation for all points; counts the calls of each kind.
+struct RiseBlock {
+  const TVector& X;
+  int N;
+  int Fast = 0;
+  int Extended = 0;
+  TModelBlockFunc Model = [this](const TVector& B, double* Values, double* Jacobian, long double* Ext) {
+    ++(Ext != nullptr ? Extended : Fast);
+    for (int i = 0; i < N; ++i) {
+      const double x = X[static_cast<std::size_t>(i) + 1];
+      const double E = std::exp(-B[1] * x);
+      Values[i] = B[0] * (1 - E);
+      if (Ext != nullptr) Ext[i] = -static_cast<long double>(B[0]) * std::expm1(-static_cast<long double>(B[1]) * x);
+      Jacobian[i] = 1 - E;
+      Jacobian[i + N] = B[0] * x * E;
+    }
+  };
+};
+
+// Each evaluation is one call of the block model; the extended form only refines a converged point, and
+// every call is counted in Nfev. NIST StRD BoxBOD (these data, this model) from its second start reaches the
+// certified b1 = 2.1380940889E+02, b2 = 5.4723748542E-01.
+TEST_F(Lmder, BlockModelIsCalledOncePerEvaluation) {
+  RiseBlock M{RiseX, 6};
+  TVector B{100, 0.75};
+  const LmderOutcome Out = LmderFit(M.Model, RiseY, TVector(), 6, 0, 1, B);
+  ASSERT_TRUE(LmderConverged(Out.Info)) << Out.Info;
+  EXPECT_EQ(M.Fast + M.Extended, Out.Nfev);
+  EXPECT_GT(Out.Njev, 1);
+  EXPECT_CLOSE(B[0], 2.1380940889E+02, 1E-10);
+  EXPECT_CLOSE(B[1], 5.4723748542E-01, 1E-10);
+}
+
+// Data exactly on the curve: lmder converges to rounding, the correction from its own last evaluation
+// at its point is negligible, and nothing is evaluated beyond lmder's own evaluations.
+TEST_F(Lmder, NoRefinementEvaluationAtAPointConvergedToRounding) {
+  const TVector X = Data({0.5, 1, 2, 4, 8, 16});
+  TVector Y = Data({});
+  for (int i = 1; i <= 6; ++i) Y.push_back(3 * (1 - std::exp(-0.25 * X[i])));
+  RiseBlock M{X, 6};
+  TVector B{1, 1};
+  const LmderOutcome Out = LmderFit(M.Model, Y, TVector(), 6, 0, 1, B);
+  ASSERT_TRUE(LmderConverged(Out.Info)) << Out.Info;
+  EXPECT_EQ(M.Extended, 0);
+  EXPECT_EQ(M.Fast, Out.Nfev);
+  EXPECT_CLOSE(B[0], 3, 1E-14);
+  EXPECT_CLOSE(B[1], 0.25, 1E-14);
+}
+
+// A run stopped by a non-finite value after finite steps leaves its last finite point and that point's
+// sum of squares (here lmder from BoxBOD's first start overflows e^(-b2 x)).
+TEST_F(Lmder, NonFiniteStopLeavesTheLastFinitePoint) {
+  Rise M;
+  TVector B{1, 1};
+  const LmderOutcome Out = LmderFit(M.Model, RiseX, RiseY, TVector(), 6, 0, 1, B);
+  EXPECT_EQ(Out.Info, -1);
+  ASSERT_TRUE(std::isfinite(B[0]) && std::isfinite(B[1]));
+  EXPECT_FALSE(B[0] == 1 && B[1] == 1);
+  double Rss = 0;
+  for (int i = 1; i <= 6; ++i) {
+    const double R = RiseY[i] - B[0] * (1 - std::exp(-B[1] * RiseX[i]));
+    Rss += R * R;
+  }
+  EXPECT_CLOSE(Out.Rss, Rss, 1E-12);
+  EXPECT_FALSE(ArithmeticFaultRaised());
+}
+
 struct StopCase {
   const char* Name;
   TVector Start;
@@ -131,7 +200,8 @@ struct StopCase {
 
 class LmderStops : public Lmder, public ::testing::WithParamInterface<StopCase> {};
 
-// Runs that cannot converge say so; B keeps the start when the run had nothing finite to offer.
+// Runs that cannot converge say so; B keeps the start when the run had nothing finite to offer (a start
+// that cannot be evaluated, too few points).
 TEST_P(LmderStops, ReportsWhyItStopped) {
   const StopCase& C = GetParam();
   Rise M;
