@@ -63,7 +63,7 @@ CurveStats LineStats() {
   S.HasRange = true;
   S.Lloq = 1;
   S.Uloq = 2;
-  S.Profile = {{1, 5.5}, {2, NaN}};
+  S.Profile = {{1, 5.5, ""}, {2, NaN, StatReason::ZeroSlope}};
   return S;
 }
 
