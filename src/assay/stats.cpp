@@ -448,21 +448,6 @@ std::vector<Level> Levels(const Workspace& W, int XTransform, int N, std::vector
 
 bool NonZeroDose(const LevelStat& L) { return L.Dose != 0 && !std::isnan(L.Dose); }
 
-// The back-calculated dose of a level's mean response: of several roots of a polynomial the one closest to
-// the level's own dose. False when the inversion faulted; Back NaN when it has no dose.
-bool BackCalculate(const Workspace& W, int XTransform, const LevelStat& L, double& Back) {
-  Back = NaN;
-  return RunGuarded([&] {
-    CurveDoses Doses;
-    if (!DosesForResponse(W, L.MeanResponse, Doses)) return;
-    for (int R = 0; R < Doses.Count; ++R) {
-      const double B = DoseUnits(Doses.Dose[At(R)], XTransform);
-      if (!std::isnan(B) && (std::isnan(Back) || std::fabs(B - L.Dose) < std::fabs(Back - L.Dose))) Back = B;
-    }
-    CheckArithmetic();
-  });
-}
-
 // Acceptance: each non-zero level's back-calculated dose and recovery, accepted when |recovery - 100| <= R
 // and CV <= C, with the edge limits for the lowest and the highest non-zero level.
 void Acceptance(const Workspace& W, int XTransform, const StatOptions& Options, std::vector<LevelStat>& Levels) {
@@ -478,7 +463,7 @@ void Acceptance(const Workspace& W, int XTransform, const StatOptions& Options, 
     }
     L.Edge = K == NonZero.front() || K == NonZero.back();
     double Back = NaN;
-    const bool Done = BackCalculate(W, XTransform, L, Back);
+    const bool Done = BackCalculatedDose(W, XTransform, L.MeanResponse, L.Dose, Back);
     if (Done) {
       L.BackCalculated = Back;
       L.Recovery = 100 * Back / L.Dose;
@@ -591,6 +576,39 @@ void PrecisionProfile(const Workspace& W, const ParamRange& R, int XTransform, c
 }
 
 }  // namespace
+
+bool BackCalculatedDose(const Workspace& W, int XTransform, double Response, double Near, double& Dose) {
+  Dose = NaN;
+  return RunGuarded([&] {
+    CurveDoses Doses;
+    if (!DosesForResponse(W, Response, Doses)) return;
+    for (int R = 0; R < Doses.Count; ++R) {
+      const double B = DoseUnits(Doses.Dose[At(R)], XTransform);
+      if (!std::isnan(B) && (std::isnan(Dose) || std::fabs(B - Near) < std::fabs(Dose - Near))) Dose = B;
+    }
+    CheckArithmetic();
+  });
+}
+
+UnknownStat UnfittedUnknown(const std::vector<double>& Responses, const std::string& Reason) {
+  UnknownStat U;
+  U.Wells = static_cast<int>(Responses.size());
+  U.MeanResponse = U.Cv = NaN;
+  U.Flags = FlagNotFitted;
+  U.Reason = Reason;
+  if (U.Wells == 0) {
+    U.CvReason = StatReason::NoWells;
+    return U;
+  }
+  if (!RunGuarded([&] {
+        U.MeanResponse = Mean(Responses);
+        U.Cv = CvOf(Responses, U.CvReason);
+      })) {
+    U.MeanResponse = U.Cv = NaN;
+    U.CvReason = StatReason::Fault;
+  }
+  return U;
+}
 
 const std::string& ParamRemark(const CurveStats& Stats) {
   return Stats.ParamReason.empty() ? Stats.ParamNote : Stats.ParamReason;

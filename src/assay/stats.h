@@ -168,4 +168,13 @@ UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const Curv
                                   const StatOptions& Options, const std::vector<double>& Responses,
                                   double Dilution = 1);
 
+// The back-calculated dose of one response as the calculator takes it (background subtracted, Y transform
+// applied), in dose units: of several roots (the polynomials) the one nearest the dose Near. NaN when no dose
+// gives that response; false when the inversion faulted.
+bool BackCalculatedDose(const Workspace& W, int XTransform, double Response, double Near, double& Dose);
+
+// An unknown of a plate whose curve could not be fitted: its wells, mean response and CV, FlagNotFitted and
+// Reason (the plate's) as the reason of its missing result.
+UnknownStat UnfittedUnknown(const std::vector<double>& Responses, const std::string& Reason);
+
 }  // namespace quorvel

@@ -119,8 +119,12 @@ TEST(ToolWindowEngine, EveryModelGivesTheWindowsParametersAndReportBitForBit) {
     Options.Overrides.Engine = "window";
     Options.Jobs = 1;
     std::istringstream In;
-    const std::vector<InputFile> Inputs = ReadInputs(Options, In);
-    const std::vector<PlateOutcome> Plates = FitAll(Inputs, Options);
+    std::ostringstream Notes;
+    std::vector<ToolInput> Inputs = OpenInputs(Options, In, Notes);
+    std::vector<PlateOutcome> Plates;
+    FitInOrder(
+        Inputs, Options, nullptr, [](const PlateOutcome&) { return std::string(); },
+        [&Plates](PlateOutcome& P, std::string&) { Plates.push_back(std::move(P)); });
     ASSERT_EQ(Plates.size(), 1u);
     ASSERT_TRUE(Plates[0].Fitted) << Plates[0].Reason;
     for (int K = Plates[0].ParamLow; K <= Plates[0].ParamHigh; ++K)
@@ -289,16 +293,17 @@ TEST(ToolSettings, BlankBackgroundIsTheMeanOfTheBlankWells) {
 
 TEST(ToolOutputs, CsvHasABomOneRowPerWellAndTheUnknownsConcentrations) {
   TempDir Dir;
-  const RunResult R = RunCli({Dir.Write("d.csv", DnaseCsv("P")), "--format", "csv"});
+  const std::string File = Dir.Write("d.csv", DnaseCsv("P"));
+  const RunResult R = RunCli({File, "--format", "csv"});
   ASSERT_EQ(R.Status, 0) << R.Err;
-  ASSERT_EQ(R.Out.rfind("\xEF\xBB\xBF" "plate,well,kind,", 0), 0u);
+  ASSERT_EQ(R.Out.rfind("\xEF\xBB\xBF" "file,plate,well,kind,", 0), 0u);
   std::vector<std::string> Lines;
   std::istringstream Stream(R.Out);
   for (std::string Line; std::getline(Stream, Line);) Lines.push_back(Line);
   ASSERT_EQ(Lines.size(), 1 + DnaseStandards.size() + 6);
   // S2 is diluted twice: its concentration is twice that of its mean response.
   const std::string& S2 = Lines[1 + DnaseStandards.size() + 2];
-  EXPECT_EQ(S2.rfind("P,B3,unk,S2,,1.6,2,", 0), 0u) << S2;
+  EXPECT_EQ(S2.rfind(File + ",P,B3,unk,S2,,1.6,2,", 0), 0u) << S2;
   // S3 lies above the top standard's response.
   EXPECT_NE(Lines[1 + DnaseStandards.size() + 4].find("above-range"), std::string::npos);
 }
