@@ -116,7 +116,7 @@ TEST(UnknownsTable, ColumnsLineUpUnderChineseHeadingsAndNames) {
   A.Stat.MeanResponse = 0.5;
   A.Stat.Cv = 3;
   A.Stat.Flags = FlagBelowRange;
-  A.Stat.Roots = {{12.5, 10, 15, 8, 20, 9.25, ""}};
+  A.Stat.Roots = {{12.5, 10, 15, 8, 20, 9.25, "", ""}};
   UnknownRow B{"S2", {"B1"}, {}};
   B.Stat.Wells = 1;
   B.Stat.MeanResponse = 3;
