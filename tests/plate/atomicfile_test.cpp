@@ -1,12 +1,5 @@
 // A replacement killed while it writes leaves nothing behind: its temporary file has no name, or one the
 // next replacement in that folder recognises and removes.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,58 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "plate/atomicfile.h"
+#include "support/killedwriter.h"
 
 namespace quorvel {
 namespace {
 
-namespace fs = std::filesystem;
-
-class KilledWriter : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string Pattern = (fs::temp_directory_path() / "atomicfile_test_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
-    Folder = Pattern;
-  }
-  void TearDown() override { fs::remove_all(Folder); }
-
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> Out;
-    for (const auto& E : fs::directory_iterator(Folder)) Out.push_back(E.path().filename().string());
-    std::sort(Out.begin(), Out.end());
-    return Out;
-  }
-
-  // A child process that starts Write, reports through a pipe when it has written, and waits to be killed.
-  template <class F>
-  pid_t StartWriter(F Write) {
-    int Pipe[2];
-    EXPECT_EQ(::pipe(Pipe), 0);
-    const pid_t Child = ::fork();
-    if (Child == 0) {
-      ::close(Pipe[0]);
-      Write([&] {
-        const char Ready = 'r';
-        if (::write(Pipe[1], &Ready, 1) != 1) std::_Exit(3);
-        for (;;) ::pause();
-      });
-      std::_Exit(0);
-    }
-    ::close(Pipe[1]);
-    char Ready = 0;
-    EXPECT_EQ(::read(Pipe[0], &Ready, 1), 1);
-    ::close(Pipe[0]);
-    return Child;
-  }
-
-  static void Kill(pid_t Child) {
-    ::kill(Child, SIGKILL);
-    int Status = 0;
-    ::waitpid(Child, &Status, 0);
-  }
-
-  std::string Folder;
-};
+using testing::KilledWriter;
 
 TEST_F(KilledWriter, LeavesNoFileBehind) {
   const std::string Path = Folder + "/out.csv";
