@@ -1,9 +1,11 @@
 // quorvel-fit's throughput: a file of 10,000 plates of 16 standards (eight doses in duplicate) and 8 unknown
 // wells, fitted with the four-parameter logistic by the precise engine, on one job and on all cores. Reading
-// the file is timed apart; writing outputs is not part of the rate.
+// the file is timed apart; the rate includes every statistic and the JSON text, not writing it.
+// scripts/bench-tool times the whole tool, file to file, against scipy.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -50,15 +52,27 @@ void BM_ReadPlateFile(benchmark::State& State) {
 BENCHMARK(BM_ReadPlateFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FitPlates(benchmark::State& State) {
-  std::vector<InputFile> Inputs(1);
-  Inputs[0].File = ReadPlateText(Bytes(), "plates.csv");
+  const PlateFile File = ReadPlateText(Bytes(), "plates.csv");
   ToolOptions Options;
   Options.Jobs = static_cast<int>(State.range(0));
+  Options.Format = OutputFormat::Json;
+  std::ostringstream Discard;
   int Failed = 0;
   for (auto _ : State) {
-    const std::vector<PlateOutcome> Plates = FitAll(Inputs, Options);
+    State.PauseTiming();
+    std::vector<ToolInput> Inputs(1);
+    Inputs[0].Source = PlateSourceOf(File);
+    Inputs[0].Settings = ResolveSettings(File, Options.Overrides);
+    const std::unique_ptr<OutputWriter> Writer = MakeOutputWriter(Options, Discard);
+    State.ResumeTiming();
     Failed = 0;
-    for (const PlateOutcome& P : Plates) Failed += !P.Fitted;
+    // Fitted, with every statistic, and rendered as JSON; the bytes are not kept.
+    FitInOrder(
+        Inputs, Options, nullptr, [&](const PlateOutcome& P) { return Writer->Render(P); },
+        [&](PlateOutcome& P, std::string& Rendered) {
+          Failed += !P.Fitted;
+          benchmark::DoNotOptimize(Rendered.data());
+        });
   }
   State.counters["plates/s"] = benchmark::Counter(PlateCount, benchmark::Counter::kIsIterationInvariantRate);
   State.counters["failed"] = Failed;
