@@ -154,41 +154,40 @@ void JsonWriter::BeforeValue() {
   Indent(Out, Depth);
 }
 
-JsonWriter& JsonWriter::BeginObject() {
+void JsonWriter::Open(char Bracket) {
   BeforeValue();
-  Out += '{';
+  Out += Bracket;
   Empty.push_back(true);
   ++Depth;
+}
+
+void JsonWriter::Close(char Bracket) {
+  --Depth;
+  if (!Empty.back()) {
+    Out += '\n';
+    Indent(Out, Depth);
+  }
+  Empty.pop_back();
+  Out += Bracket;
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+  Open('{');
   return *this;
 }
 
 JsonWriter& JsonWriter::EndObject() {
-  --Depth;
-  if (!Empty.back()) {
-    Out += '\n';
-    Indent(Out, Depth);
-  }
-  Empty.pop_back();
-  Out += '}';
+  Close('}');
   return *this;
 }
 
 JsonWriter& JsonWriter::BeginArray() {
-  BeforeValue();
-  Out += '[';
-  Empty.push_back(true);
-  ++Depth;
+  Open('[');
   return *this;
 }
 
 JsonWriter& JsonWriter::EndArray() {
-  --Depth;
-  if (!Empty.back()) {
-    Out += '\n';
-    Indent(Out, Depth);
-  }
-  Empty.pop_back();
-  Out += ']';
+  Close(']');
   return *this;
 }
 

@@ -34,6 +34,8 @@ class JsonWriter {
 
  private:
   void BeforeValue();
+  void Open(char Bracket);   // a container
+  void Close(char Bracket);  // the innermost container
 
   std::string& Out;
   int Depth;

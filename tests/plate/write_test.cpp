@@ -10,6 +10,7 @@
 
 #include "plate/atomicfile.h"
 #include "plate/plate.h"
+#include "support/folderfixture.h"
 
 namespace quorvel {
 namespace {
@@ -130,27 +131,14 @@ TEST(WritePlate, ReadingWhatWasWrittenGivesTheSameWellsAndSettings) {
   }
 }
 
-class TempFolder : public ::testing::Test {
+class TempFolder : public testing::FolderFixture {
  protected:
-  void SetUp() override {
-    char Template[] = "/tmp/plate_test_XXXXXX";
-    ASSERT_NE(mkdtemp(Template), nullptr);
-    Folder = Template;
-  }
-  void TearDown() override { std::filesystem::remove_all(Folder); }
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> Out;
-    for (const auto& E : std::filesystem::directory_iterator(Folder)) Out.push_back(E.path().filename().string());
-    std::sort(Out.begin(), Out.end());
-    return Out;
-  }
   static std::string Contents(const std::string& Path) {
     std::ifstream In(Path, std::ios::binary);
     std::stringstream S;
     S << In.rdbuf();
     return S.str();
   }
-  std::string Folder;
 };
 
 TEST_F(TempFolder, AtomicWriteCreatesAndReplaces) {

@@ -3,37 +3,19 @@
 #pragma once
 
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/folderfixture.h"
+
 namespace quorvel::testing {
 
-class KilledWriter : public ::testing::Test {
+class KilledWriter : public FolderFixture {
  protected:
-  void SetUp() override {
-    std::string Pattern = (std::filesystem::temp_directory_path() / "killedwriter_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(Pattern.data()), nullptr);
-    Folder = Pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(Folder); }
-
-  // Every name in the folder (hidden ones too), sorted.
-  std::vector<std::string> Entries() const {
-    std::vector<std::string> Out;
-    for (const auto& E : std::filesystem::directory_iterator(Folder)) Out.push_back(E.path().filename().string());
-    std::sort(Out.begin(), Out.end());
-    return Out;
-  }
-
   // A child process that runs Write(Wait); Wait reports through a pipe that it has written and waits to be
   // killed. Returns once the child has reported (or ended).
   template <class F>
@@ -63,7 +45,6 @@ class KilledWriter : public ::testing::Test {
     ::waitpid(Child, &Status, 0);
   }
 
-  std::string Folder;
 };
 
 }  // namespace quorvel::testing
