@@ -178,14 +178,17 @@ TEST(ToolOutputs, IdenticalBytesForOneAndManyJobs) {
     std::string Plate = DnaseCsv(std::string(1, 'P').append(std::to_string(P)));
     if (P > 1) Plate.erase(0, Plate.find('\n') + 1);  // one header
     Csv += Plate;
+    // A plate that fails (three standards for four parameters) among them.
+    if (P == 5) Csv += "F,A1,std,,1,0.2,\nF,A2,std,,2,0.4,\nF,A3,std,,3,0.6,\nF,C1,unk,V,,0.3,\n";
   }
   const std::string File = Dir.Write("many.csv", Csv);
   for (const char* Format : {"text", "csv", "json"}) {
     SCOPED_TRACE(Format);
     const RunResult One = RunCli({File, "--format", Format, "--jobs", "1"});
     const RunResult Four = RunCli({File, "--format", Format, "--jobs", "4"});
-    ASSERT_EQ(One.Status, 0) << One.Err;
+    ASSERT_EQ(One.Status, ExitSomePlateFailed) << One.Err;
     EXPECT_EQ(One.Out, Four.Out);
+    EXPECT_EQ(One.Err, Four.Err);
   }
 }
 
