@@ -96,51 +96,56 @@ void AppendJsonNumber(std::string& Out, double Value) {
     Out += std::signbit(Value) ? "-0.0" : "0.0";
     return;
   }
-  char Buffer[32];
-  const auto Written = std::to_chars(Buffer, Buffer + sizeof Buffer, Value, std::chars_format::scientific);
-  // "-d.ddde+XX": the digits without the point, and the decimal exponent of the first.
-  const std::string_view Text(Buffer, static_cast<std::size_t>(Written.ptr - Buffer));
-  std::size_t I = 0;
-  if (Text[0] == '-') {
-    Out += '-';
-    ++I;
-  }
-  const std::size_t E = Text.find('e');
+  // The shortest digits as "-d.ddde+XX", then laid out again: the digits without the point, and the decimal
+  // exponent of the first.
+  char Scientific[32];
+  const char* End = std::to_chars(Scientific, Scientific + sizeof Scientific, Value, std::chars_format::scientific).ptr;
+  char Text[48];
+  char* T = Text;
+  const char* I = Scientific;
+  if (*I == '-') *T++ = *I++;
   char Digits[20];
   int K = 0;
-  for (; I < E; ++I)
-    if (Text[I] != '.') Digits[K++] = Text[I];
+  for (; *I != 'e'; ++I)
+    if (*I != '.') Digits[K++] = *I;
+  const bool Negative = I[1] == '-';
   int Exponent = 0;
-  const char* At = Text.data() + E + 1;
-  if (*At == '+') ++At;
-  std::from_chars(At, Text.data() + Text.size(), Exponent);
+  for (I += 2; I < End; ++I) Exponent = 10 * Exponent + (*I - '0');
+  if (Negative) Exponent = -Exponent;
+  const auto Copy = [&T](const char* From, int Count) {
+    for (int C = 0; C < Count; ++C) *T++ = From[C];
+  };
+  const auto Fill = [&T](char C, int Count) {
+    for (int N = 0; N < Count; ++N) *T++ = C;
+  };
   // nlohmann's rule: n is where the point goes; plain notation for -4 < n <= 15, else d.ddde+XX.
   const int N = Exponent + 1;
-  const std::string_view D(Digits, static_cast<std::size_t>(K));
   if (K <= N && N <= 15) {
-    Out.append(D);
-    Out.append(static_cast<std::size_t>(N - K), '0');
-    Out += ".0";
+    Copy(Digits, K);
+    Fill('0', N - K);
+    Copy(".0", 2);
   } else if (0 < N && N <= 15) {
-    Out.append(D.substr(0, static_cast<std::size_t>(N)));
-    Out += '.';
-    Out.append(D.substr(static_cast<std::size_t>(N)));
+    Copy(Digits, N);
+    *T++ = '.';
+    Copy(Digits + N, K - N);
   } else if (-4 < N && N <= 0) {
-    Out += "0.";
-    Out.append(static_cast<std::size_t>(-N), '0');
-    Out.append(D);
+    Copy("0.", 2);
+    Fill('0', -N);
+    Copy(Digits, K);
   } else {
-    Out += D[0];
+    *T++ = Digits[0];
     if (K > 1) {
-      Out += '.';
-      Out.append(D.substr(1));
+      *T++ = '.';
+      Copy(Digits + 1, K - 1);
     }
     const int Shown = N - 1;
-    Out += Shown < 0 ? "e-" : "e+";
+    Copy(Shown < 0 ? "e-" : "e+", 2);
     const int Magnitude = std::abs(Shown);
-    if (Magnitude < 10) Out += '0';
-    Out += std::to_string(Magnitude);
+    if (Magnitude >= 100) *T++ = static_cast<char>('0' + Magnitude / 100);
+    *T++ = static_cast<char>('0' + Magnitude / 10 % 10);
+    *T++ = static_cast<char>('0' + Magnitude % 10);
   }
+  Out.append(Text, static_cast<std::size_t>(T - Text));
 }
 
 void JsonWriter::BeforeValue() {
@@ -194,7 +199,7 @@ JsonWriter& JsonWriter::EndArray() {
 JsonWriter& JsonWriter::Key(std::string_view Name) {
   BeforeValue();
   Out += '"';
-  AppendJsonEscaped(Out, Name);
+  Out.append(Name);
   Out += "\": ";
   AfterKey = true;
   return *this;

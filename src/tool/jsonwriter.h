@@ -21,7 +21,7 @@ class JsonWriter {
   JsonWriter& EndObject();
   JsonWriter& BeginArray();
   JsonWriter& EndArray();
-  // The next member's name; its value follows.
+  // The next member's name (written as it is: plain ASCII without quotes or backslashes); its value follows.
   JsonWriter& Key(std::string_view Name);
 
   JsonWriter& Null();

@@ -464,6 +464,11 @@ class TextualWriter final : public OutputWriter {
 
   std::string Render(const PlateOutcome& P) const override {
     std::string Bytes;
+    // About what a plate takes, so that the text is not copied as it grows.
+    const std::size_t Wells = P.Source.Wells.size();
+    Bytes.reserve(Format == OutputFormat::Json ? 4096 + 800 * Wells
+                  : Format == OutputFormat::Csv ? 192 * Wells
+                                                : 4096 + 256 * Wells);
     if (Format == OutputFormat::Text) AppendTextPlate(Bytes, P, Options);
     else if (Format == OutputFormat::Csv) AppendCsvPlate(Bytes, P);
     else AppendJsonPlate(Bytes, P);

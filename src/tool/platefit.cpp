@@ -233,6 +233,7 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
   Out.ModelNumber = ModelForItem(Settings.ModelItem);
   ArithmeticScope Scope;
   if (!BackgroundOf(Out.Source, Settings, Out.Background, Out.Reason)) {
+    Out.Parameters = FittedParameterCount(Out.ModelNumber, PanelFor(Settings, Out.Background));
     DescribeUnfitted(Out);
     return Out;
   }
@@ -240,7 +241,6 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
   Workspace W;
   W.CurrentModel = ModelForItem(Settings.ModelItem);
   const PanelInputs Inputs = PanelFor(Settings, Out.Background);
-  Out.Parameters = FittedParameterCount(W.CurrentModel, Inputs);
   MessageLog Messages;
   StatOptions Options = Stats;
   Options.Weights = Settings.Weights;
@@ -255,9 +255,10 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
   ClearArithmeticFlags();
   Out.Messages = Messages.Lines;
   // The window goes on to draw whatever a failed fit left; a batch reports the plate as failed instead. A fit
-  // on fewer standards than parameters fails for that reason, whatever the minimizer said (a polynomial through
-  // them is given, and its statistics say that its parameters are not determined).
+  // that failed on fewer standards than parameters says so rather than what the minimizer said (a polynomial
+  // through fewer standards is fitted, and its statistics say that its parameters are not determined).
   if (!Out.Messages.empty()) {
+    Out.Parameters = FittedParameterCount(W.CurrentModel, Inputs);
     Out.TooFewStandards = Out.Parameters > Out.Standards && Out.Standards >= 2;
     Out.Reason = Out.TooFewStandards ? std::to_string(Out.Standards) + " standards for " +
                                            std::to_string(Out.Parameters) + " parameters"

@@ -49,7 +49,8 @@ struct PlateOutcome {
   // standards than parameters: "3 standards for 4 parameters".
   std::string Reason;
   int Standards = 0;    // standards in the fit (not excluded)
-  int Parameters = -1;  // the model's fitted parameters; -1 when the model has no fixed number (spline, logit-log)
+  // A plate that failed: its model's parameters; -1 when the model has no fixed number (spline, logit-log).
+  int Parameters = -1;
   bool TooFewStandards = false;  // failed with fewer standards than parameters (Reason says so)
   FitPath Path;
 
