@@ -26,6 +26,7 @@
 #include "support/recorders.h"
 #include "support/sheet_rows.h"
 #include "support/sourcefile.h"
+#include "support/toolplates.h"
 #include "tool/outputs.h"
 #include "tool/run.h"
 
@@ -124,13 +125,7 @@ TEST(ToolWindowEngine, EveryModelGivesTheWindowsParametersAndReportBitForBit) {
     Options.Overrides.Model = Model;
     Options.Overrides.Engine = "window";
     Options.Jobs = 1;
-    std::istringstream In;
-    std::ostringstream Notes;
-    std::vector<ToolInput> Inputs = OpenInputs(Options, In, Notes);
-    std::vector<PlateOutcome> Plates;
-    FitInOrder(
-        Inputs, Options, nullptr, [](const PlateOutcome&) { return std::string(); },
-        [&Plates](PlateOutcome& P, std::string&) { Plates.push_back(std::move(P)); });
+    const std::vector<PlateOutcome> Plates = testing::FitToolPlates(Options);
     ASSERT_EQ(Plates.size(), 1u);
     ASSERT_TRUE(Plates[0].Fitted) << Plates[0].Reason;
     for (int K = Plates[0].ParamLow; K <= Plates[0].ParamHigh; ++K)
