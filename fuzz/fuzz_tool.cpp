@@ -33,36 +33,43 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
                                 : Data[0] % 3 == 1 ? TextEncoding::Utf8
                                                    : TextEncoding::Gb18030;
   const std::string_view Bytes(reinterpret_cast<const char*>(Data) + 1, Size - 1);
-  InputFile Input;
+  PlateFile File;
+  ToolInput Input;
   try {
-    Input.File = ReadPlateText(Bytes, "fuzz.csv", Encoding);
-    Input.Settings = ResolveSettings(Input.File, SettingOverrides{});
+    File = ReadPlateText(Bytes, "fuzz.csv", Encoding);
+    Input.Settings = ResolveSettings(File, SettingOverrides{});
   } catch (const PlateReadError& E) {
     FUZZ_REQUIRE(!E.Text().empty());
     return 0;
   }
   std::size_t Wells = 0;
-  for (const Plate& P : Input.File.Plates) {
+  for (const Plate& P : File.Plates) {
     std::size_t Standards = 0;
     for (const PlateWell& W : P.Wells) Standards += W.Kind == WellKind::Standard;
     if (Standards > MaxStandards) return 0;
     Wells += P.Wells.size();
   }
+  const std::size_t PlateCount = File.Plates.size();
+  Input.Source = PlateSourceOf(std::move(File));
   ToolOptions Options;
   Options.Jobs = 1;
-  const std::vector<InputFile> Inputs{Input};
-  const std::vector<PlateOutcome> Plates = FitAll(Inputs, Options);
-  FUZZ_REQUIRE(Plates.size() == Input.File.Plates.size());
+  std::vector<ToolInput> Inputs;
+  Inputs.push_back(std::move(Input));
+  std::vector<PlateOutcome> Plates;
+  FitInOrder(
+      Inputs, Options, nullptr, [](const PlateOutcome&) { return std::string(); },
+      [&Plates](PlateOutcome& P, std::string&) { Plates.push_back(std::move(P)); });
+  FUZZ_REQUIRE(Plates.size() == PlateCount);
   FUZZ_REQUIRE(!ArithmeticFaultRaised());
   for (const PlateOutcome& P : Plates) FUZZ_REQUIRE(P.Fitted ? !P.Report.empty() : !P.Reason.empty());
 
-  (void)TextOutput(Plates, Options.Stats);
-  const std::string Csv = CsvOutput(Plates);
+  (void)OutputText(OutputFormat::Text, Options.Stats, Plates);
+  const std::string Csv = OutputText(OutputFormat::Csv, Options.Stats, Plates);
   std::size_t Lines = 0;
   for (std::size_t I = 0; I + 1 < Csv.size(); ++I) Lines += Csv[I] == '\r' && Csv[I + 1] == '\n';
   // Quoted line breaks inside cells only add lines.
   FUZZ_REQUIRE(Lines >= Wells + 1);
-  const nlohmann::json Parsed = nlohmann::json::parse(JsonOutput(Plates, Options.Stats));
+  const nlohmann::json Parsed = nlohmann::json::parse(OutputText(OutputFormat::Json, Options.Stats, Plates));
   FUZZ_REQUIRE(Parsed["plates"].size() == Plates.size());
   return 0;
 }

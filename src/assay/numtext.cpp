@@ -122,6 +122,47 @@ std::string RoundDigits(const std::string& Digits, long Keep, bool& Carried) {
   return Kept;
 }
 
+// std::to_chars writes the correctly rounded digits, ties to even; the text wants ties away from zero. A tie
+// at D decimals is |V| * 10^D = k + 1/2, i.e. 2 |V| 10^D = m 5^D 2^(e + D + 1) odd for |V| = m 2^e with m
+// odd: exactly when e = -(D + 1). Its exact D + 1 decimals end in 5; dropping the 5 and adding one unit in
+// the last place rounds it away from zero. Faster than the exact expansion by two orders of magnitude.
+constexpr int FastFixedDecimals = 40;
+
+std::string FixedByCharConv(double V, int D) {
+  const double A = std::fabs(V);
+  int E = 0;
+  const double Fraction = std::frexp(A, &E);
+  auto M = static_cast<std::uint64_t>(std::ldexp(Fraction, 53));
+  E -= 53;
+  bool Tie = false;
+  if (M != 0) {
+    const int Zeros = std::countr_zero(M);
+    Tie = E + Zeros == -(D + 1);
+  }
+  // 309 integer digits at most, the point and the decimals.
+  char Buffer[320 + FastFixedDecimals + 2];
+  const auto Written = std::to_chars(Buffer, Buffer + sizeof Buffer, A, std::chars_format::fixed, Tie ? D + 1 : D);
+  std::string Digits(Buffer, Written.ptr);
+  if (Tie) {
+    Digits.pop_back();  // the 5
+    if (!Digits.empty() && Digits.back() == '.') Digits.pop_back();
+    std::size_t I = Digits.size();
+    while (I > 0 && (Digits[I - 1] == '9' || Digits[I - 1] == '.')) {
+      if (Digits[I - 1] == '9') Digits[I - 1] = '0';
+      --I;
+    }
+    if (I == 0) Digits.insert(0, 1, '1');
+    else ++Digits[I - 1];
+  }
+  std::string Text = V < 0 ? "-" : "";
+  const std::size_t Point = Digits.find('.');
+  if (Point == std::string::npos) return Text + Digits;
+  Text.append(Digits, 0, Point);
+  Text += DecimalSeparator();
+  Text.append(Digits, Point + 1, std::string::npos);
+  return Text;
+}
+
 std::size_t CharacterCount(const std::string& Text) {
   std::size_t Count = 0;
   for (unsigned char C : Text)
@@ -224,6 +265,7 @@ bool ParseNumber(std::string_view Text, double& Value, std::string_view Separato
 std::string FormatFixed(double V, int W, int D) {
   if (!std::isfinite(V)) return PadLeft("------", W);
   D = std::max(D, 0);
+  if (D <= FastFixedDecimals) return PadLeft(FixedByCharConv(V, D), W);
   const ExactDecimal Exact = ExpandExactly(V);
   // |V| * 10^D rounded to an integer: keep the digits down to the units of that product.
   bool Carried = false;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <limits>
 #include <numbers>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,9 @@ void ParamGradient(const Workspace& W, const ParamRange& R, double X, TVector& G
     for (int K = 0; K < R.P; ++K, Power *= X) G[At(K)] = Power;
     return;
   }
-  TVector D(std::max<std::size_t>(W.FitParams.size(), 8), 0.0);
+  // One buffer per thread: this runs for every standard and every unknown.
+  thread_local TVector D;
+  D.assign(std::max<std::size_t>(W.FitParams.size(), 8), 0.0);
   const double Y = W.Catalogue.ModelValue(W.FitParams, X);  // the Hill module reads the value from here
   W.Catalogue.ModelGradient(W.FitParams, D, X, Y);
   for (int K = 0; K < R.P; ++K) G[At(K)] = D[At(R.Low + K)];
@@ -73,17 +76,23 @@ double SlopeAt(const Workspace& W, const ParamRange& R, double X) {
   return (W.Catalogue.ModelValue(B, X + H) - W.Catalogue.ModelValue(B, X - H)) / (2 * H);
 }
 
-double Mean(const std::vector<double>& V) {
+double Mean(std::span<const double> V) {
   double Sum = 0;
   for (double Y : V) Sum += Y;
   return Sum / static_cast<double>(V.size());
 }
 
-// 100 sd / mean; NaN for one value or a zero mean.
-double CvOf(const std::vector<double>& V) {
-  if (V.size() < 2) return NaN;
+// 100 sd / mean; NaN for one value or a zero mean, with the reason.
+double CvOf(std::span<const double> V, std::string& Reason) {
+  if (V.size() < 2) {
+    Reason = StatReason::OneWell;
+    return NaN;
+  }
   const double M = Mean(V);
-  if (M == 0) return NaN;
+  if (M == 0) {
+    Reason = StatReason::ZeroMean;
+    return NaN;
+  }
   double Sq = 0;
   for (double Y : V) Sq += (Y - M) * (Y - M);
   return std::sqrt(Sq / static_cast<double>(V.size() - 1)) / std::fabs(M) * 100;
@@ -211,7 +220,9 @@ void Parameters(const Workspace& W, const ParamRange& R, const StatOptions& Opti
 
 // --- Goodness of fit: RSS, s, R^2 against the weighted mean ---
 
-void GoodnessOfFit(const Workspace& W, const StatOptions& Options, CurveStats& St) {
+// Returns why RSS is not given (StatReason), or null.
+const char* GoodnessOfFit(const Workspace& W, const StatOptions& Options, CurveStats& St) {
+  const char* Reason = nullptr;
   const bool Done = RunGuarded([&] {
     const int N = St.N;
     double SumW = 0, SumWY = 0;
@@ -224,6 +235,7 @@ void GoodnessOfFit(const Workspace& W, const StatOptions& Options, CurveStats& S
     }
     if (!Weighted || N < 1) {
       St.Rss = St.S = St.RSquared = NaN;
+      Reason = N < 1 ? StatReason::FewPoints : StatReason::NoWeight;
       return;
     }
     double Rss = 0;
@@ -241,7 +253,33 @@ void GoodnessOfFit(const Workspace& W, const StatOptions& Options, CurveStats& S
     St.RSquared = Total > 0 ? 1 - Rss / Total : NaN;
     CheckArithmetic();
   });
-  if (!Done) St.Rss = St.S = St.RSquared = NaN;
+  if (!Done) {
+    St.Rss = St.S = St.RSquared = NaN;
+    Reason = StatReason::Fault;
+  }
+  return Reason;
+}
+
+// CurveStats::GoodnessReason: each number's reason once, in the order of the numbers.
+std::string GoodnessReasons(const Workspace& W, const CurveStats& St, const char* RssReason) {
+  std::vector<const char*> Reasons;
+  const auto Add = [&Reasons](bool Missing, const char* Reason) {
+    if (!Missing || Reason == nullptr) return;
+    for (const char* Known : Reasons)
+      if (std::string_view(Known) == Reason) return;
+    Reasons.push_back(Reason);
+  };
+  Add(std::isnan(St.T), StatReason::FewPoints);
+  Add(std::isnan(St.Rss), RssReason);
+  Add(std::isnan(St.S) && !std::isnan(St.Rss), StatReason::FewPoints);
+  // With RSS given, R^2 and the ratio of scatters are undefined only when the responses do not scatter.
+  Add(!std::isnan(St.Rss) && (std::isnan(St.RSquared) || std::isnan(St.WindowRatio)), StatReason::NoScatter);
+  Add(!std::isfinite(St.Condition), W.CurrentModel == SplineModel ? StatReason::Spline
+                                    : !St.ParamReason.empty()      ? St.ParamReason.c_str()
+                                                                   : StatReason::IllConditioned);
+  std::string Text;
+  for (const char* Reason : Reasons) (Text += Text.empty() ? "" : "; ") += Reason;
+  return Text;
 }
 
 // --- Concentration of an unknown: V_c, V_p, the intervals in log dose, the concentration CV ---
@@ -343,7 +381,9 @@ RootStat ConcentrationAt(const Workspace& W, const ParamRange& R, int XTransform
       IntervalOf(W, X, Dose, Stats.T, V.Vp, Root.PiLo, Root.PiHi);
       MapEnds(Root.PiLo, Root.PiHi, XTransform, Dilution);
       Root.Cv = ConcentrationCv(W, Dose, V.Vp);
+      if (std::isnan(Root.Cv)) Root.CvReason = StatReason::NonPositiveDose;
     }
+    if (std::isnan(Units) && Root.Reason.empty()) Root.Reason = StatReason::NoDoseUnits;
     CheckArithmetic();
   });
   if (!Done) {
@@ -359,32 +399,47 @@ RootStat ConcentrationAt(const Workspace& W, const ParamRange& R, int XTransform
 struct Level {
   LevelStat Stat;
   double X = 0;  // the dose in the fitted coordinates
-  std::vector<double> Responses;
+  std::span<const double> Responses;
 };
 
 // Levels: the distinct doses of the standards used (exactly equal doses form one level), with their
-// dose in dose units, wells, mean response and CV; in ascending dose, undefined doses last.
-std::vector<Level> Levels(const Workspace& W, int XTransform, int N) {
+// dose in dose units, wells, mean response and CV; in ascending dose, undefined doses last. Responses holds
+// the responses the levels' spans point into.
+std::vector<Level> Levels(const Workspace& W, int XTransform, int N, std::vector<double>& Responses) {
   std::vector<int> Order;
+  Order.reserve(At(std::max(N, 0)));
   for (int I = 1; I <= N; ++I) Order.push_back(I);
   std::stable_sort(Order.begin(), Order.end(), [&](int A, int B) { return W.StdX[At(A)] < W.StdX[At(B)]; });
+  Responses.assign(Order.size(), NaN);
   std::vector<Level> Found;
+  std::vector<std::size_t> Starts;
   RunGuarded([&] {
-    for (int I : Order) {
-      if (Found.empty() || !(W.StdX[At(I)] == Found.back().X)) Found.push_back({{}, W.StdX[At(I)], {}});
-      Found.back().Responses.push_back(ResponseOfCurveY(W, W.StdY[At(I)]));
+    for (std::size_t K = 0; K < Order.size(); ++K) {
+      const int I = Order[K];
+      if (Found.empty() || !(W.StdX[At(I)] == Found.back().X)) {
+        Found.push_back({{}, W.StdX[At(I)], {}});
+        Starts.push_back(K);
+      }
+      Responses[K] = ResponseOfCurveY(W, W.StdY[At(I)]);
     }
   });
-  for (Level& L : Found) {
+  Starts.push_back(Order.size());
+  for (std::size_t K = 0; K < Found.size(); ++K) {
+    Level& L = Found[K];
+    L.Responses = std::span<const double>(Responses).subspan(Starts[K], Starts[K + 1] - Starts[K]);
     LevelStat& S = L.Stat;
     S.Wells = static_cast<int>(L.Responses.size());
     S.Dose = S.MeanResponse = S.Cv = S.BackCalculated = S.Recovery = NaN;
-    RunGuarded([&] {
+    const bool Done = RunGuarded([&] {
       S.Dose = DoseUnits(W.CurrentModel == LogitLogModel ? std::pow(10.0, L.X) : L.X, XTransform);
       S.MeanResponse = Mean(L.Responses);
-      S.Cv = CvOf(L.Responses);
+      S.Cv = CvOf(L.Responses, S.CvReason);
       CheckArithmetic();
     });
+    if (!Done) {
+      S.Dose = S.MeanResponse = S.Cv = NaN;
+      S.CvReason = StatReason::Fault;
+    }
   }
   std::stable_sort(Found.begin(), Found.end(), [](const Level& A, const Level& B) {
     return A.Stat.Dose < B.Stat.Dose || (!std::isnan(A.Stat.Dose) && std::isnan(B.Stat.Dose));
@@ -393,21 +448,6 @@ std::vector<Level> Levels(const Workspace& W, int XTransform, int N) {
 }
 
 bool NonZeroDose(const LevelStat& L) { return L.Dose != 0 && !std::isnan(L.Dose); }
-
-// The back-calculated dose of a level's mean response: of several roots of a polynomial the one closest to
-// the level's own dose. False when the inversion faulted; Back NaN when it has no dose.
-bool BackCalculate(const Workspace& W, int XTransform, const LevelStat& L, double& Back) {
-  Back = NaN;
-  return RunGuarded([&] {
-    CurveDoses Doses;
-    if (!DosesForResponse(W, L.MeanResponse, Doses)) return;
-    for (int R = 0; R < Doses.Count; ++R) {
-      const double B = DoseUnits(Doses.Dose[At(R)], XTransform);
-      if (!std::isnan(B) && (std::isnan(Back) || std::fabs(B - L.Dose) < std::fabs(Back - L.Dose))) Back = B;
-    }
-    CheckArithmetic();
-  });
-}
 
 // A level that is judged: a non-zero dose that is not an anchor.
 bool Judged(const LevelStat& L) { return NonZeroDose(L) && !L.Anchor; }
@@ -427,7 +467,7 @@ void Acceptance(const Workspace& W, int XTransform, const StatOptions& Options, 
     }
     L.Edge = !L.Anchor && !Edges.empty() && (K == Edges.front() || K == Edges.back());
     double Back = NaN;
-    const bool Done = BackCalculate(W, XTransform, L, Back);
+    const bool Done = BackCalculatedDose(W, XTransform, L.MeanResponse, L.Dose, Back);
     if (Done) {
       L.BackCalculated = Back;
       L.Recovery = 100 * Back / L.Dose;
@@ -478,14 +518,20 @@ void QuantificationRange(CurveStats& St) {
 // The precision profile's replicate count: the most common number of wells of a level; the smaller on a tie.
 int ProfileReplicates(const std::vector<LevelStat>& Levels) {
   std::vector<int> Counts;
+  Counts.reserve(Levels.size());
   for (const LevelStat& L : Levels) Counts.push_back(L.Wells);
-  int Best = 1, BestCount = 0;
-  for (int C : Counts) {
-    const int Times = static_cast<int>(std::count(Counts.begin(), Counts.end(), C));
-    if (Times > BestCount || (Times == BestCount && C < Best)) {
-      Best = C;
-      BestCount = Times;
+  std::sort(Counts.begin(), Counts.end());
+  // Runs of equal counts in ascending order: a later run wins only when longer, so ties keep the smaller.
+  int Best = 1;
+  std::size_t BestCount = 0;
+  for (std::size_t K = 0; K < Counts.size();) {
+    std::size_t End = K;
+    while (End < Counts.size() && Counts[End] == Counts[K]) ++End;
+    if (End - K > BestCount) {
+      Best = Counts[K];
+      BestCount = End - K;
     }
+    K = End;
   }
   return std::max(Best, 1);
 }
@@ -500,27 +546,74 @@ void PrecisionProfile(const Workspace& W, const ParamRange& R, int XTransform, c
       if (std::isnan(Lo) || L.Dose < Lo) Lo = L.Dose;
       if (std::isnan(Hi) || L.Dose > Hi) Hi = L.Dose;
     }
-  if (!(Lo < Hi)) return;
+  if (!(Lo < Hi)) {
+    St.ProfileReason = StatReason::FewDoses;
+    return;
+  }
   const double LogLo = std::log(Lo), LogHi = std::log(Hi);
   for (int K = 0; K < ProfilePoints; ++K) {
     ProfilePoint Point;
     Point.Dose = K == 0 ? Lo : K == ProfilePoints - 1 ? Hi : std::exp(LogLo + (LogHi - LogLo) * K / (ProfilePoints - 1));
     Point.Cv = NaN;
-    RunGuarded([&] {
+    const bool Done = RunGuarded([&] {
       double X = Point.Dose;
-      if (!ApplyTransform(X, XTransform)) return;
+      if (!ApplyTransform(X, XTransform)) {
+        Point.Reason = StatReason::Fault;
+        return;
+      }
       const double Dose = X;
       if (W.CurrentModel == LogitLogModel) X = std::log10(X);
       const double CurveY = CurveAt(W, X);
       const Variances V = VariancesAt(W, R, St, Options, X, CurveY, St.ProfileReplicates);
-      if (V.Reason.empty()) Point.Cv = ConcentrationCv(W, Dose, V.Vp);
+      Point.Reason = V.Reason;
+      if (V.Reason.empty()) {
+        Point.Cv = ConcentrationCv(W, Dose, V.Vp);
+        if (std::isnan(Point.Cv)) Point.Reason = StatReason::NonPositiveDose;
+      }
       CheckArithmetic();
     });
+    if (!Done) {
+      Point.Cv = NaN;
+      Point.Reason = StatReason::Fault;
+    }
     St.Profile.push_back(Point);
   }
 }
 
 }  // namespace
+
+bool BackCalculatedDose(const Workspace& W, int XTransform, double Response, double Near, double& Dose) {
+  Dose = NaN;
+  return RunGuarded([&] {
+    CurveDoses Doses;
+    if (!DosesForResponse(W, Response, Doses)) return;
+    for (int R = 0; R < Doses.Count; ++R) {
+      const double B = DoseUnits(Doses.Dose[At(R)], XTransform);
+      if (!std::isnan(B) && (std::isnan(Dose) || std::fabs(B - Near) < std::fabs(Dose - Near))) Dose = B;
+    }
+    CheckArithmetic();
+  });
+}
+
+UnknownStat UnfittedUnknown(const std::vector<double>& Responses, const std::string& Reason) {
+  UnknownStat U;
+  U.Wells = static_cast<int>(Responses.size());
+  U.MeanResponse = U.Cv = NaN;
+  U.Flags = FlagNotFitted;
+  U.Reason = Reason;
+  if (U.Wells == 0) {
+    U.CvReason = StatReason::NoWells;
+    return U;
+  }
+  if (!RunGuarded([&] {
+        U.MeanResponse = Mean(Responses);
+        U.Cv = CvOf(Responses, U.CvReason);
+      })) {
+    U.MeanResponse = U.Cv = NaN;
+    U.CvReason = StatReason::Fault;
+  }
+  return U;
+}
 
 const std::string& ParamRemark(const CurveStats& Stats) {
   return Stats.ParamReason.empty() ? Stats.ParamNote : Stats.ParamReason;
@@ -543,15 +636,17 @@ CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptio
   St.Condition = NaN;
   if (!R.Defined) {
     St.T = St.S = St.Rss = St.RSquared = St.WindowRatio = St.Lloq = St.Uloq = NaN;
-    St.ParamReason = StatReason::NotFitted;
+    St.ParamReason = St.GoodnessReason = St.ProfileReason = StatReason::NotFitted;
     return St;
   }
   // s comes before the parameters, whose covariance it scales.
-  GoodnessOfFit(W, Options, St);
+  const char* RssReason = GoodnessOfFit(W, Options, St);
   St.WindowRatio = ResponseRatio(W);
   Parameters(W, R, Options, St);
+  St.GoodnessReason = GoodnessReasons(W, St, RssReason);
 
-  for (Level& L : Levels(W, XTransform, St.N)) {
+  std::vector<double> Responses;
+  for (Level& L : Levels(W, XTransform, St.N, Responses)) {
     L.Stat.Anchor = NonZeroDose(L.Stat) && std::any_of(AnchorDoses.begin(), AnchorDoses.end(),
                                                        [&](double D) { return SameDose(D, L.Stat.Dose); });
     St.HasAnchors = St.HasAnchors || L.Stat.Anchor;
@@ -589,7 +684,7 @@ UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const Curv
   bool Found = false;
   const bool Done = RunGuarded([&] {
     U.MeanResponse = Mean(Responses);
-    U.Cv = CvOf(Responses);
+    U.Cv = CvOf(Responses, U.CvReason);
     CheckArithmetic();
     // On the logit-log line a response outside (0, OD0) has no dose, as an asymptote has none.
     if (W.CurrentModel == LogitLogModel) {
@@ -600,6 +695,7 @@ UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const Curv
     Found = DosesOnCurve(W, CurveY, Doses);
   });
   if (!std::isnan(U.Cv) && !CvWithin(U.Cv, Options.InnerCv)) U.Flags |= FlagHighCv;
+  if (!Done && std::isnan(U.Cv)) U.CvReason = StatReason::Fault;
   if (!Done || !Found) {
     U.Flags |= FlagNoResult;
     U.Reason = Done ? StatReason::NoRoot : StatReason::Fault;
@@ -618,9 +714,9 @@ UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const Curv
 // --- Flags of an unknown ---
 
 std::vector<std::string> FlagKeys(unsigned Flags) {
-  static constexpr std::array<const char*, 9> Keys{"below-range", "above-range", "no-range",
-                                                   "no-result",   "high-cv",     "ill-conditioned",
-                                                   "outlier",     "replicate-outlier", "hook"};
+  static constexpr std::array<const char*, 10> Keys{"below-range", "above-range",       "no-range", "no-result",
+                                                    "high-cv",     "ill-conditioned",   "outlier",  "replicate-outlier",
+                                                    "hook",        "fit-failed"};
   std::vector<std::string> Out;
   for (std::size_t K = 0; K < Keys.size(); ++K)
     if (Flags & (1u << K)) Out.emplace_back(Keys[K]);
@@ -628,9 +724,9 @@ std::vector<std::string> FlagKeys(unsigned Flags) {
 }
 
 std::string FlagTextChinese(unsigned Flags) {
-  static constexpr std::array<const char*, 9> Texts{"低于定量下限", "高于定量上限", "无定量范围",
-                                                    "无结果",       "CV过高",       "拟合病态",
-                                                    "离群值",       "重复孔离群值", "钩状效应"};
+  static constexpr std::array<const char*, 10> Texts{"低于定量下限", "高于定量上限", "无定量范围", "无结果",
+                                                     "CV过高",       "拟合病态",     "离群值",     "重复孔离群值",
+                                                     "钩状效应",     "拟合失败"};
   std::string Out;
   for (std::size_t K = 0; K < Texts.size(); ++K)
     if (Flags & (1u << K)) Out += (Out.empty() ? "" : "、") + std::string(Texts[K]);

@@ -29,8 +29,9 @@ struct StatOptions {
   WeightRule Weights = WeightRule::None;
 };
 
-// The reasons a quantity is undefined (CurveStats::ParamReason, LevelStat::Reason, RootStat::Reason,
-// UnknownStat::Reason); statstext words them in Chinese.
+// The reasons a quantity is undefined (CurveStats::ParamReason and GoodnessReason, LevelStat::Reason and
+// CvReason, ProfilePoint::Reason, RootStat::Reason, UnknownStat::Reason and CvReason); statstext words them
+// in Chinese.
 namespace StatReason {
 inline constexpr const char* Spline = "spline: curve uncertainty not modelled";
 inline constexpr const char* FewPoints = "nu < 1";
@@ -48,6 +49,13 @@ inline constexpr const char* Recovery = "recovery outside limits";
 inline constexpr const char* HighCv = "cv above limit";
 inline constexpr const char* NoCv = "cv undefined";
 inline constexpr const char* Anchor = "anchor: fitted, not judged";
+inline constexpr const char* OneWell = "single well";
+inline constexpr const char* ZeroMean = "mean response 0";
+inline constexpr const char* NoScatter = "responses all equal";
+inline constexpr const char* FewDoses = "fewer than two positive doses";
+// The concentration CV divides by the dose in the fitted coordinates (after the X transform).
+inline constexpr const char* NonPositiveDose = "fitted dose not positive";
+inline constexpr const char* NoDoseUnits = "inverse x transform undefined";
 }  // namespace StatReason
 
 // Caveats on quantities that are given (CurveStats::ParamNote); statstext words them in Chinese too.
@@ -67,12 +75,13 @@ enum StatFlag : unsigned {
   FlagOutlier = 1u << 6,
   FlagReplicateOutlier = 1u << 7,
   FlagHook = 1u << 8,
+  FlagNotFitted = 1u << 9,  // the plate's curve could not be fitted
 };
 // "below-range", "above-range", "no-range", "no-result", "high-cv", "ill-conditioned", "outlier",
-// "replicate-outlier", "hook", in that order.
+// "replicate-outlier", "hook", "fit-failed", in that order.
 std::vector<std::string> FlagKeys(unsigned Flags);
 // The same in Chinese: 低于定量下限, 高于定量上限, 无定量范围, 无结果, CV过高, 拟合病态, 离群值, 重复孔离群值,
-// 钩状效应; joined by "、".
+// 钩状效应, 拟合失败; joined by "、".
 std::string FlagTextChinese(unsigned Flags);
 
 // The limits, one rule wherever a recovery or a CV is judged (the levels here, the run's acceptance): a value
@@ -101,6 +110,7 @@ struct LevelStat {
   int Wells = 0;
   double MeanResponse = 0;  // as the calculator takes responses (the logit-log line: OD, not its logit)
   double Cv = 0;            // 100 sd / mean of the responses; NaN for one well or a zero mean
+  std::string CvReason;     // why Cv is NaN (StatReason::OneWell, ZeroMean, Fault); empty when given
   double BackCalculated = 0;  // dose units; NaN when the inversion is undefined
   double Recovery = 0;        // 100 b / d; NaN for d = 0 or b undefined
   bool Edge = false;          // the lowest or the highest judged level (non-zero, not an anchor)
@@ -112,6 +122,7 @@ struct LevelStat {
 struct ProfilePoint {
   double Dose = 0;  // dose units
   double Cv = 0;    // concentration CV (prediction) in percent; NaN when undefined
+  std::string Reason;  // why Cv is NaN; empty when given
 };
 
 struct CurveStats {
@@ -127,6 +138,9 @@ struct CurveStats {
   double WindowRatio = 0;   // the report's r^2: the ratio of scatters
   double Condition = 0;     // sigma_max / sigma_min of the scaled Jacobian; NaN for the spline
   bool IllConditioned = false;
+  // Why T, Rss, S, RSquared, WindowRatio or Condition is NaN or infinite: the reasons of each, in that order,
+  // joined by "; "; empty when all are given.
+  std::string GoodnessReason;
 
   std::vector<ParamStat> Params;
   TMatrix Covariance;   // P x P, indices 0..P-1 over ModelParamLow..High; empty when undefined
@@ -140,6 +154,7 @@ struct CurveStats {
   double Lloq = 0, Uloq = 0;      // dose units
   int ProfileReplicates = 1;      // the most common replicate count of the standards
   std::vector<ProfilePoint> Profile;
+  std::string ProfileReason;      // why Profile is empty (StatReason::FewDoses, NotFitted)
 };
 
 // What the outputs write beside the parameters: ParamReason, else ParamNote.
@@ -147,6 +162,7 @@ const std::string& ParamRemark(const CurveStats& Stats);
 
 // Statistics of W's fit (call after a successful RunFit). Never throws ArithmeticFault: faults inside make
 // the affected quantity undefined. Needs W.StdX/StdY in the order the fit left them or any other order.
+// The levels are grouped in n log n.
 CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptions& Options);
 // The same with anchor points: the levels whose dose is one of AnchorDoses (dose units, SameDose) are
 // fitted and back-calculated but not judged; the edges, the acceptance and the quantification range are
@@ -159,13 +175,15 @@ struct RootStat {
   double CiLo = 0, CiHi = 0;  // confidence interval (curve variance)
   double PiLo = 0, PiHi = 0;  // prediction interval
   double Cv = 0;              // concentration CV in percent (prediction)
-  std::string Reason;         // why the intervals are undefined; empty when given
+  std::string Reason;         // why the intervals (or the concentration) are undefined; empty when given
+  std::string CvReason;       // why Cv is undefined when the intervals are given (StatReason::NonPositiveDose)
 };
 
 struct UnknownStat {
   int Wells = 0;
   double MeanResponse = 0;  // the mean of the Responses as given
   double Cv = 0;            // NaN for one well
+  std::string CvReason;     // why Cv is NaN (StatReason::OneWell, ZeroMean, Fault)
   std::vector<RootStat> Roots;  // one per root (the polynomials may give several); empty: no result
   unsigned Flags = 0;
   std::string Reason;  // why there is no root
@@ -176,5 +194,14 @@ struct UnknownStat {
 UnknownStat EstimateConcentration(const Workspace& W, int XTransform, const CurveStats& Stats,
                                   const StatOptions& Options, const std::vector<double>& Responses,
                                   double Dilution = 1);
+
+// The back-calculated dose of one response as the calculator takes it (background subtracted, Y transform
+// applied), in dose units: of several roots (the polynomials) the one nearest the dose Near. NaN when no dose
+// gives that response; false when the inversion faulted.
+bool BackCalculatedDose(const Workspace& W, int XTransform, double Response, double Near, double& Dose);
+
+// An unknown of a plate whose curve could not be fitted: its wells, mean response and CV, FlagNotFitted and
+// Reason (the plate's) as the reason of its missing result.
+UnknownStat UnfittedUnknown(const std::vector<double>& Responses, const std::string& Reason);
 
 }  // namespace quorvel

@@ -97,7 +97,7 @@ std::string RangeBlock(const CurveStats& Stats) {
 std::string ProfileBlock(const CurveStats& Stats) {
   std::string Text = "精密度曲线 (预测, 每个样品 " + FormatFixed(Stats.ProfileReplicates, 1, 0) + " 孔)" + ReportLineBreak;
   Text += ReportDashLine + PadLeft("浓度", 14) + PadLeft("CV(%)", 10) + ReportLineBreak;
-  if (Stats.Profile.empty()) return Text + "说明: 标准品中不足两个正的浓度" + ReportLineBreak;
+  if (Stats.Profile.empty()) return Text + WhyLine(Stats.ProfileReason.empty() ? StatReason::FewDoses : Stats.ProfileReason);
   for (const ProfilePoint& P : Stats.Profile)
     Text += PadLeft(CompactOrDashes(P.Dose), 14) + FormatFixed(P.Cv, 10, 2) + ReportLineBreak;
   return Text;
@@ -154,6 +154,12 @@ std::string ReasonTextChinese(const std::string& Reason) {
       {StatReason::HighCv, "CV超出范围"},
       {StatReason::NoCv, "CV无定义"},
       {StatReason::Anchor, "锚点, 参与拟合"},
+      {StatReason::OneWell, "只有一个孔"},
+      {StatReason::ZeroMean, "平均反应值为 0"},
+      {StatReason::NoScatter, "反应值全部相同"},
+      {StatReason::FewDoses, "标准品中不足两个正的浓度"},
+      {StatReason::NonPositiveDose, "拟合坐标中的浓度不为正"},
+      {StatReason::NoDoseUnits, "X 变换不能还原"},
   };
   for (const Pair& P : Texts)
     if (Reason == P.Key) return P.Text;

@@ -50,6 +50,20 @@ QByteArray PngBytes(const QImage& Image) {
   return Bytes;
 }
 
+QByteArray CompactPngBytes(const QImage& Image) {
+  KeepFloatFlags Keep;
+  // Qt builds an exact colour table while the colours fit in 256, else it quantizes: the pixels are compared.
+  const QImage Indexed = Image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+  const bool Exact = Indexed.convertToFormat(Image.format()) == Image;
+  QByteArray Bytes;
+  QBuffer Buffer(&Bytes);
+  Buffer.open(QIODevice::WriteOnly);
+  // Qt's PNG writer takes the quality 85 as zlib's level 1.
+  constexpr int FastestCompression = 85;
+  if (!(Exact ? Indexed : Image).save(&Buffer, "PNG", FastestCompression)) return {};
+  return Bytes;
+}
+
 bool SavePng(const QImage& Image, const std::string& Path) {
   KeepFloatFlags Keep;
   // Written beside the target and renamed, so a failed write never leaves half a file in its place.

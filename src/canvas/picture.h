@@ -31,6 +31,9 @@ QImage DrawPlatePicture(const Workspace& W, const PanelInputs& Inputs, const Plo
 
 // The image as PNG data; empty when it cannot be encoded.
 QByteArray PngBytes(const QImage& Image);
+// The same pixels as PNG data made several times faster: an image of at most 256 colours (the picture's
+// usual case) as an indexed one, compressed at zlib's fastest level.
+QByteArray CompactPngBytes(const QImage& Image);
 // Writes the image as a PNG file at Path (UTF-8); false when it could not be written.
 bool SavePng(const QImage& Image, const std::string& Path);
 

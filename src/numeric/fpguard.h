@@ -18,7 +18,8 @@ class ArithmeticFault : public std::runtime_error {
   ArithmeticFault() : std::runtime_error("arithmetic fault") {}
 };
 
-// Clears every IEEE exception flag.
+// Clears every IEEE exception flag when a fault flag is raised (the inexact and underflow flags alone are left:
+// nothing reads them).
 void ClearArithmeticFlags();
 // True when FE_DIVBYZERO, FE_INVALID or FE_OVERFLOW is raised.
 bool ArithmeticFaultRaised();

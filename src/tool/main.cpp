@@ -16,14 +16,14 @@ int main(int Argc, char** Argv) {
   std::cerr << Err;
   if (Status >= 0) return Status;
   quorvel::PictureMaker Pictures;
-  if (!Options.PlotDir.empty() || Options.Format == quorvel::OutputFormat::Xlsx) {
+  if (!Options.PlotDir.empty() || (Options.Format == quorvel::OutputFormat::Xlsx && Options.XlsxPictures)) {
     // Qt's own notes about the platform (no runtime folder, no display) are not for the tool's readers.
     qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Message) {
       if (Type == QtCriticalMsg || Type == QtFatalMsg) std::cerr << "quorvel-fit: " << Message.toStdString() << "\n";
     });
     quorvel::EnsureImageSupport();
     Pictures = [](const quorvel::Workspace& W, const quorvel::PanelInputs& Inputs, bool LogX) {
-      const QByteArray Png = quorvel::PngBytes(quorvel::DrawPlatePicture(W, Inputs, quorvel::PlotOptions{LogX}));
+      const QByteArray Png = quorvel::CompactPngBytes(quorvel::DrawPlatePicture(W, Inputs, quorvel::PlotOptions{LogX}));
       return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
     };
   }

@@ -145,6 +145,7 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
       ->check(CLI::IsMember({"text", "csv", "json", "xlsx"}, CLI::ignore_case));
   App.add_option("--output,-o", Options.Output, "output file (default standard output; required for xlsx)");
   App.add_option("--plot", Options.PlotDir, "folder for one PNG picture per plate");
+  App.add_flag("--xlsx-pictures", Options.XlsxPictures, "xlsx: each plate's picture on the sheet \"pictures\"");
   App.add_flag("--log-x", Options.LogX, "pictures with a log-dose axis");
   App.add_option("--jobs,-j", Options.Jobs, "plates fitted in parallel (default: the number of cores)")
       ->check(CLI::Range(1, 1024));

@@ -37,6 +37,7 @@ struct ToolOptions {
   OutputFormat Format = OutputFormat::Text;
   std::string Output;   // empty: standard output
   std::string PlotDir;  // empty: no pictures
+  bool XlsxPictures = false;  // xlsx: each plate's picture on the sheet "pictures"
   bool LogX = false;
   int Jobs = 0;  // 0: the number of cores
   bool Progress = true;

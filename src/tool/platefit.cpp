@@ -3,6 +3,7 @@
 #include <cmath>
 #include <exception>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "assay/calculator.h"
@@ -10,6 +11,7 @@
 #include "assay/fitcommands.h"
 #include "assay/report.h"
 #include "assay/sheet.h"
+#include "models/models.h"
 #include "models/modeltable.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
@@ -95,14 +97,26 @@ double PredictResponse(const Workspace& W, const PanelInputs& Inputs, double Bac
   return Result;
 }
 
-// The root nearest the given dose (the polynomials may give several).
-const RootStat* NearestRoot(const UnknownStat& Stat, double Dose) {
-  const RootStat* Best = nullptr;
-  for (const RootStat& Root : Stat.Roots) {
-    if (!std::isfinite(Root.Concentration)) continue;
-    if (Best == nullptr || std::fabs(Root.Concentration - Dose) < std::fabs(Best->Concentration - Dose)) Best = &Root;
-  }
-  return Best;
+// The standards the fit uses: not excluded.
+int StandardsOf(const Plate& Source) {
+  int Count = 0;
+  for (const PlateWell& Well : Source.Wells) Count += Well.Kind == WellKind::Standard && !Well.Excluded;
+  return Count;
+}
+
+// The parameters the catalogue's model of these inputs fits, set up as the fit sets it up; -1 for the spline
+// and the logit-log line, whose own routines check their standards.
+int FittedParameterCount(int Model, const PanelInputs& Inputs) {
+  const ModelEntry* Entry = ModelByNumber(Model);
+  if (Entry == nullptr || !Entry->Catalogue) return -1;
+  TVector Options;
+  AllocVector(Options, 4);
+  if (Model == PolynomialModel) Options[0] = Inputs.ModelItem + 1;
+  if (Model == RisingExpModel || Model == LogisticModel) Options[0] = Inputs.ConstTerm ? 1.0 : 0.0;
+  if (Model == LogisticModel) Options[1] = Inputs.GeneralForm ? 1.0 : 0.0;
+  ModelCatalogue Catalogue;
+  Catalogue.ChooseModel(Model, Options);
+  return Catalogue.ModelParamHigh() - Catalogue.ModelParamLow() + 1;
 }
 
 void CollectParams(const Workspace& W, PlateOutcome& Out) {
@@ -114,70 +128,115 @@ void CollectParams(const Workspace& W, PlateOutcome& Out) {
   Out.Params = W.FitParams;
 }
 
+// The unknown wells grouped into samples (same sample name and dilution; a well without a sample name goes
+// by its well name), in the order of their first well, with each sample's responses as the calculator takes
+// them.
+std::vector<std::vector<double>> GroupSamples(PlateOutcome& Out) {
+  const Plate& Source = Out.Source;
+  // Keys view the names in the plate's wells, which stay where they are meanwhile.
+  std::map<std::pair<std::string_view, double>, int> SampleIndex;
+  std::vector<std::vector<double>> Responses;
+  for (std::size_t I = 0; I < Source.Wells.size(); ++I) {
+    const PlateWell& Well = Source.Wells[I];
+    if (Well.Kind != WellKind::Unknown || Well.Excluded || !Well.HasResponse) continue;
+    const std::string_view Key = Well.Sample.empty() ? Well.Well : Well.Sample;
+    // A well without sample and well name is named after its line, which no other well has.
+    const auto Found = Key.empty() ? SampleIndex.end() : SampleIndex.find({Key, Well.Dilution});
+    int Index = 0;
+    if (Found == SampleIndex.end()) {
+      Index = static_cast<int>(Out.Samples.size());
+      SampleOutcome Sample;
+      Sample.Name = Well.Sample.empty() ? WellName(Well) : Well.Sample;
+      Sample.Dilution = Well.Dilution;
+      Sample.Row.Sample = Sample.Name;
+      Out.Samples.push_back(std::move(Sample));
+      Responses.emplace_back();
+      if (!Key.empty()) SampleIndex.emplace(std::pair<std::string_view, double>{Key, Well.Dilution}, Index);
+    } else {
+      Index = Found->second;
+    }
+    SampleOutcome& Sample = Out.Samples[static_cast<std::size_t>(Index)];
+    Sample.WellIndices.push_back(static_cast<int>(I));
+    Sample.Row.Wells.push_back(WellName(Well));
+    Out.Wells[I].Sample = Index;
+    double Y;
+    if (FittedResponse(Well.Response, Out.Background, Out.Settings.YTransform, Y))
+      Responses[static_cast<std::size_t>(Index)].push_back(Y);
+  }
+  return Responses;
+}
+
 void DescribeWells(const Workspace& W, const PanelInputs& Inputs, const StatOptions& Options, PlateOutcome& Out) {
-  const Plate& Source = *Out.Source;
+  const Plate& Source = Out.Source;
   const PlateSettings& S = Out.Settings;
   Out.Wells.assign(Source.Wells.size(), WellOutcome{});
-  std::map<std::pair<std::string, double>, int> SampleIndex;
-  std::vector<std::vector<double>> SampleResponses;
   for (std::size_t I = 0; I < Source.Wells.size(); ++I) {
     const PlateWell& Well = Source.Wells[I];
     WellOutcome& Result = Out.Wells[I];
-    if ((Well.Kind == WellKind::Standard || Well.Kind == WellKind::Predict) && Well.HasDose)
+    if ((Well.Kind == WellKind::Standard || Well.Kind == WellKind::Predict) && Well.HasDose) {
       Result.Fitted = PredictResponse(W, Inputs, Out.Background, Well.Dose);
+      if (std::isnan(Result.Fitted)) Result.Reason = StatReason::Fault;
+    }
     if (Well.Kind == WellKind::Standard && Well.HasResponse) {
-      double Y;
-      if (FittedResponse(Well.Response, Out.Background, S.YTransform, Y)) {
-        const UnknownStat Own = EstimateConcentration(W, S.XTransform, Out.Stats, Options, {Y});
-        if (const RootStat* Root = NearestRoot(Own, Well.Dose)) {
-          Result.BackCalculated = Root->Concentration;
-          if (Well.Dose != 0) Result.Recovery = 100 * Root->Concentration / Well.Dose;
-        }
+      double Y = NotANumber, Back = NotANumber;
+      if (!FittedResponse(Well.Response, Out.Background, S.YTransform, Y)) {
+        Result.Reason = StatReason::NoBackCalculation;
+      } else if (!BackCalculatedDose(W, S.XTransform, Y, Well.Dose, Back) || std::isnan(Back)) {
+        Result.Reason = StatReason::NoBackCalculation;
+      } else {
+        Result.BackCalculated = Back;
+        if (Well.Dose != 0) Result.Recovery = 100 * Back / Well.Dose;
+        else Result.Reason = StatReason::ZeroDose;
       }
     }
-    if (Well.Kind != WellKind::Unknown || Well.Excluded || !Well.HasResponse) continue;
-    // Wells without a sample name stand alone.
-    const std::string Name = Well.Sample.empty() ? WellName(Well) : Well.Sample;
-    const auto [It, New] = SampleIndex.try_emplace({Name, Well.Dilution}, static_cast<int>(Out.Samples.size()));
-    if (New) {
-      SampleOutcome Sample;
-      Sample.Name = Name;
-      Sample.Dilution = Well.Dilution;
-      Sample.Row.Sample = Name;
-      Out.Samples.push_back(std::move(Sample));
-      SampleResponses.emplace_back();
-    }
-    SampleOutcome& Sample = Out.Samples[static_cast<std::size_t>(It->second)];
-    Sample.WellIndices.push_back(static_cast<int>(I));
-    Sample.Row.Wells.push_back(WellName(Well));
-    Result.Sample = It->second;
-    double Y;
-    if (FittedResponse(Well.Response, Out.Background, S.YTransform, Y))
-      SampleResponses[static_cast<std::size_t>(It->second)].push_back(Y);
   }
+  const std::vector<std::vector<double>> Responses = GroupSamples(Out);
   for (std::size_t K = 0; K < Out.Samples.size(); ++K) {
     SampleOutcome& Sample = Out.Samples[K];
-    if (SampleResponses[K].empty()) {
+    if (Responses[K].empty()) {
       Sample.Row.Stat.Wells = static_cast<int>(Sample.WellIndices.size());
       Sample.Row.Stat.MeanResponse = Sample.Row.Stat.Cv = NotANumber;
       Sample.Row.Stat.Flags = FlagNoResult;
-      Sample.Row.Stat.Reason = "response cannot be transformed";
+      Sample.Row.Stat.Reason = Sample.Row.Stat.CvReason = "response cannot be transformed";
       continue;
     }
-    Sample.Row.Stat = EstimateConcentration(W, S.XTransform, Out.Stats, Options, SampleResponses[K], Sample.Dilution);
+    Sample.Row.Stat = EstimateConcentration(W, S.XTransform, Out.Stats, Options, Responses[K], Sample.Dilution);
+  }
+}
+
+// A plate that could not be fitted: its unknowns with their responses and the plate's reason.
+void DescribeUnfitted(PlateOutcome& Out) {
+  Out.Wells.assign(Out.Source.Wells.size(), WellOutcome{});
+  for (std::size_t I = 0; I < Out.Source.Wells.size(); ++I) {
+    const PlateWell& Well = Out.Source.Wells[I];
+    if (((Well.Kind == WellKind::Standard || Well.Kind == WellKind::Predict) && Well.HasDose) ||
+        (Well.Kind == WellKind::Standard && Well.HasResponse))
+      Out.Wells[I].Reason = StatReason::NotFitted;
+  }
+  const std::vector<std::vector<double>> Responses = GroupSamples(Out);
+  for (std::size_t K = 0; K < Out.Samples.size(); ++K) {
+    UnknownStat& Stat = Out.Samples[K].Row.Stat;
+    Stat = UnfittedUnknown(Responses[K], Out.Reason);
+    Stat.Wells = static_cast<int>(Out.Samples[K].WellIndices.size());
   }
 }
 
 }  // namespace
 
-PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateSettings& Settings,
-                      const StatOptions& Stats, const PictureMaker* Picture, bool LogX) {
+PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings& Settings, const StatOptions& Stats,
+                      const PictureMaker* Picture, bool LogX) {
   PlateOutcome Out;
   Out.File = File;
-  Out.Source = &Source;
+  Out.Source = std::move(Source);
   Out.Settings = Settings;
+  Out.Standards = StandardsOf(Out.Source);
+  Out.ModelNumber = ModelForItem(Settings.ModelItem);
   ArithmeticScope Scope;
-  if (!BackgroundOf(Source, Settings, Out.Background, Out.Reason)) return Out;
+  if (!BackgroundOf(Out.Source, Settings, Out.Background, Out.Reason)) {
+    Out.Parameters = FittedParameterCount(Out.ModelNumber, PanelFor(Settings, Out.Background));
+    DescribeUnfitted(Out);
+    return Out;
+  }
 
   Workspace W;
   W.CurrentModel = ModelForItem(Settings.ModelItem);
@@ -186,7 +245,7 @@ PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateS
   StatOptions Options = Stats;
   Options.Weights = Settings.Weights;
   try {
-    if (LoadStandards(W, Source, Settings, Out.Background, Messages)) {
+    if (LoadStandards(W, Out.Source, Settings, Out.Background, Messages)) {
       RunFitWith(W, Inputs, Messages, Settings.Engine, Settings.Weights, Out.Path);
       CheckArithmetic();
     }
@@ -195,9 +254,18 @@ PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateS
   }
   ClearArithmeticFlags();
   Out.Messages = Messages.Lines;
-  // The window goes on to draw whatever a failed fit left; a batch reports the plate as failed instead.
+  // The window goes on to draw whatever a failed fit left; a batch reports the plate as failed instead. A fit
+  // that failed on fewer standards than parameters says so rather than what the minimizer said (a polynomial
+  // through fewer standards is fitted, and its statistics say that its parameters are not determined).
   if (!Out.Messages.empty()) {
-    Out.Reason = JoinLines(Out.Messages);
+    Out.Parameters = FittedParameterCount(W.CurrentModel, Inputs);
+    Out.TooFewStandards = Out.Parameters > Out.Standards && Out.Standards >= 2;
+    Out.Reason = Out.TooFewStandards ? std::to_string(Out.Standards) + " standards for " +
+                                           std::to_string(Out.Parameters) + " parameters"
+                                     : JoinLines(Out.Messages);
+  }
+  if (!Out.Reason.empty()) {
+    DescribeUnfitted(Out);
     return Out;
   }
   Out.Fitted = true;
@@ -205,7 +273,14 @@ PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateS
   Out.Stats = ComputeCurveStats(W, Settings.XTransform, Options);
   DescribeWells(W, Inputs, Options, Out);
   Out.Report = BuildReport(W);
-  if (Picture != nullptr && *Picture) Out.Png = (*Picture)(W, Inputs, LogX);
+  if (Picture != nullptr && *Picture) {
+    try {
+      Out.Png = (*Picture)(W, Inputs, LogX);
+      if (Out.Png.empty()) Out.PictureProblem = "cannot be encoded";
+    } catch (const std::exception& E) {  // ArithmeticFault: no axes for this curve
+      Out.PictureProblem = E.what();
+    }
+  }
   ClearArithmeticFlags();
   return Out;
 }

@@ -19,11 +19,15 @@ inline constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 
 // What the fit says about one well (NaN where it says nothing).
 struct WellOutcome {
-  double Fitted = NotANumber;          // the curve's response at the well's dose, in response units
+  double Fitted = NotANumber;          // standards and predictions: the curve's response at the well's dose
   double BackCalculated = NotANumber;  // standards: the dose of the well's own response
   double Recovery = NotANumber;        // standards: 100 b / d
   int Sample = -1;                     // unknowns: index into PlateOutcome::Samples
+  // Why a value the well's kind has is undefined (a StatReason), else null. A plate that could not be fitted
+  // gives its own reason instead.
+  const char* Reason = nullptr;
 };
+
 
 // An unknown sample: its wells (same sample name and dilution) and their concentration.
 struct SampleOutcome {
@@ -35,13 +39,19 @@ struct SampleOutcome {
 
 struct PlateOutcome {
   std::string File;
-  const Plate* Source = nullptr;
+  Plate Source;  // the plate as read
   PlateSettings Settings;
   double Background = 0;  // subtracted from every response
 
   bool Fitted = false;
   std::vector<std::string> Messages;  // the window's messages, in order
-  std::string Reason;                 // why the plate failed, in words; empty when fitted
+  // Why the plate failed, in words (the window's messages); empty when fitted. A fit that failed on fewer
+  // standards than parameters: "3 standards for 4 parameters".
+  std::string Reason;
+  int Standards = 0;    // standards in the fit (not excluded)
+  // A plate that failed: its model's parameters; -1 when the model has no fixed number (spline, logit-log).
+  int Parameters = -1;
+  bool TooFewStandards = false;  // failed with fewer standards than parameters (Reason says so)
   FitPath Path;
 
   int ModelNumber = 0;
@@ -49,19 +59,20 @@ struct PlateOutcome {
   int ParamLow = 0, ParamHigh = -1;
   double ZeroDoseMean = 0;
   std::string Report;  // the window's report, byte for byte
-  CurveStats Stats;
-  std::vector<WellOutcome> Wells;  // one per plate well
-  std::vector<SampleOutcome> Samples;
-  std::string Png;  // the picture, when asked for
+  CurveStats Stats;                 // of the fit; default (empty) for a plate that failed
+  std::vector<WellOutcome> Wells;   // one per plate well
+  std::vector<SampleOutcome> Samples;  // also for a plate that failed, then without results
+  std::string Png;             // the picture, when asked for
+  std::string PictureProblem;  // why a picture asked for is missing
 };
 
 // The window's picture of a fitted workspace as PNG bytes (the tool draws with Qt; the core knows no Qt).
 using PictureMaker = std::function<std::string(const Workspace& W, const PanelInputs& Inputs, bool LogX)>;
 
 // Fits one plate as the window would fit the same standards with the same settings, then computes the
-// statistics, the report and (with a picture maker) the window's picture. Never throws for a plate that cannot be
-// fitted: the outcome says why. Each call starts from clean arithmetic flags and leaves none raised.
-PlateOutcome FitPlate(const std::string& File, const Plate& Source, const PlateSettings& Settings,
-                      const StatOptions& Stats, const PictureMaker* Picture = nullptr, bool LogX = false);
+// statistics, the report and (with a picture maker) the window's picture. Never throws for a plate that cannot
+// be fitted: the outcome says why, and still lists its unknowns. Each call starts from clean arithmetic flags and leaves none raised.
+PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings& Settings, const StatOptions& Stats,
+                      const PictureMaker* Picture = nullptr, bool LogX = false);
 
 }  // namespace quorvel

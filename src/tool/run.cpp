@@ -1,13 +1,16 @@
 #include "tool/run.h"
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <unistd.h>
@@ -19,44 +22,79 @@ namespace quorvel {
 
 namespace {
 
-bool ProgressWanted(const ToolOptions& Options, int Total) {
-  if (!Options.Progress || Total <= 4 || !::isatty(STDERR_FILENO)) return false;
-  const char* Term = std::getenv("TERM");
-  return Term == nullptr || std::string(Term) != "dumb";
-}
+// Plates read but not yet taken, per job: enough to keep every thread busy while one plate takes longer.
+constexpr std::size_t PlatesPerJob = 4;
 
-void DrawProgress(int Done, int Total) {
-  constexpr int Width = 40;
-  const int Filled = Total > 0 ? Done * Width / Total : Width;
-  std::fprintf(stderr, "\r[%s%s] %d/%d", std::string(static_cast<std::size_t>(Filled), '#').c_str(),
-               std::string(static_cast<std::size_t>(Width - Filled), ' ').c_str(), Done, Total);
-  if (Done == Total) std::fputs("\r\x1b[K", stderr);
-  std::fflush(stderr);
-}
-
-void WriteOutput(const ToolOptions& Options, const std::string& Bytes, std::ostream& Out) {
-  if (Options.Output.empty() || Options.Output == "-") {
-    Out << Bytes;
-    Out.flush();
-  } else {
-    WriteFileAtomically(Options.Output, Bytes);
+// A count of the plates written, redrawn at most ten times a second on standard error when it is a terminal
+// (and the run has more than four plates).
+class ProgressLine {
+ public:
+  explicit ProgressLine(const ToolOptions& Options) : Terminal(stderr) {
+    const char* Term = std::getenv("TERM");
+    Shown = Options.Progress && ::isatty(STDERR_FILENO) && (Term == nullptr || std::string(Term) != "dumb");
   }
-}
+  ~ProgressLine() { Clear(); }
+  void Advance() {
+    ++Done;
+    if (!Shown || Done <= 4) return;
+    const auto Now = std::chrono::steady_clock::now();
+    if (Drawn && Now - Last < std::chrono::milliseconds(100)) return;
+    Last = Now;
+    std::fprintf(Terminal, "\r%zu plates", Done);
+    std::fflush(Terminal);
+    Drawn = true;
+  }
+  // Before another line goes to standard error, and at the end.
+  void Clear() {
+    if (!Drawn) return;
+    std::fputs("\r\x1b[K", Terminal);
+    std::fflush(Terminal);
+    Drawn = false;
+  }
+
+ private:
+  std::FILE* Terminal;  // taken before any library could point stderr elsewhere
+  bool Shown = false, Drawn = false;
+  std::size_t Done = 0;
+  std::chrono::steady_clock::time_point Last;
+};
 
 // One picture per plate, named after the plate (and its file's stem when plates of several files share a name).
-void WritePictures(const ToolOptions& Options, const std::vector<PlateOutcome>& Plates) {
+void WritePicture(const std::string& Folder, const PlateOutcome& P, std::set<std::string>& Used) {
   namespace fs = std::filesystem;
-  std::set<std::string> Used;
-  for (const PlateOutcome& P : Plates) {
-    if (P.Png.empty()) continue;
-    std::string Base = SafeFileName(P.Source->Name);
-    if (Used.count(Base)) Base = SafeFileName(fs::path(P.File).stem().string() + "-" + P.Source->Name);
-    std::string Name = Base;
-    for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
-    Used.insert(Name);
-    WriteFileAtomically((fs::path(Options.PlotDir) / (Name + ".png")).string(), P.Png);
-  }
+  std::string Base = SafeFileName(P.Source.Name);
+  if (Used.count(Base)) Base = SafeFileName(fs::path(P.File).stem().string() + "-" + P.Source.Name);
+  std::string Name = Base;
+  for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
+  Used.insert(Name);
+  WriteFileAtomically((fs::path(Folder) / (Name + ".png")).string(), P.Png);
 }
+
+// The plates of the inputs, in order.
+class PlateReader {
+ public:
+  explicit PlateReader(std::vector<ToolInput>& Inputs) : Inputs(Inputs) {}
+  bool Next(Plate& Out, std::size_t& Input) {
+    for (; Current < Inputs.size(); ++Current)
+      if (Inputs[Current].Source->Next(Out)) {
+        Input = Current;
+        return true;
+      }
+    return false;
+  }
+
+ private:
+  std::vector<ToolInput>& Inputs;
+  std::size_t Current = 0;
+};
+
+// A plate between reading and Take.
+struct Slot {
+  PlateOutcome Outcome;
+  std::string Rendered;
+  std::exception_ptr Error;
+  bool Done = false;
+};
 
 }  // namespace
 
@@ -73,69 +111,133 @@ std::string SafeFileName(const std::string& Name) {
   return Safe;
 }
 
-std::vector<InputFile> ReadInputs(const ToolOptions& Options, std::istream& In) {
-  std::vector<InputFile> Inputs;
+std::vector<ToolInput> OpenInputs(const ToolOptions& Options, std::istream& In, std::ostream& Err) {
   const PlateReadOptions Read = PlateReadOptionsFor(Options);
+  std::vector<ToolInput> Inputs;
   for (const std::string& Path : Options.Inputs) {
-    const std::unique_ptr<PlateSource> Source = OpenPlateSource(Path, In, Read);
-    InputFile Input;
-    Input.Settings = ResolveSettings(*Source, Options.Overrides);
-    Input.File.Path = Source->Name();
-    Input.File.Settings = Source->Settings();
-    Input.File.SettingPlaces = Source->SettingPlaces();
-    for (Plate P; Source->Next(P);) Input.File.Plates.push_back(std::move(P));
-    Input.Notes = Source->Notes();
+    ToolInput Input;
+    Input.Source = OpenPlateSource(Path, In, Read);
+    for (const std::string& Note : Input.Source->Notes()) Err << Note << "\n";
+    Input.Settings = ResolveSettings(*Input.Source, Options.Overrides);
     Inputs.push_back(std::move(Input));
   }
   return Inputs;
 }
 
-std::vector<PlateOutcome> FitAll(const std::vector<InputFile>& Inputs, const ToolOptions& Options,
-                                 void (*Progress)(int Done, int Total), const PictureMaker* Picture) {
-  struct Task {
-    const InputFile* Input;
-    const Plate* Source;
+void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, const PictureMaker* Picture,
+                const std::function<std::string(const PlateOutcome&)>& Render,
+                const std::function<void(PlateOutcome&, std::string&)>& Take) {
+  const bool WantPicture = !Options.PlotDir.empty() || (Options.Format == OutputFormat::Xlsx && Options.XlsxPictures);
+  const PictureMaker* Draw = WantPicture ? Picture : nullptr;
+  const auto Fit = [&](Plate&& Source, std::size_t Input, Slot& Into) {
+    try {
+      Into.Outcome = FitPlate(Inputs[Input].Source->Name(), std::move(Source), Inputs[Input].Settings, Options.Stats,
+                              Draw, Options.LogX);
+      Into.Rendered = Render(Into.Outcome);
+    } catch (...) {
+      Into.Error = std::current_exception();
+    }
   };
-  std::vector<Task> Tasks;
-  for (const InputFile& Input : Inputs)
-    for (const Plate& P : Input.File.Plates) Tasks.push_back({&Input, &P});
-  const int Total = static_cast<int>(Tasks.size());
-  std::vector<PlateOutcome> Results(Tasks.size());
-  const bool WantPicture = !Options.PlotDir.empty() || Options.Format == OutputFormat::Xlsx;
+  PlateReader Reader(Inputs);
+  Plate Source;
+  std::size_t Input = 0;
 
-  std::atomic<int> Next{0}, Done{0};
+  if (Options.Jobs <= 1) {
+    while (Reader.Next(Source, Input)) {
+      Slot One;
+      Fit(std::move(Source), Input, One);
+      Source = Plate{};
+      if (One.Error) std::rethrow_exception(One.Error);
+      Take(One.Outcome, One.Rendered);
+    }
+    return;
+  }
+
+  struct Task {
+    Plate Source;
+    std::size_t Input;
+    Slot* Into;
+  };
+  std::mutex Lock;
+  std::condition_variable WorkReady, SlotDone;
+  std::deque<Task> Queue;
+  std::deque<std::unique_ptr<Slot>> InOrder;  // read and not yet taken, in input order
+  bool Stop = false;
   const auto Work = [&] {
-    for (int I; (I = Next.fetch_add(1)) < Total;) {
-      const Task& T = Tasks[static_cast<std::size_t>(I)];
-      Results[static_cast<std::size_t>(I)] =
-          FitPlate(T.Input->File.Path, *T.Source, T.Input->Settings, Options.Stats,
-                   WantPicture ? Picture : nullptr, Options.LogX);
-      Done.fetch_add(1);
+    for (;;) {
+      Task T;
+      {
+        std::unique_lock<std::mutex> Guard(Lock);
+        WorkReady.wait(Guard, [&] { return Stop || !Queue.empty(); });
+        if (Stop) return;
+        T = std::move(Queue.front());
+        Queue.pop_front();
+      }
+      Fit(std::move(T.Source), T.Input, *T.Into);
+      {
+        const std::lock_guard<std::mutex> Guard(Lock);
+        T.Into->Done = true;
+      }
+      SlotDone.notify_all();
     }
   };
-  const int Threads = std::max(1, std::min(Options.Jobs, Total));
-  // With a progress bar the calling thread only draws it; without, it is one of the workers.
   std::vector<std::thread> Pool;
-  for (int K = Progress ? 0 : 1; K < Threads; ++K) Pool.emplace_back(Work);
-  if (Progress == nullptr) {
-    Work();
-  } else {
-    for (int Seen = -1; Seen < Total;) {
-      const int Now = Done.load();
-      if (Now != Seen) Progress(Seen = Now, Total);
-      if (Now < Total) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  // The threads stop and are joined however this function is left.
+  struct Joiner {
+    std::vector<std::thread>& Pool;
+    std::mutex& Lock;
+    std::condition_variable& WorkReady;
+    bool& Stop;
+    ~Joiner() {
+      {
+        const std::lock_guard<std::mutex> Guard(Lock);
+        Stop = true;
+      }
+      WorkReady.notify_all();
+      for (std::thread& T : Pool) T.join();
     }
+  } Join{Pool, Lock, WorkReady, Stop};
+
+  const std::size_t Jobs = static_cast<std::size_t>(Options.Jobs);
+  const std::size_t Window = PlatesPerJob * Jobs;
+  for (bool More = true;;) {
+    while (More && InOrder.size() < Window) {
+      if (!Reader.Next(Source, Input)) {
+        More = false;
+        break;
+      }
+      auto Into = std::make_unique<Slot>();
+      {
+        const std::lock_guard<std::mutex> Guard(Lock);
+        Queue.push_back({std::move(Source), Input, Into.get()});
+        InOrder.push_back(std::move(Into));
+      }
+      Source = Plate{};
+      // Threads start as plates come, up to the jobs.
+      if (Pool.size() < Jobs && Pool.size() < InOrder.size()) Pool.emplace_back(Work);
+      WorkReady.notify_one();
+    }
+    if (InOrder.empty()) return;
+    std::unique_ptr<Slot> Next;
+    {
+      std::unique_lock<std::mutex> Guard(Lock);
+      SlotDone.wait(Guard, [&] { return InOrder.front()->Done; });
+      Next = std::move(InOrder.front());
+      InOrder.pop_front();
+    }
+    if (Next->Error) std::rethrow_exception(Next->Error);
+    Take(Next->Outcome, Next->Rendered);
   }
-  for (std::thread& T : Pool) T.join();
-  return Results;
 }
 
 int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std::ostream& Err,
             const PictureMaker* Picture) {
-  std::vector<InputFile> Inputs;
+  std::vector<ToolInput> Inputs;
+  std::unique_ptr<OutputWriter> Writer;
   try {
-    Inputs = ReadInputs(Options, In);
+    Inputs = OpenInputs(Options, In, Err);
     if (!Options.PlotDir.empty()) std::filesystem::create_directories(Options.PlotDir);
+    Writer = MakeOutputWriter(Options, Out);
   } catch (const PlateReadError& E) {
     Err << E.Text() << "\n";
     return ExitBadInput;
@@ -144,28 +246,33 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
     return ExitBadInput;
   }
 
-  int Total = 0;
-  for (const InputFile& Input : Inputs) {
-    for (const std::string& Note : Input.Notes) Err << Note << "\n";
-    Total += static_cast<int>(Input.File.Plates.size());
-  }
-  const std::vector<PlateOutcome> Plates = FitAll(Inputs, Options, ProgressWanted(Options, Total) ? DrawProgress : nullptr, Picture);
-
+  ProgressLine Progress(Options);
+  std::set<std::string> PictureNames;
   int Failed = 0;
-  for (const PlateOutcome& P : Plates)
-    if (!P.Fitted) {
-      ++Failed;
-      Err << P.File << ": plate " << P.Source->Name << ": " << P.Reason << "\n";
-    }
   try {
-    switch (Options.Format) {
-      case OutputFormat::Text: WriteOutput(Options, TextOutput(Plates, Options.Stats), Out); break;
-      case OutputFormat::Csv: WriteOutput(Options, CsvOutput(Plates), Out); break;
-      case OutputFormat::Json: WriteOutput(Options, JsonOutput(Plates, Options.Stats), Out); break;
-      case OutputFormat::Xlsx: WriteXlsx(Options.Output, Plates, Options.Stats); break;
-    }
-    if (!Options.PlotDir.empty()) WritePictures(Options, Plates);
+    FitInOrder(
+        Inputs, Options, Picture, [&](const PlateOutcome& P) { return Writer->Render(P); },
+        [&](PlateOutcome& P, std::string& Rendered) {
+          if (!P.Fitted) {
+            ++Failed;
+            Progress.Clear();
+            Err << P.File << ": plate " << P.Source.Name << ": " << P.Reason << "\n";
+          }
+          if (!P.PictureProblem.empty()) {
+            Progress.Clear();
+            Err << P.File << ": plate " << P.Source.Name << ": no picture: " << P.PictureProblem << "\n";
+          }
+          Writer->Write(P, Rendered);
+          if (!Options.PlotDir.empty() && !P.Png.empty()) WritePicture(Options.PlotDir, P, PictureNames);
+          Progress.Advance();
+        });
+    Writer->Finish();
+  } catch (const PlateReadError& E) {
+    Progress.Clear();
+    Err << E.Text() << "\n";
+    return ExitBadInput;
   } catch (const std::exception& E) {
+    Progress.Clear();
     Err << "quorvel-fit: " << E.what() << "\n";
     return ExitBadInput;
   }

@@ -1,37 +1,45 @@
-// run: the whole batch. Reads every input first (bad input stops the run before anything is written),
-// fits the plates in parallel, writes the outputs in the plates' file order.
+// run: the whole batch. Opens every input first (bad input stops the run before anything is written), then
+// reads the plates one at a time, fits them on a pool of threads and writes each as soon as it and every plate
+// before it are done: peak memory is bounded by the jobs and the largest plate, not by the run, and the output
+// is the same for any number of jobs.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "plate/platesource.h"
 #include "tool/options.h"
 #include "tool/platefit.h"
 
 namespace quorvel {
 
 // Exit statuses: every plate fitted; some plate could not be fitted; bad input or an output that could not
-// be written (nothing written then).
+// be written (a file output then left as it was).
 inline constexpr int ExitFitted = 0;
 inline constexpr int ExitSomePlateFailed = 1;
 inline constexpr int ExitBadInput = 2;
 
-struct InputFile {
-  PlateFile File;
-  PlateSettings Settings;
-  std::vector<std::string> Notes;  // what the reader noticed without refusing the file (PlateSource::Notes)
+struct ToolInput {
+  std::unique_ptr<PlateSource> Source;
+  PlateSettings Settings;  // the defaults of its plates: its setting lines, then the command line's
 };
 
-// Reads and checks every input ("-" from In) as the tool reads plate files (PlateReadOptionsFor). Throws
-// PlateReadError on the first problem.
-std::vector<InputFile> ReadInputs(const ToolOptions& Options, std::istream& In);
+// Opens and checks every input ("-" from In) and resolves its settings, in order. Throws PlateReadError on the
+// first problem. Notes of the readers (e.g. the encoding taken) go to Err, one line each.
+std::vector<ToolInput> OpenInputs(const ToolOptions& Options, std::istream& In, std::ostream& Err);
 
-// Fits every plate of every input with Jobs threads; the result is in file and plate order whatever Jobs.
-// Progress (done, total) is called from the calling thread only.
-// Pictures are drawn when a maker is given and the options ask for them (--plot or xlsx).
-std::vector<PlateOutcome> FitAll(const std::vector<InputFile>& Inputs, const ToolOptions& Options,
-                                 void (*Progress)(int Done, int Total) = nullptr, const PictureMaker* Picture = nullptr);
+// Fits every plate of Inputs, in input order, on Options.Jobs threads (one job: on the calling thread alone).
+// Render runs on the thread that fitted a plate; Take gets each plate with what Render made of it on the
+// calling thread, in input order, as soon as it and the plates before it are done. At most a few plates per
+// job are between reading and Take. Pictures are drawn when Picture is given and the options ask for them
+// (--plot, xlsx pictures). An exception of reading (PlateReadError), of Render or of Take stops the run and
+// leaves this function once the threads have stopped.
+void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, const PictureMaker* Picture,
+                const std::function<std::string(const PlateOutcome&)>& Render,
+                const std::function<void(PlateOutcome&, std::string&)>& Take);
 
 // The whole run; messages to Err ("file:line:column: message" for bad input). Returns the exit status.
 int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std::ostream& Err,

@@ -2,7 +2,6 @@
 // column, too many standards), save (the bytes), drop, recent files, the title's mark and the questions
 // before unsaved work is lost; round trips through the window and through quorvel-fit.
 #include <cstring>
-#include <sstream>
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +15,7 @@
 #include "app/platefiles.h"
 #include "formdriver.h"
 #include "support/dnase.h"
+#include "support/toolplates.h"
 #include "tool/run.h"
 
 using namespace quorvel;
@@ -47,8 +47,7 @@ ToolFit ToolParameters(const QString& Path) {
   options.Inputs = {QFile::encodeName(Path).toStdString()};
   options.Overrides.Engine = "window";
   options.Jobs = 1;
-  std::istringstream in;
-  const std::vector<PlateOutcome> plates = FitAll(ReadInputs(options, in), options);
+  const std::vector<PlateOutcome> plates = quorvel::testing::FitToolPlates(options);
   if (plates.empty() || !plates[0].Fitted) return {};
   return {plates[0].ParamLow, plates[0].ParamHigh, plates[0].Params};
 }

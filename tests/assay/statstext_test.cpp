@@ -63,7 +63,7 @@ CurveStats LineStats() {
   S.HasRange = true;
   S.Lloq = 1;
   S.Uloq = 2;
-  S.Profile = {{1, 5.5}, {2, NaN}};
+  S.Profile = {{1, 5.5, ""}, {2, NaN, StatReason::ZeroSlope}};
   return S;
 }
 
@@ -133,7 +133,7 @@ TEST(UnknownsTable, ColumnsLineUpUnderChineseHeadingsAndNames) {
   A.Stat.MeanResponse = 0.5;
   A.Stat.Cv = 3;
   A.Stat.Flags = FlagBelowRange;
-  A.Stat.Roots = {{12.5, 10, 15, 8, 20, 9.25, ""}};
+  A.Stat.Roots = {{12.5, 10, 15, 8, 20, 9.25, "", ""}};
   UnknownRow B{"S2", {"B1"}, {}};
   B.Stat.Wells = 1;
   B.Stat.MeanResponse = 3;

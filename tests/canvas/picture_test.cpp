@@ -105,5 +105,17 @@ TEST_F(Picture, PngBytesAndFilesDecodeToTheSameImage) {
   EXPECT_FALSE(QDir(Dir.filePath(QStringLiteral("missing"))).exists());
 }
 
+TEST_F(Picture, CompactPngBytesKeepEveryPixel) {
+  // The picture (few colours: written indexed) and an image of more than 256 colours (written as it is).
+  QImage Many(64, 64, QImage::Format_RGB32);
+  for (int Y = 0; Y < 64; ++Y)
+    for (int X = 0; X < 64; ++X) Many.setPixel(X, Y, qRgb(4 * X, 4 * Y, (X * Y) % 256));
+  for (const QImage& Image : {DrawPlatePicture(W, PanelInputs{}), Many}) {
+    const QByteArray Bytes = CompactPngBytes(Image);
+    ASSERT_TRUE(Bytes.startsWith("\x89PNG\r\n\x1a\n"));
+    EXPECT_EQ(QImage::fromData(Bytes, "PNG").convertToFormat(QImage::Format_RGB32), Image);
+  }
+}
+
 }  // namespace
 }  // namespace quorvel

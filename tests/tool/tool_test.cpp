@@ -1,6 +1,10 @@
 // quorvel-fit end to end: the command line, the window's fit reproduced bit for bit, outputs identical for
 // any number of jobs, a faulting plate that does not touch the next, bad input that stops everything.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,8 +22,11 @@
 #include "canvas/picture.h"
 #include "models/modeltable.h"
 #include "support/dnase.h"
+#include "support/killedwriter.h"
 #include "support/recorders.h"
 #include "support/sheet_rows.h"
+#include "support/sourcefile.h"
+#include "support/toolplates.h"
 #include "tool/outputs.h"
 #include "tool/run.h"
 
@@ -118,9 +125,7 @@ TEST(ToolWindowEngine, EveryModelGivesTheWindowsParametersAndReportBitForBit) {
     Options.Overrides.Model = Model;
     Options.Overrides.Engine = "window";
     Options.Jobs = 1;
-    std::istringstream In;
-    const std::vector<InputFile> Inputs = ReadInputs(Options, In);
-    const std::vector<PlateOutcome> Plates = FitAll(Inputs, Options);
+    const std::vector<PlateOutcome> Plates = testing::FitToolPlates(Options);
     ASSERT_EQ(Plates.size(), 1u);
     ASSERT_TRUE(Plates[0].Fitted) << Plates[0].Reason;
     for (int K = Plates[0].ParamLow; K <= Plates[0].ParamHigh; ++K)
@@ -168,14 +173,17 @@ TEST(ToolOutputs, IdenticalBytesForOneAndManyJobs) {
     std::string Plate = DnaseCsv(std::string(1, 'P').append(std::to_string(P)));
     if (P > 1) Plate.erase(0, Plate.find('\n') + 1);  // one header
     Csv += Plate;
+    // A plate that fails (three standards for four parameters) among them.
+    if (P == 5) Csv += "F,A1,std,,1,0.2,\nF,A2,std,,2,0.4,\nF,A3,std,,3,0.6,\nF,C1,unk,V,,0.3,\n";
   }
   const std::string File = Dir.Write("many.csv", Csv);
   for (const char* Format : {"text", "csv", "json"}) {
     SCOPED_TRACE(Format);
     const RunResult One = RunCli({File, "--format", Format, "--jobs", "1"});
     const RunResult Four = RunCli({File, "--format", Format, "--jobs", "4"});
-    ASSERT_EQ(One.Status, 0) << One.Err;
+    ASSERT_EQ(One.Status, ExitSomePlateFailed) << One.Err;
     EXPECT_EQ(One.Out, Four.Out);
+    EXPECT_EQ(One.Err, Four.Err);
   }
 }
 
@@ -324,16 +332,17 @@ TEST(ToolSettings, BlankBackgroundIsTheMeanOfTheBlankWells) {
 
 TEST(ToolOutputs, CsvHasABomOneRowPerWellAndTheUnknownsConcentrations) {
   TempDir Dir;
-  const RunResult R = RunCli({Dir.Write("d.csv", DnaseCsv("P")), "--format", "csv"});
+  const std::string File = Dir.Write("d.csv", DnaseCsv("P"));
+  const RunResult R = RunCli({File, "--format", "csv"});
   ASSERT_EQ(R.Status, 0) << R.Err;
-  ASSERT_EQ(R.Out.rfind("\xEF\xBB\xBF" "plate,well,kind,", 0), 0u);
+  ASSERT_EQ(R.Out.rfind("\xEF\xBB\xBF" "file,plate,well,kind,", 0), 0u);
   std::vector<std::string> Lines;
   std::istringstream Stream(R.Out);
   for (std::string Line; std::getline(Stream, Line);) Lines.push_back(Line);
   ASSERT_EQ(Lines.size(), 1 + DnaseStandards.size() + 6);
   // S2 is diluted twice: its concentration is twice that of its mean response.
   const std::string& S2 = Lines[1 + DnaseStandards.size() + 2];
-  EXPECT_EQ(S2.rfind("P,B3,unk,S2,,1.6,2,", 0), 0u) << S2;
+  EXPECT_EQ(S2.rfind(File + ",P,B3,unk,S2,,1.6,2,", 0), 0u) << S2;
   // S3 lies above the top standard's response.
   EXPECT_NE(Lines[1 + DnaseStandards.size() + 4].find("above-range"), std::string::npos);
 }
@@ -371,6 +380,248 @@ TEST(ToolInput, TheWindowsCopiedSheetIsOnePlateOfStandards) {
   FitInWindow(Window, 5);
   const auto J = nlohmann::json::parse(FromStdin.Out)["plates"][0];
   for (int K = 0; K < 4; ++K) EXPECT_EQ(J["parameters"][K]["estimate"].get<double>(), Window.W.FitParams[K]);
+}
+
+// --- A failed plate, every null, the file of each row, a killed run, the xlsx library's complaints ---
+
+// Plate F has three standards for the four parameters of the 4PL and an unknown; plate G is DNase's.
+std::string FewStandardsCsv() {
+  std::string Text = DnaseCsv("G");
+  Text += "F,A1,std,,1,0.2,\nF,A2,std,,2,0.4,\nF,A3,std,,3,0.6,\nF,C1,unk,V,,0.3,\nF,C2,unk,V,,0.32,\n";
+  return Text;
+}
+
+const nlohmann::json& PlateNamed(const nlohmann::json& Run, const std::string& Name) {
+  for (const auto& Plate : Run["plates"])
+    if (Plate["plate"] == Name) return Plate;
+  ADD_FAILURE() << "no plate " << Name;
+  static const nlohmann::json None;
+  return None;
+}
+
+TEST(ToolFailedPlate, NumbersAreNullWithTheReasonAndTheUnknownsAreListed) {
+  TempDir Dir;
+  const std::string File = Dir.Write("few.csv", FewStandardsCsv());
+  for (const char* Engine : {"precise", "window"}) {
+    SCOPED_TRACE(Engine);
+    const RunResult Json = RunCli({File, "--engine", Engine, "--format", "json"});
+    EXPECT_EQ(Json.Status, ExitSomePlateFailed);
+    // Said as what it is, not as a fit that did not converge.
+    EXPECT_NE(Json.Err.find("plate F: 3 standards for 4 parameters"), std::string::npos) << Json.Err;
+    const nlohmann::json Run = nlohmann::json::parse(Json.Out);
+    const nlohmann::json& F = PlateNamed(Run, "F");
+    EXPECT_FALSE(F["fitted"].get<bool>());
+    EXPECT_EQ(F["reason"], "3 standards for 4 parameters");
+    const auto& Goodness = F["goodness"];
+    EXPECT_EQ(Goodness["n"], 3);
+    EXPECT_EQ(Goodness["p"], 4);
+    for (const char* Key : {"t", "rss", "s", "r_squared", "window_r_squared", "condition_number"})
+      EXPECT_TRUE(Goodness[Key].is_null()) << Key << " " << Goodness[Key];
+    EXPECT_TRUE(Goodness["reason"].is_string());
+    EXPECT_TRUE(F["quantification_range"]["lloq"].is_null());
+    EXPECT_TRUE(F["quantification_range"]["reason"].is_string());
+    ASSERT_EQ(F["samples"].size(), 1u);
+    const auto& V = F["samples"][0];
+    EXPECT_EQ(V["sample"], "V");
+    EXPECT_EQ(V["wells"], (nlohmann::json{"C1", "C2"}));
+    EXPECT_EQ(V["mean_response"].get<double>(), (0.3 + 0.32) / 2);
+    EXPECT_TRUE(V["results"].empty());
+    EXPECT_EQ(V["flags"], nlohmann::json{"fit-failed"});
+    EXPECT_EQ(V["reason"], F["reason"]);
+    EXPECT_TRUE(PlateNamed(Run, "G")["fitted"].get<bool>());
+
+    const RunResult Csv = RunCli({File, "--engine", Engine, "--format", "csv"});
+    EXPECT_NE(Csv.Out.find(",F,C1,unk,V,,0.3,1,,,,,,,,,,,fit-failed,3 standards for 4 parameters\r\n"),
+              std::string::npos)
+        << Csv.Out;
+
+    const RunResult Text = RunCli({File, "--engine", Engine});
+    const std::size_t At = Text.Out.find("板号: F");
+    ASSERT_NE(At, std::string::npos);
+    const std::string Plate = Text.Out.substr(At);
+    EXPECT_NE(Plate.find("拟合失败: 标准品只有 3 个, 少于模型的 4 个参数"), std::string::npos) << Plate;
+    EXPECT_NE(Plate.find("C1,C2"), std::string::npos) << Plate;
+  }
+}
+
+// Every number of a plate's JSON that is null where its object would give one has a reason beside it.
+void ExpectEveryNullExplained(const nlohmann::json& Plate) {
+  const auto Null = [](const nlohmann::json& O, const char* Key) { return O.contains(Key) && O[Key].is_null(); };
+  const auto Said = [](const nlohmann::json& O, const char* Key) { return O.contains(Key) && O[Key].is_string(); };
+  const std::string Name = Plate["plate"].get<std::string>();
+  const auto& Goodness = Plate["goodness"];
+  // p and nu are null for the spline and the logit-log line, which have no fixed number of parameters.
+  for (const char* Key : {"n", "t", "rss", "s", "r_squared", "window_r_squared", "condition_number"})
+    EXPECT_TRUE(!Null(Goodness, Key) || Said(Goodness, "reason")) << Name << " goodness." << Key;
+  for (const auto& Param : Plate["parameters"])
+    for (const char* Key : {"se", "low", "high"})
+      EXPECT_TRUE(!Null(Param, Key) || Said(Goodness, "parameter_reason")) << Name << " parameter " << Key;
+  for (const auto& Level : Plate["levels"]) {
+    EXPECT_TRUE(!Null(Level, "cv") || Said(Level, "cv_reason")) << Name << " level " << Level["dose"];
+    for (const char* Key : {"back_calculated", "recovery"})
+      EXPECT_TRUE(!Null(Level, Key) || Said(Level, "reason")) << Name << " level " << Level["dose"] << " " << Key;
+  }
+  const auto& Range = Plate["quantification_range"];
+  EXPECT_TRUE(!(Null(Range, "lloq") || Null(Range, "uloq")) || Said(Range, "reason")) << Name;
+  const auto& Profile = Plate["precision_profile"];
+  EXPECT_TRUE(!(Null(Profile, "replicates") || Profile["points"].empty()) || Said(Profile, "reason")) << Name;
+  for (const auto& Point : Profile["points"])
+    EXPECT_TRUE(!Null(Point, "cv") || Said(Point, "reason")) << Name << " profile at " << Point["dose"];
+  for (const auto& Sample : Plate["samples"]) {
+    const std::string Id = Name + " sample " + Sample["sample"].get<std::string>();
+    EXPECT_TRUE(!(Null(Sample, "mean_response") || Sample["results"].empty()) || Said(Sample, "reason")) << Id;
+    EXPECT_TRUE(!Null(Sample, "cv") || Said(Sample, "cv_reason")) << Id;
+    for (const auto& Root : Sample["results"]) {
+      const bool Interval = Root["ci"][0].is_null() || Root["ci"][1].is_null() || Root["pi"][0].is_null() ||
+                            Root["pi"][1].is_null() || Null(Root, "concentration");
+      EXPECT_TRUE(!Interval || Said(Root, "reason")) << Id;
+      EXPECT_TRUE(!Null(Root, "cv") || Said(Root, "reason") || Said(Root, "cv_reason")) << Id << " cv";
+    }
+  }
+  for (const auto& Well : Plate["wells"]) {
+    const std::string Kind = Well["kind"].get<std::string>();
+    std::vector<const char*> Given;
+    if ((Kind == "std" || Kind == "predict") && !Well["dose"].is_null()) Given.push_back("fitted");
+    if (Kind == "std" && !Well["response"].is_null()) {
+      Given.push_back("back_calculated");
+      Given.push_back("recovery");
+    }
+    for (const char* Key : Given)
+      EXPECT_TRUE(!Null(Well, Key) || Said(Well, "reason")) << Name << " well " << Well["well"] << " " << Key;
+  }
+}
+
+TEST(ToolNulls, EveryNullNumberCarriesItsReason) {
+  TempDir Dir;
+  // S3 is a single well above the top standard; the fewer-standards plate F fails.
+  const std::string Dnase = Dir.Write("d.csv", FewStandardsCsv());
+  // One well per dose: no level has a CV.
+  const std::string Single =
+      Dir.Write("s.csv", "kind,dose,response\nstd,0,0.1\nstd,1,1.1\nstd,2,2.3\nstd,4,3.9\nunk,,1.5\n");
+  const std::vector<std::vector<std::string>> Runs{
+      {Dnase, "--engine", "window"},
+      {Dnase, "--engine", "precise"},
+      {Dnase, "--model", "spline"},
+      {Dnase, "--model", "logistic", "--general"},
+      {Dnase, "--model", "cubic", "--x-transform", "log10"},
+      {Dnase, "--model", "logit-log", "--background", "blank"},
+      {Single, "--model", "line"},
+  };
+  for (std::vector<std::string> Args : Runs) {
+    SCOPED_TRACE(::testing::PrintToString(Args));
+    Args.insert(Args.end(), {"--format", "json"});
+    const RunResult R = RunCli(Args);
+    ASSERT_NE(R.Status, ExitBadInput) << R.Err;
+    for (const auto& Plate : nlohmann::json::parse(R.Out)["plates"]) ExpectEveryNullExplained(Plate);
+  }
+  // The single well's CV, by name.
+  const auto Run = nlohmann::json::parse(RunCli({Dnase, "--format", "json"}).Out);
+  const auto& G = PlateNamed(Run, "G");
+  EXPECT_EQ(G["samples"][2]["sample"], "S3");
+  EXPECT_EQ(G["samples"][2]["cv_reason"], StatReason::OneWell);
+}
+
+TEST(ToolNulls, EveryFlagIsDocumentedInTheReadme) {
+  const std::string Readme = testing::SourceBytes("README.md");
+  ASSERT_FALSE(Readme.empty());
+  for (const std::string& Key : FlagKeys(~0u)) EXPECT_NE(Readme.find("`" + Key + "`"), std::string::npos) << Key;
+}
+
+TEST(ToolOutputs, CsvRowsNameTheirFile) {
+  // The same plate name in two files.
+  TempDir Dir;
+  const std::string First = Dir.Write("first.csv", DnaseCsv("P"));
+  const std::string Second = Dir.Write("second.csv", DnaseCsv("P"));
+  const RunResult R = RunCli({First, Second, "--format", "csv"});
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  std::istringstream Stream(R.Out);
+  std::string Line;
+  std::getline(Stream, Line);
+  std::vector<std::string> Files;
+  for (; std::getline(Stream, Line);) Files.push_back(Line.substr(0, Line.find(',')));
+  const std::size_t Wells = DnaseStandards.size() + 6;
+  ASSERT_EQ(Files.size(), 2 * Wells);
+  for (std::size_t I = 0; I < Files.size(); ++I) EXPECT_EQ(Files[I], I < Wells ? First : Second) << I;
+}
+
+class ToolKilledWriter : public testing::KilledWriter {};
+
+TEST_F(ToolKilledWriter, LeavesNoTemporaryFileInAnyFormat) {
+  PlateFile Input = ReadPlateText(DnaseCsv("P"), "d.csv");
+  const PlateOutcome Fitted = FitPlate("d.csv", Input.Plates[0], ResolveSettings(Input, {}), StatOptions{});
+  ASSERT_TRUE(Fitted.Fitted);
+  for (const auto& [Format, Name] : std::vector<std::pair<OutputFormat, std::string>>{
+           {OutputFormat::Text, "out.txt"},
+           {OutputFormat::Csv, "out.csv"},
+           {OutputFormat::Json, "out.json"},
+           {OutputFormat::Xlsx, "out.xlsx"}}) {
+    SCOPED_TRACE(Name);
+    ToolOptions Options;
+    Options.Format = Format;
+    Options.Output = Folder + "/" + Name;
+    Kill(StartWriter([&](auto Wait) {
+      std::ostringstream Out;
+      const std::unique_ptr<OutputWriter> Writer = MakeOutputWriter(Options, Out);
+      for (int K = 0; K < 200; ++K) Writer->Write(Fitted, Writer->Render(Fitted));
+      Wait();
+    }));
+    EXPECT_EQ(Entries(), std::vector<std::string>{});
+  }
+}
+
+// What the process writes on its standard error (the file descriptor, below any stream) while Run runs.
+template <class F>
+std::string StandardErrorOf(F&& Run) {
+  std::fflush(stderr);
+  char Name[] = "/tmp/quorvel-stderr-XXXXXX";
+  const int Capture = ::mkstemp(Name);
+  const int Saved = ::dup(STDERR_FILENO);
+  ::dup2(Capture, STDERR_FILENO);
+  Run();
+  std::fflush(stderr);
+  ::dup2(Saved, STDERR_FILENO);
+  ::close(Saved);
+  std::string Said;
+  char Buffer[4096];
+  ::lseek(Capture, 0, SEEK_SET);
+  for (ssize_t Got; (Got = ::read(Capture, Buffer, sizeof Buffer)) > 0;) Said.append(Buffer, static_cast<std::size_t>(Got));
+  ::close(Capture);
+  ::unlink(Name);
+  return Said;
+}
+
+TEST(ToolXlsx, TheLibrarysComplaintsAreTheToolsMessages) {
+  TempDir Dir;
+  const std::string Input = Dir.Write("d.csv", DnaseCsv("P"));
+  struct Case {
+    std::string Output;
+    PictureMaker Picture;  // with --xlsx-pictures when given
+  };
+  const std::vector<Case> Cases{
+      {Dir / "missing/out.xlsx", nullptr},
+      // Bytes the library cannot place as a picture.
+      {Dir / "out.xlsx", [](const Workspace&, const PanelInputs&, bool) { return std::string("not a picture"); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Output);
+    std::vector<std::string> Args{"quorvel-fit", Input, "--format", "xlsx", "-o", C.Output, "--no-progress"};
+    if (C.Picture) Args.push_back("--xlsx-pictures");
+    std::vector<char*> Argv;
+    for (std::string& A : Args) Argv.push_back(A.data());
+    ToolOptions Options;
+    std::string Out, Err;
+    ASSERT_LT(ParseCommandLine(static_cast<int>(Argv.size()), Argv.data(), Options, Out, Err), 0);
+    std::istringstream In;
+    std::ostringstream ToolOut, ToolErr;
+    int Status = 0;
+    const std::string Library = StandardErrorOf([&] {
+      Status = RunTool(Options, In, ToolOut, ToolErr, C.Picture ? &C.Picture : nullptr);
+    });
+    EXPECT_EQ(Status, ExitBadInput);
+    EXPECT_EQ(Library, "");
+    EXPECT_EQ(ToolErr.str().rfind("quorvel-fit: cannot write '" + C.Output + "': ", 0), 0u) << ToolErr.str();
+    EXPECT_FALSE(fs::exists(C.Output));
+  }
 }
 
 }  // namespace

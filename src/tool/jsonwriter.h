@@ -1,0 +1,51 @@
+// jsonwriter: JSON text appended to a string as it is made, without a document in memory. The layout is
+// nlohmann::json's dump(2): two blanks per level, one member or element per line, "key": value, empty
+// containers as [] and {}. Numbers in their shortest round-trip form (std::to_chars) with nlohmann's notation
+// (2.0, 0.0001, 1e-05, 1.5e+20); a number that is not finite is null. Strings are UTF-8; control characters
+// are escaped, invalid UTF-8 becomes U+FFFD.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+class JsonWriter {
+ public:
+  // Appends to Out; Depth is the level of the first value (its members are indented one level deeper).
+  explicit JsonWriter(std::string& Out, int Depth = 0) : Out(Out), Depth(Depth) {}
+
+  JsonWriter& BeginObject();
+  JsonWriter& EndObject();
+  JsonWriter& BeginArray();
+  JsonWriter& EndArray();
+  // The next member's name (written as it is: plain ASCII without quotes or backslashes); its value follows.
+  JsonWriter& Key(std::string_view Name);
+
+  JsonWriter& Null();
+  JsonWriter& Bool(bool Value);
+  JsonWriter& Int(std::int64_t Value);
+  JsonWriter& Number(double Value);
+  JsonWriter& String(std::string_view Value);
+  // A string, or null when empty.
+  JsonWriter& TextOrNull(std::string_view Value);
+
+ private:
+  void BeforeValue();
+  void Open(char Bracket);   // a container
+  void Close(char Bracket);  // the innermost container
+
+  std::string& Out;
+  int Depth;
+  std::vector<bool> Empty;  // per open container: nothing written in it yet
+  bool AfterKey = false;
+};
+
+// A double as nlohmann::json writes it, from its shortest round-trip digits ("null" when not finite).
+void AppendJsonNumber(std::string& Out, double Value);
+// A string's contents (without the quotes), escaped.
+void AppendJsonEscaped(std::string& Out, std::string_view Value);
+
+}  // namespace quorvel
