@@ -124,6 +124,11 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
   App.add_option("--engine", O.Engine, "precise (MINPACK, default) or window (the window's fit, bit for bit)");
   App.add_option("--weights", O.Weights, "none, 1/y or 1/y2");
 
+  App.add_option("--layout", Options.Layout,
+                 "the plate layout of reader exports (grids of the plate's shape; default: the export's '# layout:' line)");
+  App.add_option("--sheet", Options.Sheet, "the worksheet of an xlsx export (default: the first)");
+  App.add_option("--reference", Options.Reference,
+                 "the reference wavelength's block of an export, subtracted well by well (e.g. '630 nm')");
   std::string Encoding = "auto";
   App.add_option("--encoding", Encoding,
                  "auto, utf-8, gb18030 or any encoding iconv knows, e.g. latin1 (auto: UTF-8 when valid, else GB18030)")

@@ -33,6 +33,10 @@ struct ToolOptions {
   TextEncoding Encoding = TextEncoding::Auto;
   std::string Charset;  // --encoding naming another encoding iconv knows ("latin1"): wins over Encoding
   SettingOverrides Overrides;
+  // Reader exports (well blocks of the plate's shape): their layout, the xlsx worksheet, the reference block.
+  std::string Layout;     // "" for each export's own "# layout:" line
+  std::string Sheet;      // "" for the first worksheet
+  std::string Reference;  // "" for the export's or the layout's "# reference:" line, else none
   StatOptions Stats;
   OutputFormat Format = OutputFormat::Text;
   std::string Output;   // empty: standard output

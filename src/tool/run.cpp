@@ -7,6 +7,7 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -16,6 +17,9 @@
 #include <unistd.h>
 
 #include "plate/atomicfile.h"
+#include "plate/grid.h"
+#include "plate/gridplates.h"
+#include "plate/xlsxtable.h"
 #include "tool/outputs.h"
 
 namespace quorvel {
@@ -111,12 +115,65 @@ std::string SafeFileName(const std::string& Name) {
   return Safe;
 }
 
+// A reader's export as the plates of its layout: every input when a layout is given, else a file that is a
+// workbook or holds well blocks (found in its first megabyte: a plate file's long rows never form one). Null
+// for a plate file. The export's wells are checked as a plate file's are (doses the model cannot take).
+std::unique_ptr<PlateSource> OpenExport(const std::string& Path, std::istream& In, const ToolOptions& Options,
+                                        const PlateReadOptions& Read) {
+  constexpr std::size_t Probe = 1 << 20;
+  std::string Bytes;
+  if (Path == "-") {
+    if (Options.Layout.empty()) return nullptr;  // standard input is a plate file unless a layout says otherwise
+    Bytes.assign(std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>());
+  } else {
+    std::ifstream File(Path, std::ios::binary);
+    if (!File) return nullptr;  // the plate reader names what is wrong with it
+    Bytes.resize(Probe);
+    File.read(Bytes.data(), static_cast<std::streamsize>(Probe));
+    Bytes.resize(static_cast<std::size_t>(File.gcount()));
+    if (Options.Layout.empty() && !LooksLikeXlsx(Bytes)) {
+      // Setting lines left out: a plate file's faults there are the plate reader's to report at their place.
+      std::string Probed;
+      Probed.reserve(Bytes.size());
+      for (std::size_t At = 0; At < Bytes.size();) {
+        std::size_t End = Bytes.find('\n', At);
+        End = End == std::string::npos ? Bytes.size() : End + 1;
+        const std::size_t First = Bytes.find_first_not_of(" \t", At);
+        if (First < End && Bytes[First] == '#') Probed += '\n';
+        else Probed.append(Bytes, At, End - At);
+        At = End;
+      }
+      bool Blocks = false;
+      try {
+        Blocks = HoldsWellBlocks(Probed, Path, Options.Encoding);
+      } catch (const PlateReadError&) {
+        // Not readable as an export's cells: the plate reader names the fault at its place.
+      }
+      if (!Blocks) return nullptr;
+    }
+    Bytes.append(std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>());
+  }
+  ExportOptions Export;
+  Export.Layout = Options.Layout;
+  Export.Sheet = Options.Sheet;
+  Export.Reference = Options.Reference;
+  Export.Encoding = Options.Encoding;
+  GridPlates Grid = ReadExport(Bytes, Path, Export);
+  if (Read.CheckWell)
+    for (const Plate& P : Grid.File.Plates)
+      for (const PlateWell& Well : P.Wells)
+        if (const std::string Problem = Read.CheckWell(Grid.File.Settings, Well); !Problem.empty())
+          throw PlateReadError(Path, Well.Line, 0, P.Name + " " + Well.Well + ": " + Problem);
+  return PlateSourceOf(std::move(Grid.File), std::move(Grid.Notes));
+}
+
 std::vector<ToolInput> OpenInputs(const ToolOptions& Options, std::istream& In, std::ostream& Err) {
   const PlateReadOptions Read = PlateReadOptionsFor(Options);
   std::vector<ToolInput> Inputs;
   for (const std::string& Path : Options.Inputs) {
     ToolInput Input;
-    Input.Source = OpenPlateSource(Path, In, Read);
+    Input.Source = OpenExport(Path, In, Options, Read);
+    if (!Input.Source) Input.Source = OpenPlateSource(Path, In, Read);
     for (const std::string& Note : Input.Source->Notes()) Err << Note << "\n";
     Input.Settings = ResolveSettings(*Input.Source, Options.Overrides);
     Inputs.push_back(std::move(Input));

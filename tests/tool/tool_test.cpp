@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -253,7 +254,7 @@ TEST(ToolBadInput, StopsBeforeAnythingIsWrittenWithThePosition) {
       {"empty.csv", "", "empty.csv: empty file"},
       {"mixed.csv", "plate,well,dose,response\nP1,A1,1,2\nP1;A2;0.5;0.4\n", "mixed.csv:3:3: mixed delimiters"},
       {"short.csv", "kind,dose,response\nunk,1\n", "short.csv:2:6: short row"},
-      {"book.csv", std::string("PK\x03\x04", 4) + std::string(60, '\0'), "book.csv: a zip archive"},
+      {"book.csv", std::string("PK\x03\x04", 4) + std::string(60, '\0'), "book.csv: not a readable xlsx workbook"},
       {"utf16.csv", Utf16Le("dose,response\n1,2\n"), "utf16.csv: UTF-16 text without its byte order mark"},
   };
   for (const BadInput& Case : Cases) {
@@ -271,6 +272,96 @@ TEST(ToolBadInput, StopsBeforeAnythingIsWrittenWithThePosition) {
   const RunResult Missing = RunCli({"/nonexistent/plates.csv"});
   EXPECT_EQ(Missing.Status, ExitBadInput);
   EXPECT_EQ(Missing.Err.rfind("/nonexistent/plates.csv", 0), 0u) << Missing.Err;
+}
+
+// The tool's CSV of a run without its first column (the input file's name) and the byte order mark.
+std::string CsvWithoutFile(const std::string& Csv) {
+  std::istringstream In(Csv);
+  std::string Out;
+  for (std::string Line; std::getline(In, Line);) Out += Line.substr(Line.find(',') + 1) + "\n";
+  return Out;
+}
+
+// A reader's export with its layout gives what the long plate file it stands for gives, row for row: the
+// expected files are written from the sample by make_exports.py with Python's decimal module.
+TEST(ToolExports, GridAndLayoutGiveTheLongPlateFilesOutput) {
+  const std::string Dir = testing::SourceFile("tests/plate/exports") + "/";
+  const std::string Layout = Dir + "dnase-layout.csv";
+  struct Case {
+    std::vector<std::string> Export;
+    std::string Long;
+  };
+  const std::vector<Case> Cases{
+      {{Dir + "dnase-2wave.csv", "--layout", Layout, "--reference", "630 nm"}, "dnase-2wave-expected.csv"},
+      {{Dir + "dnase-plates.csv", "--layout", Layout}, "dnase-plates-expected.csv"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Long);
+    std::vector<std::string> Args = C.Export;
+    Args.insert(Args.end(), {"--format", "csv"});
+    const RunResult Export = RunCli(Args);
+    const RunResult Long = RunCli({Dir + C.Long, "--format", "csv"});
+    ASSERT_EQ(Export.Status, ExitFitted) << Export.Err;
+    ASSERT_EQ(Long.Status, ExitFitted) << Long.Err;
+    EXPECT_EQ(CsvWithoutFile(Export.Out), CsvWithoutFile(Long.Out));
+  }
+  // The same plate in every form a reader writes, and its layout in every form: one output.
+  const RunResult First = RunCli({Dir + "dnase-96.csv", "--layout", Layout, "--format", "csv"});
+  ASSERT_EQ(First.Status, ExitFitted) << First.Err;
+  for (const std::vector<std::string>& Pair : std::vector<std::vector<std::string>>{
+           {"dnase-96.tsv", "dnase-layout.csv"},
+           {"dnase-96-semicolon.csv", "dnase-layout.csv"},
+           {"dnase-96-utf16le.txt", "dnase-layout.csv"},
+           {"dnase-96-utf16be.txt", "dnase-layout.csv"},
+           {"dnase-96.xlsx", "dnase-layout.csv"},
+           {"dnase-96.csv", "dnase-layout.xlsx"},
+           {"dnase-96.csv", "dnase-layout-long.csv"},
+           {"dnase-384.csv", "dnase-layout-384.csv"}}) {
+    SCOPED_TRACE(Pair[0] + " " + Pair[1]);
+    const RunResult Other = RunCli({Dir + Pair[0], "--layout", Dir + Pair[1], "--format", "csv"});
+    ASSERT_EQ(Other.Status, ExitFitted) << Other.Err;
+    EXPECT_EQ(CsvWithoutFile(Other.Out), CsvWithoutFile(First.Out));
+  }
+}
+
+// An export names its layout in a "# layout:" line; without one, and without --layout, it is refused.
+TEST(ToolExports, TheExportMayNameItsLayout) {
+  const std::string Dir = testing::SourceFile("tests/plate/exports") + "/";
+  TempDir Folder;
+  Folder.Write("layout.csv", testing::SourceBytes("tests/plate/exports/dnase-layout.csv"));
+  const std::string Grid = testing::SourceBytes("tests/plate/exports/dnase-96.csv");
+  const std::string Named = Folder.Write("named.csv", "# layout: layout.csv\n" + Grid);
+  const std::string Bare = Folder.Write("bare.csv", Grid);
+  const RunResult Given = RunCli({Dir + "dnase-96.csv", "--layout", Dir + "dnase-layout.csv", "--format", "csv"});
+  const RunResult FromLine = RunCli({Named, "--format", "csv"});
+  ASSERT_EQ(FromLine.Status, ExitFitted) << FromLine.Err;
+  EXPECT_EQ(CsvWithoutFile(FromLine.Out), CsvWithoutFile(Given.Out));
+  const RunResult Without = RunCli({Bare});
+  EXPECT_EQ(Without.Status, ExitBadInput);
+  EXPECT_EQ(Without.Err.rfind(Bare + ": no layout", 0), 0u) << Without.Err;
+}
+
+// A broken export or a layout of another plate stops the run at its place, nothing written.
+TEST(ToolExports, ABrokenExportStopsAtItsPlace) {
+  const std::string Dir = testing::SourceFile("tests/plate/exports") + "/";
+  std::string Grid = testing::SourceBytes("tests/plate/exports/dnase-96.csv");
+  const std::size_t Row = Grid.find("\nA,");
+  ASSERT_NE(Row, std::string::npos);
+  const int Line = 2 + static_cast<int>(std::count(Grid.begin(), Grid.begin() + static_cast<std::ptrdiff_t>(Row), '\n'));
+  const std::size_t Third = Grid.find(',', Grid.find(',', Grid.find(',', Row + 1) + 1) + 1);  // A's third reading
+  Grid.insert(Third + 4, ".");  // "0.174" becomes "0.1.74"
+  TempDir Folder;
+  const std::string Broken = Folder.Write("broken.csv", Grid);
+  const std::string Output = Folder / "out.json";
+  const RunResult R = RunCli({Broken, "--layout", Dir + "dnase-layout.csv", "--format", "json", "-o", Output});
+  EXPECT_EQ(R.Status, ExitBadInput);
+  EXPECT_EQ(R.Err.rfind(Broken + ":" + std::to_string(Line) + ":" + std::to_string(Third - Row + 1) + ": not a number", 0), 0u)
+      << R.Err;
+  EXPECT_FALSE(fs::exists(Output));
+  const RunResult Shape = RunCli({Dir + "dnase-384.csv", "--layout", Dir + "dnase-layout.csv", "-o", Output});
+  EXPECT_EQ(Shape.Status, ExitBadInput);
+  EXPECT_EQ(Shape.Err.rfind(Dir + "dnase-384.csv:", 0), 0u) << Shape.Err;
+  EXPECT_FALSE(fs::exists(Output));
 }
 
 // A file that is not UTF-8 is read as GB18030 with a line on standard error; named, its encoding is used.
