@@ -74,7 +74,7 @@ void BM_FitPlates(benchmark::State& State) {
     Failed = 0;
     // Fitted, with every statistic, and rendered as JSON; the bytes are not kept.
     FitInOrder(
-        Inputs, Options, nullptr, [&](const PlateOutcome& P) { return Writer->Render(P); },
+        Inputs, Options, nullptr, nullptr, [&](const PlateOutcome& P) { return Writer->Render(P); },
         [&](PlateOutcome& P, std::string& Rendered) {
           Failed += !P.Fitted;
           benchmark::DoNotOptimize(Rendered.data());
@@ -145,7 +145,7 @@ int StreamPlates(long Count, OutputFormat Format) {
   long Failed = 0;
   const auto Start = std::chrono::steady_clock::now();
   FitInOrder(
-      Inputs, Options, nullptr, [&](const PlateOutcome& P) { return Writer->Render(P); },
+      Inputs, Options, nullptr, nullptr, [&](const PlateOutcome& P) { return Writer->Render(P); },
       [&](PlateOutcome& P, std::string& Rendered) {
         Failed += !P.Fitted;
         Writer->Write(P, Rendered);

@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Inputs.push_back(std::move(Input));
   std::vector<PlateOutcome> Plates;
   FitInOrder(
-      Inputs, Options, nullptr, [](const PlateOutcome&) { return std::string(); },
+      Inputs, Options, nullptr, nullptr, [](const PlateOutcome&) { return std::string(); },
       [&Plates](PlateOutcome& P, std::string&) { Plates.push_back(std::move(P)); });
   FUZZ_REQUIRE(Plates.size() == PlateCount);
   FUZZ_REQUIRE(!ArithmeticFaultRaised());

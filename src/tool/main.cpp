@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include "canvas/picture.h"
+#include "canvas/platemap.h"
 #include "tool/options.h"
 #include "tool/run.h"
 
@@ -27,5 +28,14 @@ int main(int Argc, char** Argv) {
       return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
     };
   }
-  return quorvel::RunTool(Options, std::cin, std::cout, std::cerr, &Pictures);
+  quorvel::PlateMapMaker PlateMaps;
+  if (Pictures)
+    PlateMaps = [](const quorvel::Plate& P, const quorvel::PlateShape& Shape, const std::vector<bool>& Flagged) {
+      quorvel::PlateMapOptions MapOptions;
+      MapOptions.Shape = Shape;
+      MapOptions.Flagged = Flagged;
+      const QByteArray Png = quorvel::CompactPngBytes(quorvel::DrawPlateMap(P, MapOptions));
+      return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
+    };
+  return quorvel::RunTool(Options, std::cin, std::cout, std::cerr, &Pictures, &PlateMaps);
 }

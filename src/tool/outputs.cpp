@@ -712,17 +712,22 @@ class XlsxWriter final : public OutputWriter {
   }
 
   void WritePicture(const PlateOutcome& P) {
-    // 405 pixels at the default row height of 20 pixels, and a line for the title.
-    const lxw_row_t Row = NextRow(Pictures, "pictures", 23);
+    // The curve's 405 pixels at the default row height of 20 pixels, and a line for the title; the plate's
+    // picture (up to about 460 pixels) beside it, from the eighth column (64 pixels each).
+    const lxw_row_t Row = NextRow(Pictures, "pictures", P.MapPng.empty() ? 23 : 25);
     TextCell(Pictures.Sheet, Row, 0, P.File);
     TextCell(Pictures.Sheet, Row, 1, P.Source.Name + (P.Fitted ? "" : ": " + P.Reason));
-    if (P.Png.empty()) return;
-    lxw_error Error = LXW_NO_ERROR;
-    const std::string Said = Quietly([&] {
-      Error = worksheet_insert_image_buffer(Pictures.Sheet, Row + 1, 0,
-                                            reinterpret_cast<const unsigned char*>(P.Png.data()), P.Png.size());
-    });
-    Check(Error, Said);
+    const auto Insert = [&](lxw_col_t Column, const std::string& Png) {
+      if (Png.empty()) return;
+      lxw_error Error = LXW_NO_ERROR;
+      const std::string Said = Quietly([&] {
+        Error = worksheet_insert_image_buffer(Pictures.Sheet, Row + 1, Column,
+                                              reinterpret_cast<const unsigned char*>(Png.data()), Png.size());
+      });
+      Check(Error, Said);
+    };
+    Insert(0, P.Png);
+    Insert(7, P.MapPng);
   }
 
   AtomicFile File;

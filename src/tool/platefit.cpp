@@ -1,5 +1,6 @@
 #include "tool/platefit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -15,6 +16,7 @@
 #include "models/modeltable.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
+#include "plate/sheetplate.h"
 
 namespace quorvel {
 
@@ -221,10 +223,34 @@ void DescribeUnfitted(PlateOutcome& Out) {
   }
 }
 
+// The plate's picture, when asked for: a plate that failed is drawn without flags.
+void DrawMap(const PlateMapMaker* Map, const std::vector<bool>& Flagged, PlateOutcome& Out) {
+  if (Map == nullptr || !*Map) return;
+  try {
+    Out.MapPng = (*Map)(Out.Source, PictureShape(Out.Source), Flagged);
+    if (Out.MapPng.empty() && Out.PictureProblem.empty()) Out.PictureProblem = "the plate's picture cannot be encoded";
+  } catch (const std::exception& E) {
+    if (Out.PictureProblem.empty()) Out.PictureProblem = E.what();
+  }
+}
+
 }  // namespace
 
+PlateShape PictureShape(const Plate& P) {
+  int Rows = 0, Columns = 0;
+  for (const PlateWell& Well : P.Wells) {
+    int Row = 0, Column = 0;
+    if (!ParseWellName(Well.Well, Row, Column)) return {};
+    Rows = std::max(Rows, Row + 1);
+    Columns = std::max(Columns, Column + 1);
+  }
+  for (const PlateShape Shape : {PlateShape{8, 12}, PlateShape{16, 24}, PlateShape{32, 48}})
+    if (Rows <= Shape.Rows && Columns <= Shape.Columns) return Shape;
+  return {};
+}
+
 PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings& Settings, const StatOptions& Stats,
-                      const PictureMaker* Picture, bool LogX) {
+                      const PictureMaker* Picture, bool LogX, const PlateMapMaker* Map) {
   PlateOutcome Out;
   Out.File = File;
   Out.Source = std::move(Source);
@@ -235,6 +261,7 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
   if (!BackgroundOf(Out.Source, Settings, Out.Background, Out.Reason)) {
     Out.Parameters = FittedParameterCount(Out.ModelNumber, PanelFor(Settings, Out.Background));
     DescribeUnfitted(Out);
+    DrawMap(Map, {}, Out);
     return Out;
   }
 
@@ -266,6 +293,7 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
   }
   if (!Out.Reason.empty()) {
     DescribeUnfitted(Out);
+    DrawMap(Map, {}, Out);
     return Out;
   }
   Out.Fitted = true;
@@ -280,6 +308,13 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
     } catch (const std::exception& E) {  // ArithmeticFault: no axes for this curve
       Out.PictureProblem = E.what();
     }
+  }
+  if (Map != nullptr && *Map) {
+    W.ViewState = 1;  // the flags are the fitted curve's
+    std::vector<bool> Flagged;
+    for (const WellFlag& Flag : FittedWellFlags(W, Inputs, Out.Source)) Flagged.push_back(Flag.Flagged);
+    ClearArithmeticFlags();
+    DrawMap(Map, Flagged, Out);
   }
   ClearArithmeticFlags();
   return Out;

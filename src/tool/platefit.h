@@ -10,6 +10,7 @@
 #include "assay/stats.h"
 #include "assay/statstext.h"
 #include "assay/workspace.h"
+#include "plate/grid.h"
 #include "plate/plate.h"
 #include "plate/settings.h"
 
@@ -63,16 +64,25 @@ struct PlateOutcome {
   std::vector<WellOutcome> Wells;   // one per plate well
   std::vector<SampleOutcome> Samples;  // also for a plate that failed, then without results
   std::string Png;             // the picture, when asked for
+  std::string MapPng;          // the picture of the plate (its wells, kinds and flags), when asked for
   std::string PictureProblem;  // why a picture asked for is missing
 };
 
 // The window's picture of a fitted workspace as PNG bytes (the tool draws with Qt; the core knows no Qt).
 using PictureMaker = std::function<std::string(const Workspace& W, const PanelInputs& Inputs, bool LogX)>;
+// The picture of a plate as PNG bytes: its wells on a plate of Shape, Flagged one entry per well (the fit's
+// flags).
+using PlateMapMaker =
+    std::function<std::string(const Plate& P, const PlateShape& Shape, const std::vector<bool>& Flagged)>;
+
+// The plate a file's wells are drawn on: the smallest of 96, 384 and 1536 wells that holds every well named
+// (laboratory plates; a file names only the wells it uses). {0, 0} when a well name is none of these plates'.
+PlateShape PictureShape(const Plate& P);
 
 // Fits one plate as the window would fit the same standards with the same settings, then computes the
 // statistics, the report and (with a picture maker) the window's picture. Never throws for a plate that cannot
 // be fitted: the outcome says why, and still lists its unknowns. Each call starts from clean arithmetic flags and leaves none raised.
 PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings& Settings, const StatOptions& Stats,
-                      const PictureMaker* Picture = nullptr, bool LogX = false);
+                      const PictureMaker* Picture = nullptr, bool LogX = false, const PlateMapMaker* Map = nullptr);
 
 }  // namespace quorvel

@@ -71,7 +71,8 @@ void WritePicture(const std::string& Folder, const PlateOutcome& P, std::set<std
   std::string Name = Base;
   for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
   Used.insert(Name);
-  WriteFileAtomically((fs::path(Folder) / (Name + ".png")).string(), P.Png);
+  if (!P.Png.empty()) WriteFileAtomically((fs::path(Folder) / (Name + ".png")).string(), P.Png);
+  if (!P.MapPng.empty()) WriteFileAtomically((fs::path(Folder) / (Name + "-plate.png")).string(), P.MapPng);
 }
 
 // The plates of the inputs, in order.
@@ -182,6 +183,7 @@ std::vector<ToolInput> OpenInputs(const ToolOptions& Options, std::istream& In, 
 }
 
 void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, const PictureMaker* Picture,
+                const PlateMapMaker* Map,
                 const std::function<std::string(const PlateOutcome&)>& Render,
                 const std::function<void(PlateOutcome&, std::string&)>& Take) {
   const bool WantPicture = !Options.PlotDir.empty() || (Options.Format == OutputFormat::Xlsx && Options.XlsxPictures);
@@ -189,7 +191,7 @@ void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, cons
   const auto Fit = [&](Plate&& Source, std::size_t Input, Slot& Into) {
     try {
       Into.Outcome = FitPlate(Inputs[Input].Source->Name(), std::move(Source), Inputs[Input].Settings, Options.Stats,
-                              Draw, Options.LogX);
+                              Draw, Options.LogX, WantPicture ? Map : nullptr);
       Into.Rendered = Render(Into.Outcome);
     } catch (...) {
       Into.Error = std::current_exception();
@@ -288,7 +290,7 @@ void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, cons
 }
 
 int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std::ostream& Err,
-            const PictureMaker* Picture) {
+            const PictureMaker* Picture, const PlateMapMaker* Map) {
   std::vector<ToolInput> Inputs;
   std::unique_ptr<OutputWriter> Writer;
   try {
@@ -308,7 +310,7 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
   int Failed = 0;
   try {
     FitInOrder(
-        Inputs, Options, Picture, [&](const PlateOutcome& P) { return Writer->Render(P); },
+        Inputs, Options, Picture, Map, [&](const PlateOutcome& P) { return Writer->Render(P); },
         [&](PlateOutcome& P, std::string& Rendered) {
           if (!P.Fitted) {
             ++Failed;
@@ -320,7 +322,8 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
             Err << P.File << ": plate " << P.Source.Name << ": no picture: " << P.PictureProblem << "\n";
           }
           Writer->Write(P, Rendered);
-          if (!Options.PlotDir.empty() && !P.Png.empty()) WritePicture(Options.PlotDir, P, PictureNames);
+          if (!Options.PlotDir.empty() && (!P.Png.empty() || !P.MapPng.empty()))
+            WritePicture(Options.PlotDir, P, PictureNames);
           Progress.Advance();
         });
     Writer->Finish();

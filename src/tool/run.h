@@ -38,12 +38,13 @@ std::vector<ToolInput> OpenInputs(const ToolOptions& Options, std::istream& In, 
 // (--plot, xlsx pictures). An exception of reading (PlateReadError), of Render or of Take stops the run and
 // leaves this function once the threads have stopped.
 void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, const PictureMaker* Picture,
+                const PlateMapMaker* Map,
                 const std::function<std::string(const PlateOutcome&)>& Render,
                 const std::function<void(PlateOutcome&, std::string&)>& Take);
 
 // The whole run; messages to Err ("file:line:column: message" for bad input). Returns the exit status.
 int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std::ostream& Err,
-            const PictureMaker* Picture = nullptr);
+            const PictureMaker* Picture = nullptr, const PlateMapMaker* Map = nullptr);
 
 // A plate name as a file name: path separators, control characters and a leading dot replaced by "_".
 std::string SafeFileName(const std::string& Name);

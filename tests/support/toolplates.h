@@ -17,7 +17,7 @@ inline std::vector<PlateOutcome> FitToolPlates(const ToolOptions& Options) {
   std::vector<ToolInput> Inputs = OpenInputs(Options, In, Notes);
   std::vector<PlateOutcome> Plates;
   FitInOrder(
-      Inputs, Options, nullptr, [](const PlateOutcome&) { return std::string(); },
+      Inputs, Options, nullptr, nullptr, [](const PlateOutcome&) { return std::string(); },
       [&Plates](PlateOutcome& P, std::string&) { Plates.push_back(std::move(P)); });
   return Plates;
 }

@@ -47,9 +47,9 @@ with tempfile.TemporaryDirectory() as folder:
     assert len(levels) == 8 and all(r[0] == plates for r in levels), levels
     assert media(path) == []
 
-    # The pictures only on request, one per plate.
+    # The pictures only on request: each plate's curve and the plate itself.
     run(path, "--xlsx-pictures")
     assert openpyxl.load_workbook(path).sheetnames == ["wells", "parameters", "standards", "pictures"]
     pictures = media(path)
-    assert len(pictures) == 1 and pictures[0].startswith(b"\x89PNG"), len(pictures)
+    assert len(pictures) == 2 and all(p.startswith(b"\x89PNG") for p in pictures), len(pictures)
     print("xlsx: 1 passed, 0 failed")

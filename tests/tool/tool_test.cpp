@@ -21,6 +21,7 @@
 #include "assay/sheet.h"
 #include "assay/statstext.h"
 #include "canvas/picture.h"
+#include "canvas/platemap.h"
 #include "models/modeltable.h"
 #include "support/dnase.h"
 #include "support/killedwriter.h"
@@ -89,7 +90,14 @@ RunResult RunCli(std::vector<std::string> Args, const std::string& Stdin = "") {
     const QByteArray Png = PngBytes(DrawPlatePicture(W, Inputs, PlotOptions{LogX}));
     return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
   };
-  R.Status = RunTool(Options, In, Out, Err, &Pictures);
+  const PlateMapMaker Maps = [](const Plate& P, const PlateShape& Shape, const std::vector<bool>& Flagged) {
+    PlateMapOptions MapOptions;
+    MapOptions.Shape = Shape;
+    MapOptions.Flagged = Flagged;
+    const QByteArray Png = PngBytes(DrawPlateMap(P, MapOptions));
+    return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
+  };
+  R.Status = RunTool(Options, In, Out, Err, &Pictures, &Maps);
   R.Out = Out.str();
   R.Err = Err.str();
   return R;
@@ -460,6 +468,27 @@ TEST(ToolOutputs, PicturesGetSafeNamesInTheirFolder) {
   std::string Magic(8, '\0');
   Png.read(Magic.data(), 8);
   EXPECT_EQ(Magic, "\x89PNG\r\n\x1a\n");
+}
+
+// Beside each curve, the picture of its plate: the wells the fit flags are the sample's above the range (S4,
+// D7 and D8: 2.05 and 2.07 lie above the top standard's 1.93 of the worked example), and no other.
+TEST(ToolOutputs, ThePlatesPictureMarksTheWellsTheFitFlags) {
+  TempDir Dir;
+  const RunResult R = RunCli({testing::SourceFile("samples/dnase.csv"), "--plot", Dir / "pics", "--format", "csv"});
+  ASSERT_EQ(R.Status, 0) << R.Err;
+  std::ifstream Png(Dir.Path / "pics" / "DNase-2-plate.png", std::ios::binary);
+  const std::string Bytes((std::istreambuf_iterator<char>(Png)), std::istreambuf_iterator<char>());
+  const QImage Written = QImage::fromData(QByteArray::fromStdString(Bytes));
+  ASSERT_FALSE(Written.isNull());
+  const PlateFile File = ReadPlateText(testing::SourceBytes("samples/dnase.csv"), "dnase.csv");
+  const Plate& P = File.Plates.at(0);
+  PlateMapOptions Expected;
+  Expected.Shape = {8, 12};  // a 96-well plate, though the file names wells up to D8 only
+  for (const PlateWell& Well : P.Wells) Expected.Flagged.push_back(Well.Well == "D7" || Well.Well == "D8");
+  EXPECT_EQ(Written.convertToFormat(QImage::Format_RGB32), DrawPlateMap(P, Expected).convertToFormat(QImage::Format_RGB32));
+  PlateMapOptions None;
+  None.Shape = Expected.Shape;
+  EXPECT_NE(Written.convertToFormat(QImage::Format_RGB32), DrawPlateMap(P, None).convertToFormat(QImage::Format_RGB32));
 }
 
 TEST(ToolInput, TheWindowsCopiedSheetIsOnePlateOfStandards) {
