@@ -225,9 +225,10 @@ void DescribeUnfitted(PlateOutcome& Out) {
 
 // The plate's picture, when asked for: a plate that failed is drawn without flags.
 void DrawMap(const PlateMapMaker* Map, const std::vector<bool>& Flagged, PlateOutcome& Out) {
-  if (Map == nullptr || !*Map) return;
+  const PlateShape Shape = PictureShape(Out.Source);
+  if (Map == nullptr || !*Map || Shape.Wells() == 0) return;  // no well on a plate: nothing to draw
   try {
-    Out.MapPng = (*Map)(Out.Source, PictureShape(Out.Source), Flagged);
+    Out.MapPng = (*Map)(Out.Source, Shape, Flagged);
     if (Out.MapPng.empty() && Out.PictureProblem.empty()) Out.PictureProblem = "the plate's picture cannot be encoded";
   } catch (const std::exception& E) {
     if (Out.PictureProblem.empty()) Out.PictureProblem = E.what();
@@ -240,10 +241,11 @@ PlateShape PictureShape(const Plate& P) {
   int Rows = 0, Columns = 0;
   for (const PlateWell& Well : P.Wells) {
     int Row = 0, Column = 0;
-    if (!ParseWellName(Well.Well, Row, Column)) return {};
+    if (!ParseWellName(Well.Well, Row, Column)) continue;  // the picture notes the wells it cannot place
     Rows = std::max(Rows, Row + 1);
     Columns = std::max(Columns, Column + 1);
   }
+  if (Rows == 0) return {};
   for (const PlateShape Shape : {PlateShape{8, 12}, PlateShape{16, 24}, PlateShape{32, 48}})
     if (Rows <= Shape.Rows && Columns <= Shape.Columns) return Shape;
   return {};

@@ -76,7 +76,8 @@ using PlateMapMaker =
     std::function<std::string(const Plate& P, const PlateShape& Shape, const std::vector<bool>& Flagged)>;
 
 // The plate a file's wells are drawn on: the smallest of 96, 384 and 1536 wells that holds every well named
-// (laboratory plates; a file names only the wells it uses). {0, 0} when a well name is none of these plates'.
+// (laboratory plates; a file names only the wells it uses); names that are no well's are left to the picture
+// to note. {0, 0} when no well is on such a plate (a file without well names, or a larger plate): no picture.
 PlateShape PictureShape(const Plate& P);
 
 // Fits one plate as the window would fit the same standards with the same settings, then computes the

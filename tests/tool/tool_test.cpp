@@ -489,6 +489,14 @@ TEST(ToolOutputs, ThePlatesPictureMarksTheWellsTheFitFlags) {
   PlateMapOptions None;
   None.Shape = Expected.Shape;
   EXPECT_NE(Written.convertToFormat(QImage::Format_RGB32), DrawPlateMap(P, None).convertToFormat(QImage::Format_RGB32));
+  // Wells without places on a plate: the curve alone.
+  std::string Unplaced = "dose,response\n";
+  for (const auto& [Dose, Response] : DnaseStandards) Unplaced += Dose + "," + Response + "\n";
+  const RunResult Bare = RunCli({Dir.Write("bare.csv", Unplaced), "--plot", Dir / "bare", "--format", "csv"});
+  ASSERT_EQ(Bare.Status, 0) << Bare.Err;
+  EXPECT_TRUE(fs::exists(Dir.Path / "bare" / "bare.png"));
+  EXPECT_FALSE(fs::exists(Dir.Path / "bare" / "bare-plate.png"));
+  EXPECT_EQ(Bare.Err, "");
 }
 
 TEST(ToolInput, TheWindowsCopiedSheetIsOnePlateOfStandards) {
