@@ -19,6 +19,7 @@
 #include "plate/atomicfile.h"
 #include "plate/grid.h"
 #include "plate/gridplates.h"
+#include "plate/settings.h"
 #include "plate/xlsxtable.h"
 #include "tool/outputs.h"
 
@@ -73,6 +74,21 @@ void WritePicture(const std::string& Folder, const PlateOutcome& P, std::set<std
   Used.insert(Name);
   if (!P.Png.empty()) WriteFileAtomically((fs::path(Folder) / (Name + ".png")).string(), P.Png);
   if (!P.MapPng.empty()) WriteFileAtomically((fs::path(Folder) / (Name + "-plate.png")).string(), P.MapPng);
+}
+
+// The wells of kinds the batch tool does not fit or judge (a run's QCs and anchors, a potency assay's tests),
+// counted so that none is left out without a word; "" when there are none.
+std::string UnusedWells(const Plate& P) {
+  const WellKind Kinds[3] = {WellKind::Qc, WellKind::Anchor, WellKind::Test};
+  int Counts[3] = {0, 0, 0};
+  for (const PlateWell& Well : P.Wells)
+    for (int K = 0; K < 3; ++K) Counts[K] += Well.Kind == Kinds[K];
+  std::string Text;
+  for (int K = 0; K < 3; ++K)
+    if (Counts[K] > 0)
+      Text += (Text.empty() ? "" : ", ") + std::to_string(Counts[K]) + " " + WellKindKey(Kinds[K]) + " well" +
+              (Counts[K] > 1 ? "s" : "");
+  return Text.empty() ? Text : Text + " left out: the batch tool fits the std wells and reports the unk wells only";
 }
 
 // The plates of the inputs, in order.
@@ -316,6 +332,10 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
             ++Failed;
             Progress.Clear();
             Err << P.File << ": plate " << P.Source.Name << ": " << P.Reason << "\n";
+          }
+          if (const std::string Unused = UnusedWells(P.Source); !Unused.empty()) {
+            Progress.Clear();
+            Err << P.File << ": plate " << P.Source.Name << ": " << Unused << "\n";
           }
           if (!P.PictureProblem.empty()) {
             Progress.Clear();

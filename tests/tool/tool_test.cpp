@@ -372,6 +372,17 @@ TEST(ToolExports, ABrokenExportStopsAtItsPlace) {
   EXPECT_FALSE(fs::exists(Output));
 }
 
+// Wells the batch tool does not use are named on standard error, never dropped without a word.
+TEST(ToolInput, WellsOfKindsTheToolDoesNotUseAreCounted) {
+  TempDir Dir;
+  const std::string File = Dir.Write("q.csv", DnaseCsv("P", "P,C1,qc,Q,1,0.5,\nP,C2,qc,Q,1,0.6,\nP,C3,anchor,,0.02,0.03,\n"));
+  const RunResult R = RunCli({File, "--format", "csv"});
+  ASSERT_EQ(R.Status, ExitFitted) << R.Err;
+  EXPECT_EQ(R.Err, File + ": plate P: 2 qc wells, 1 anchor well left out: the batch tool fits the std wells and "
+                          "reports the unk wells only\n");
+  EXPECT_EQ(RunCli({Dir.Write("d.csv", DnaseCsv("P")), "--format", "csv"}).Err, "");
+}
+
 // A file that is not UTF-8 is read as GB18030 with a line on standard error; named, its encoding is used.
 TEST(ToolInput, TheGb18030FallbackIsNotedAndAnyEncodingCanBeNamed) {
   TempDir Dir;
