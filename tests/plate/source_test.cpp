@@ -288,7 +288,7 @@ TEST_F(LargeInput, StreamsThroughPlateByPlate) {
   Options.CheckWell = ModelDoseCheck({});
   for (const bool Stdin : {false, true}) {
     SCOPED_TRACE(Stdin ? "standard input" : "file");
-    const long Before = PeakKiB();
+    [[maybe_unused]] const long Before = PeakKiB();
     const auto Source = OpenPlateSource(Stdin ? "-" : Path, Stream, Options);
     int Count = 0;
     std::size_t Wells = 0;
@@ -300,8 +300,10 @@ TEST_F(LargeInput, StreamsThroughPlateByPlate) {
     }
     EXPECT_EQ(Count, Plates);
     EXPECT_EQ(Wells, std::size_t{Plates} * WellsEach);
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer keeps freed memory aside: its peak says nothing of the reader's
     // A coarse bound on the peak's growth: far below what holding the plates takes.
     EXPECT_LT(PeakKiB() - Before, 64 * 1024);
+#endif
   }
 }
 

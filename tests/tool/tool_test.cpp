@@ -651,7 +651,8 @@ TEST(ToolNulls, EveryNullNumberCarriesItsReason) {
     Args.insert(Args.end(), {"--format", "json"});
     const RunResult R = RunCli(Args);
     ASSERT_NE(R.Status, ExitBadInput) << R.Err;
-    for (const auto& Plate : nlohmann::json::parse(R.Out)["plates"]) ExpectEveryNullExplained(Plate);
+    const nlohmann::json Document = nlohmann::json::parse(R.Out);
+    for (const auto& Plate : Document["plates"]) ExpectEveryNullExplained(Plate);
   }
   // The single well's CV, by name.
   const auto Run = nlohmann::json::parse(RunCli({Dnase, "--format", "json"}).Out);
