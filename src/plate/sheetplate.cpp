@@ -277,11 +277,13 @@ std::vector<WellFlag> FittedWellFlags(const Workspace& W, const PanelInputs& Inp
     }
   }
   constexpr unsigned Judged = FlagBelowRange | FlagAboveRange | FlagNoResult | FlagHighCv;
-  for (const auto& [Key, S] : Samples) {
+  for (const auto& Entry : Samples) {
+    const Sample& S = Entry.second;
+    const double Dilution = Entry.first.second;
     unsigned Found = FlagNoResult;
     if (!S.Responses.empty())
       RunGuarded([&] {
-        Found = EstimateConcentration(W, Inputs.XTransform, Stats, Options, S.Responses, Key.second).Flags;
+        Found = EstimateConcentration(W, Inputs.XTransform, Stats, Options, S.Responses, Dilution).Flags;
       });
     if ((Found & Judged) == 0) continue;
     for (std::size_t I : S.Wells) Flags[I] = {true, FlagTextChinese(Found & Judged)};
