@@ -5,19 +5,19 @@
 
 #include <QString>
 
+#include "language/datadir.h"
+#include "language/language.h"
+
 namespace quorvel {
 
 // The program's identity on the desktop: the name of its desktop entry, icon and AppStream metadata.
 inline constexpr char DesktopId[] = "org.quorvel.calc";
 
-// The folder Name (e.g. "Help") beside ExecutableDir, else in the data folder of an installation whose
-// programs lie in ExecutableDir; its absolute path, or an empty string when neither exists.
-QString FindDataDir(const QString& Name, const QString& ExecutableDir);
-
 // The same for the running program.
 QString FindDataDir(const QString& Name);
 
-// The user guide's page for the running program; empty when it is in neither place.
-QString GuidePath();
+// The user guide's page in Language for the running program ("EIA_Readme.htm", in English
+// "EIA_Readme_en.htm"); empty when it is in neither place.
+QString GuidePath(InterfaceLanguage Language);
 
 }  // namespace quorvel

@@ -10,7 +10,7 @@
 int main(int argc, char* argv[]) {
   QApplication app(argc, argv);
   quorvel::PrepareApplication(app);
-  quorvel::InstallQtTranslation(app, quorvel::InterfaceLanguageFor(QLocale::system()));
+  quorvel::InstallInterfaceLanguage(app, quorvel::ChosenInterfaceLanguage(QLocale::system()));
   // The desktop finds the program's entry and icon by this name.
   QGuiApplication::setDesktopFileName(QString::fromLatin1(quorvel::DesktopId));
   // Looked up before it is set (isNull resolves it): set unresolved, it never reached the X11 window.

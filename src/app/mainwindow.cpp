@@ -18,6 +18,7 @@
 
 #include "app/appearance.h"
 #include "app/datapaths.h"
+#include "app/qttranslation.h"
 #include "app/focusreturn.h"
 #include "app/platefiles.h"
 #include "app/potencydialog.h"
@@ -482,7 +483,7 @@ void MainWindow::copyView() {
 }
 
 void MainWindow::showHelp() {
-  const QString path = GuidePath();
+  const QString path = GuidePath(InterfaceLanguageInUse());
   if (!QFileInfo(path).isFile()) {
     Messages.ShowError(HelpFailure);
     return;

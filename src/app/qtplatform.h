@@ -16,11 +16,12 @@ class QWidget;
 namespace quorvel {
 
 // What the program keeps between runs, under its organisation and name: the check boxes' states and the
-// recent plate files.
+// recent plate files, the interface's language.
 QSettings KeptSettings();
 inline constexpr const char* StatsSettingKey = "ShowStatistics";
 inline constexpr const char* LogAxisSettingKey = "LogDoseAxis";
 inline constexpr const char* RecentFilesSettingKey = "RecentFiles";
+inline constexpr const char* LanguageSettingKey = "Language";  // "zh" or "en"; none: the system's
 
 // Modal message boxes owned by a window: plain text, Chinese button texts, a "\r" shown as a line break.
 class BoxMessages final : public MessageSink {

@@ -6,12 +6,14 @@
 #include <QTranslator>
 
 #include "app/datapaths.h"
+#include "app/qtplatform.h"
 
 namespace quorvel {
+namespace {
 
-InterfaceLanguage InterfaceLanguageFor(const QLocale& System) {
-  return System.language() == QLocale::English ? InterfaceLanguage::English : InterfaceLanguage::Chinese;
-}
+InterfaceLanguage LanguageInUse = InterfaceLanguage::Chinese;
+
+}  // namespace
 
 bool InstallQtTranslation(QCoreApplication& App, InterfaceLanguage Language) {
   if (Language == InterfaceLanguage::English) return true;
@@ -28,5 +30,32 @@ bool InstallQtTranslation(QCoreApplication& App, InterfaceLanguage Language) {
   delete translator;
   return false;
 }
+
+InterfaceLanguage ChosenInterfaceLanguage(const QLocale& System) {
+  const std::optional<InterfaceLanguage> Chosen =
+      LanguageFromCode(KeptSettings().value(QString::fromLatin1(LanguageSettingKey)).toString());
+  return Chosen ? *Chosen : InterfaceLanguageFor(System);
+}
+
+void ChooseInterfaceLanguage(InterfaceLanguage Language) {
+  KeptSettings().setValue(QString::fromLatin1(LanguageSettingKey), LanguageCode(Language));
+}
+
+bool InstallInterfaceLanguage(QCoreApplication& App, InterfaceLanguage Language) {
+  LanguageInUse = Language;
+  bool Found = InstallQtTranslation(App, Language);
+  auto* Program = new QTranslator(&App);
+  if (LoadProgramTranslation(*Program, Language, FindDataDir(QStringLiteral("translations"))) &&
+      QCoreApplication::installTranslator(Program)) {
+    Program->setObjectName(QStringLiteral("programTranslation"));
+  } else {
+    delete Program;
+    Found = false;
+  }
+  TranslateCoreTextsWithApplication();
+  return Found;
+}
+
+InterfaceLanguage InterfaceLanguageInUse() { return LanguageInUse; }
 
 }  // namespace quorvel

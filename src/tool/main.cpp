@@ -2,10 +2,14 @@
 #include <iostream>
 #include <string>
 
+#include <QFileInfo>
+#include <QTranslator>
 #include <QtGlobal>
 
 #include "canvas/picture.h"
 #include "canvas/platemap.h"
+#include "language/datadir.h"
+#include "language/language.h"
 #include "tool/options.h"
 #include "tool/run.h"
 
@@ -16,6 +20,19 @@ int main(int Argc, char** Argv) {
   std::cout << Out;
   std::cerr << Err;
   if (Status >= 0) return Status;
+  // The translation of --lang, from the program's own data (no QCoreApplication: the pictures may need a
+  // QGuiApplication later).
+  QTranslator Translation;
+  if (const auto Language = quorvel::LanguageFromCode(QString::fromStdString(Options.Language))) {
+    QString Programs = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (Programs.isEmpty()) Programs = QFileInfo(QString::fromLocal8Bit(Argv[0])).absolutePath();
+    if (!quorvel::LoadProgramTranslation(Translation, *Language,
+                                         quorvel::FindDataDir(QStringLiteral("translations"), Programs))) {
+      std::cerr << "quorvel-fit: the translation for --lang " << Options.Language << " is not installed\n";
+      return 2;
+    }
+    quorvel::TranslateCoreTextsWith(&Translation);
+  }
   quorvel::PictureMaker Pictures;
   if (!Options.PlotDir.empty() || (Options.Format == quorvel::OutputFormat::Xlsx && Options.XlsxPictures)) {
     // Qt's own notes about the platform (no runtime folder, no display) are not for the tool's readers.

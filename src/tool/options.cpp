@@ -156,6 +156,9 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
       ->check(CLI::Range(1, 1024));
   bool NoProgress = false;
   App.add_flag("--no-progress", NoProgress, "no progress bar on a terminal");
+  App.add_option("--lang", Options.Language,
+                 "en or zh: the text and the CSV headings in English or Chinese (default: Chinese text, English CSV headings)")
+      ->check(CLI::IsMember({"en", "zh"}));
 
   try {
     App.parse(Argc, Argv);

@@ -45,6 +45,9 @@ struct ToolOptions {
   bool LogX = false;
   int Jobs = 0;  // 0: the number of cores
   bool Progress = true;
+  // --lang: "en" or "zh" for the text and the CSV headings in that language; "" (no --lang) for the output
+  // as it always was (Chinese text, English CSV headings).
+  std::string Language;
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (0 after --help, 2 on a usage error,

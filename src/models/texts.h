@@ -1,0 +1,24 @@
+// texts: the core's own texts (report labels, messages, captions) in the interface's language.
+// The core writes each text once, in Chinese (the plate files' reading errors in English), and asks Tr for it
+// where it is used; the program installs a translator (Qt's, app/ and tool/), and without one every text is
+// its source. lupdate extracts the texts: it reads Tr as QCoreApplication::translate and
+// QUORVEL_TRANSLATE_NOOP as QT_TRANSLATE_NOOP (translations/CMakeLists.txt), so both take literal texts.
+#pragma once
+
+#include <string>
+
+// Marks a text kept in a table for translation where it is used (Tr(Context, Entry)).
+#define QUORVEL_TRANSLATE_NOOP(Context, Text) Text
+
+namespace quorvel {
+
+// Context: the group of texts in the translation files ("Report", "Statistics", ...); Source: the text
+// as written in the code. Returns the translation, or Source itself when there is none.
+using TextTranslator = std::string (*)(const char* Context, const char* Source);
+
+// Installs Translator for the whole process (nullptr: the source texts). Set before any thread asks.
+void SetTextTranslator(TextTranslator Translator);
+
+std::string Tr(const char* Context, const char* Source);
+
+}  // namespace quorvel
