@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "assay/stats.h"
+#include "models/texts.h"
 #include "assay/workspace.h"
 
 namespace quorvel {
 
 // Captions of the two columns that follow the calculator's own two.
-inline constexpr const char* PredictionIntervalCaption = "95%预测区间";
-inline constexpr const char* FlagsCaption = "标记";
+inline constexpr const char* PredictionIntervalCaption = QUORVEL_TRANSLATE_NOOP("Calculator", "95%预测区间");
+inline constexpr const char* FlagsCaption = QUORVEL_TRANSLATE_NOOP("Calculator", "标记");
 
 struct CalcStatColumns {
   std::string Interval;  // "low ~ high" per root (joined like the calculator's roots), or why there is none

@@ -1,4 +1,5 @@
 #include "assay/calctable.h"
+#include "models/texts.h"
 
 #include "assay/numtext.h"
 
@@ -19,10 +20,10 @@ CalcTable CalculatorTable(const Workspace& W, const std::string& InputCaption, c
   Table.Captions.push_back(InputCaption);
   Table.Captions.push_back(ResultCaption);
   if (Stats) {
-    Table.Captions.emplace_back(PredictionIntervalCaption);
-    Table.Captions.emplace_back(FlagsCaption);
+    Table.Captions.emplace_back(Tr("Calculator", PredictionIntervalCaption));
+    Table.Captions.emplace_back(Tr("Calculator", FlagsCaption));
   }
-  if (XFromY) Table.Captions.emplace_back(DilutionCaption);
+  if (XFromY) Table.Captions.emplace_back(Tr("Calculator", DilutionCaption));
   Table.Rows.reserve(W.CalcRows.size());
   for (std::size_t I = 0; I < W.CalcRows.size(); ++I) {
     const CalcRow& Row = W.CalcRows[I];

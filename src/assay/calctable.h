@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "assay/calcstats.h"
+#include "models/texts.h"
 #include "assay/workspace.h"
 
 namespace quorvel {
 
-inline constexpr const char* DilutionCaption = "稀释倍数";
+inline constexpr const char* DilutionCaption = QUORVEL_TRANSLATE_NOOP("Calculator", "稀释倍数");
 
 struct CalcTable {
   std::vector<std::string> Captions;

@@ -1,4 +1,5 @@
 #include "assay/cliptext.h"
+#include "models/texts.h"
 
 #include <string>
 #include <utility>
@@ -12,7 +13,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* PasteWouldLoseData = "粘贴的数据会超出表格的127行或覆盖已有的数据, 未粘贴.";
+constexpr const char* PasteWouldLoseData = QUORVEL_TRANSLATE_NOOP("Sheet", "粘贴的数据会超出表格的127行或覆盖已有的数据, 未粘贴.");
 
 bool HasText(std::string_view Text) { return !TrimControl(Text).empty(); }
 
@@ -84,7 +85,7 @@ bool PasteIntoSheet(Sheet& Grid, int CurrentRow, std::string_view Text, MessageS
     LosesText = HasText(Fields.X) || HasText(Fields.Y);
   }
   if (LosesText) {
-    Messages.ShowError(PasteWouldLoseData);
+    Messages.ShowError(Tr("Sheet", PasteWouldLoseData));
     return false;
   }
 

@@ -1,4 +1,5 @@
 #include "assay/engine.h"
+#include "models/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,7 +73,7 @@ bool FitCodeAccepted(int Model, int Code) { return !(Code < -1 || (Code == -1 &&
 
 bool ReportNotConverged(MessageSink& Messages) {
   CheckArithmetic();
-  Messages.ShowInfo("Info", NotConvergedMessage);
+  Messages.ShowInfo("Info", Tr("Fit", NotConvergedMessage));
   ClearArithmeticFlags();
   return false;
 }
@@ -417,14 +418,14 @@ bool FitStandards(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages
   if (W.CurrentModel == SplineModel || W.CurrentModel == LogitLogModel) {
     Path.Route = W.CurrentModel == SplineModel ? "spline" : "logit-log";
     if (Weighted) {
-      Messages.ShowError(WeightsRefusedMessage);
+      Messages.ShowError(Tr("Fit", WeightsRefusedMessage));
       return false;
     }
     return W.CurrentModel == SplineModel ? BuildSpline(W) : FitLogitLog(W, Messages);
   }
   if (RefusesTinyDoses(W, Messages)) return false;
   if (Weighted && !WeightsFinite(W, Weights)) {
-    Messages.ShowError(ZeroResponseWeightMessage);
+    Messages.ShowError(Tr("Fit", ZeroResponseWeightMessage));
     return false;
   }
 
@@ -483,7 +484,7 @@ bool RefusesTinyDoses(const Workspace& W, MessageSink& Messages) {
   if (W.CurrentModel != Logistic4Model && W.CurrentModel != Logistic5Model) return false;
   for (int i = 1; i <= W.StdCount; ++i) {
     if (W.StdX[i] != 0 && std::fabs(W.StdX[i]) < ZeroDoseBelow) {
-      Messages.ShowError(TinyDoseMessage);
+      Messages.ShowError(Tr("Fit", TinyDoseMessage));
       return true;
     }
   }

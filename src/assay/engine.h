@@ -6,15 +6,17 @@
 #include <string>
 
 #include "assay/platform.h"
+#include "models/texts.h"
 #include "assay/workspace.h"
 #include "regress/minpack.h"
 
 namespace quorvel {
 
-inline constexpr const char* WeightsRefusedMessage = "加权拟合不适用于样条曲线和Logit-log直线";
-inline constexpr const char* ZeroResponseWeightMessage = "加权拟合时反应值不能为0";
-inline constexpr const char* NotConvergedMessage = "程序计算时没有敛到预定的范围";
-inline constexpr const char* TinyDoseMessage = "错误: 剂量太小 (小于1E-7), 会被当作零剂量. 请改用较大的单位输入剂量.";
+inline constexpr const char* WeightsRefusedMessage = QUORVEL_TRANSLATE_NOOP("Fit", "加权拟合不适用于样条曲线和Logit-log直线");
+inline constexpr const char* ZeroResponseWeightMessage = QUORVEL_TRANSLATE_NOOP("Fit", "加权拟合时反应值不能为0");
+inline constexpr const char* NotConvergedMessage = QUORVEL_TRANSLATE_NOOP("Fit", "程序计算时没有敛到预定的范围");
+inline constexpr const char* TinyDoseMessage =
+    QUORVEL_TRANSLATE_NOOP("Fit", "错误: 剂量太小 (小于1E-7), 会被当作零剂量. 请改用较大的单位输入剂量.");
 
 enum class FitEngine { Window, Precise };
 

@@ -1,4 +1,5 @@
 #include "assay/fitcommands.h"
+#include "models/texts.h"
 
 #include <exception>
 
@@ -34,7 +35,7 @@ bool FitButtonClicked(Workspace& W, const PanelInputs& Inputs, MessageSink& Mess
     CheckArithmetic();
   } catch (const std::exception&) {  // ArithmeticFault, std::bad_alloc and the like
     ClearArithmeticFlags();
-    Messages.ShowError(GenericFitError);
+    Messages.ShowError(Tr("Fit", GenericFitError));
   }
   return true;
 }
@@ -47,7 +48,7 @@ void RedrawCurve(const Workspace& W, const PanelInputs& Inputs, MessageSink& Mes
     CheckArithmetic();
   } catch (const std::exception&) {
     ClearArithmeticFlags();
-    Messages.ShowError(GenericFitError);
+    Messages.ShowError(Tr("Fit", GenericFitError));
   }
 }
 

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "assay/platform.h"
+#include "models/texts.h"
 #include "assay/plot.h"
 #include "assay/workspace.h"
 
 namespace quorvel {
 
-inline constexpr const char* GenericFitError = "回归计算时出现运算错误, 可能您的数据不适合此回归模型. ";
+inline constexpr const char* GenericFitError =
+    QUORVEL_TRANSLATE_NOOP("Fit", "回归计算时出现运算错误, 可能您的数据不适合此回归模型. ");
 
 // The fit button's mouse press (any button) in state 0: the three fit settings from the modifier keys.
 void FitButtonPressed(Workspace& W, bool Ctrl, bool Alt, bool Shift);

@@ -5,6 +5,7 @@
 
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -45,10 +46,10 @@ bool FitLogitLog(Workspace& W, MessageSink& Messages) {
   CheckArithmetic();
 
   if (ZeroCount == 0)
-    ShowAndGoOn(Messages, "必须有一个或几个X值为0的点, 该点的Y值为最大, 才能进行Logit-ln直线回归");
+    ShowAndGoOn(Messages, Tr("Fit", "必须有一个或几个X值为0的点, 该点的Y值为最大, 才能进行Logit-ln直线回归"));
   W.ZeroDoseMean = W.ZeroDoseMean / ZeroCount;  // 0/0 without zero-dose standards
   CheckArithmetic();
-  if (W.ZeroDoseMean == 0) ShowAndGoOn(Messages, "X值为0的点, 其Y值不能为0");
+  if (W.ZeroDoseMean == 0) ShowAndGoOn(Messages, Tr("Fit", "X值为0的点, 其Y值不能为0"));
 
   W.StdCount = KeptCount;
   double Sx = 0, Sy = 0, Sxx = 0, Sxy = 0;

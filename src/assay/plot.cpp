@@ -10,6 +10,7 @@
 #include "assay/curve.h"
 #include "assay/numtext.h"
 #include "numeric/fpguard.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -173,8 +174,8 @@ void DrawCurve(const Workspace& W, const PanelInputs& Inputs, Canvas& Picture, c
   Picture.TextOutVertical(1, Bottom - (Bottom - Top - YTitleWidth) / 2 - 1, Inputs.YTitle);
   if (OnFrame) {
     Picture.SetBold(false);
-    const std::string Note = Inputs.XTransform == 0 ? "剂量≤0的标准点画在左边框上 (空心圆)"
-                                                    : "X≤0的标准点画在左边框上 (空心圆)";
+    const std::string Note = Inputs.XTransform == 0 ? Tr("Picture", "剂量≤0的标准点画在左边框上 (空心圆)")
+                                                    : Tr("Picture", "X≤0的标准点画在左边框上 (空心圆)");
     Picture.TextOut((Right - Left - Picture.TextWidth(Note)) / 2 + Left, Bottom + 33, Note);
   }
 

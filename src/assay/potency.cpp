@@ -1,3 +1,4 @@
+#include "models/texts.h"
 #include "assay/potency.h"
 
 #include <algorithm>
@@ -30,7 +31,7 @@ std::string WellName(const PotencyWell& W, std::size_t Index) {
 }
 
 std::string WellPlace(const Preparation& P, const PotencyWell& W, std::size_t Index) {
-  return "制剂 " + P.Name + " 的孔 " + WellName(W, Index);
+  return Tr("Potency", "制剂 ") + P.Name + Tr("Potency", " 的孔 ") + WellName(W, Index);
 }
 
 // A plate well's name: its row letters and column digits ("AB12" -> "AB", "12"); false when it is not one.
@@ -97,31 +98,31 @@ bool DesignComplete(const AssayData& Data, AssayDesign Design) {
 bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Options, AssayData& Data,
                std::vector<PreparationSummary>& Summaries, std::string& Message) {
   if (Preps.size() < 2) {
-    Message = "相对效价测定需要一个标准品和至少一个供试品";
+    Message = Tr("Potency", "相对效价测定需要一个标准品和至少一个供试品");
     return false;
   }
   if (!(Options.Level > 0 && Options.Level < 1)) {
-    Message = "置信水平必须在0和1之间";
+    Message = Tr("Potency", "置信水平必须在0和1之间");
     return false;
   }
   if (Options.Transform < 0 || Options.Transform > 6) {
-    Message = "反应值的变换无效";
+    Message = Tr("Potency", "反应值的变换无效");
     return false;
   }
   const bool Curves = Options.Model != PotencyModel::ParallelLine;
   if (Curves && Options.Design != AssayDesign::CompletelyRandomised) {
-    Message = "随机区组和拉丁方设计只用于平行线模型";
+    Message = Tr("Potency", "随机区组和拉丁方设计只用于平行线模型");
     return false;
   }
   std::set<std::string> Names;
   for (const Preparation& P : Preps)
     if (!Names.insert(P.Name).second) {
-      Message = "制剂名称重复: " + P.Name;
+      Message = Tr("Potency", "制剂名称重复: ") + P.Name;
       return false;
     }
   for (const auto& [Name, Ranks] : Options.DosesOf)
     if (!Names.count(Name)) {
-      Message = "剂量选择中的制剂 " + Name + " 不存在";
+      Message = Tr("Potency", "剂量选择中的制剂 ") + Name + Tr("Potency", " 不存在");
       return false;
     }
   std::map<std::string, int> Blocks, Rows, Columns;
@@ -130,16 +131,16 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
     const Preparation& Prep = Preps[P];
     Data.Names.push_back(Prep.Name);
     if (Prep.Wells.empty()) {
-      Message = "制剂 " + Prep.Name + " 没有数据";
+      Message = Tr("Potency", "制剂 ") + Prep.Name + Tr("Potency", " 没有数据");
       return false;
     }
     const bool HasAssigned = !std::isnan(Prep.Assigned);
     if (HasAssigned && !(Prep.Assigned > 0 && std::isfinite(Prep.Assigned))) {
-      Message = "制剂 " + Prep.Name + " 的标示效价必须是大于0的数";
+      Message = Tr("Potency", "制剂 ") + Prep.Name + Tr("Potency", " 的标示效价必须是大于0的数");
       return false;
     }
     if (Options.DosesAreDilutions && !HasAssigned) {
-      Message = "剂量按稀释度给出时, 制剂 " + Prep.Name + " 必须有标示效价";
+      Message = Tr("Potency", "剂量按稀释度给出时, 制剂 ") + Prep.Name + Tr("Potency", " 必须有标示效价");
       return false;
     }
     Data.Assumed.push_back(HasAssigned ? Prep.Assigned : 1.0);
@@ -149,7 +150,7 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
     for (std::size_t I = 0; I < Prep.Wells.size(); ++I) {
       const PotencyWell& W = Prep.Wells[I];
       if (!(W.Dose > 0 && std::isfinite(W.Dose))) {
-        Message = WellPlace(Prep, W, I) + ": 剂量必须是大于0的数";
+        Message = WellPlace(Prep, W, I) + Tr("Potency", ": 剂量必须是大于0的数");
         return false;
       }
       Doses.insert(W.Dose);
@@ -161,11 +162,11 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
     int First = 0, Last = Count - 1;
     if (!Curves) {
       if (Ranks.First < 1 || Ranks.Last < 0 || (Ranks.Last > 0 && Ranks.Last < Ranks.First)) {
-        Message = "制剂 " + Prep.Name + " 的剂量选择无效";
+        Message = Tr("Potency", "制剂 ") + Prep.Name + Tr("Potency", " 的剂量选择无效");
         return false;
       }
       if (Ranks.First > Count) {
-        Message = "所选的剂量使制剂 " + Prep.Name + " 没有数据";
+        Message = Tr("Potency", "所选的剂量使制剂 ") + Prep.Name + Tr("Potency", " 没有数据");
         return false;
       }
       First = Ranks.First - 1;
@@ -187,12 +188,12 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
       A.X = std::log(A.Z);
       A.Y = W.Response;
       if (!std::isfinite(W.Response) || !ApplyTransform(A.Y, Options.Transform) || !std::isfinite(A.X)) {
-        Message = WellPlace(Prep, W, I) + ": 反应值不能做所选的变换";
+        Message = WellPlace(Prep, W, I) + Tr("Potency", ": 反应值不能做所选的变换");
         return false;
       }
       if (A.Used && Options.Design == AssayDesign::RandomisedBlocks) {
         if (W.Block.empty()) {
-          Message = "随机区组设计: " + WellPlace(Prep, W, I) + " 没有区组";
+          Message = Tr("Potency", "随机区组设计: ") + WellPlace(Prep, W, I) + Tr("Potency", " 没有区组");
           return false;
         }
         A.Block = LabelIndex(Blocks, W.Block);
@@ -207,7 +208,7 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
           }
         }
         if (Row.empty() || Column.empty()) {
-          Message = "拉丁方设计: " + WellPlace(Prep, W, I) + " 没有行和列";
+          Message = Tr("Potency", "拉丁方设计: ") + WellPlace(Prep, W, I) + Tr("Potency", " 没有行和列");
           return false;
         }
         A.Row = LabelIndex(Rows, Row);
@@ -366,7 +367,7 @@ PotencyResult AnalysePotency(const std::vector<Preparation>& Preparations, const
   if (!NoFault) {
     Result = PotencyResult{};
     Result.Options = Options;
-    Result.Message = "计算时出现运算错误";
+    Result.Message = Tr("Potency", "计算时出现运算错误");
     return Result;
   }
   Result.Ok = Done;

@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "models/texts.h"
 #include "assay/potency_internal.h"
 #include "numeric/distributions.h"
 #include "regress/designfit.h"
@@ -170,16 +171,16 @@ bool AnalyseParallelLine(const AssayData& Data, const PotencyOptions& Options, P
   }
   for (const Nested* F : {&F1, &F2, &F3, &F4, &F5}) {
     if (F->Fit.Code != 0) {
-      Result.Message = "平行线模型的最小二乘计算没有收敛";
+      Result.Message = Tr("Potency", "平行线模型的最小二乘计算没有收敛");
       return false;
     }
   }
   if (F2.Fit.Rank - F1.Fit.Rank < K) {
-    Result.Message = Blocks ? "制剂与区组混杂, 设计与数据不符" : "制剂与行或列混杂, 设计与数据不符";
+    Result.Message = Blocks ? Tr("Potency", "制剂与区组混杂, 设计与数据不符") : Tr("Potency", "制剂与行或列混杂, 设计与数据不符");
     return false;
   }
   if (F3.Fit.Rank - F2.Fit.Rank < 1) {
-    Result.Message = "每个制剂都只有一个剂量, 不能估计斜率";
+    Result.Message = Tr("Potency", "每个制剂都只有一个剂量, 不能估计斜率");
     return false;
   }
 

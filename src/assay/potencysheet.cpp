@@ -1,3 +1,4 @@
+#include "models/texts.h"
 #include "assay/potencysheet.h"
 
 #include <algorithm>
@@ -17,7 +18,7 @@ std::string CellOf(const PotencyCells& Cells, int Row, int Column) {
   return std::string(TrimControl(Cells[At(Row)][At(Column)]));
 }
 
-std::string PairName(int Pair) { return Pair == 0 ? "标准品" : "第 " + std::to_string(Pair + 1) + " 对列"; }
+std::string PairName(int Pair) { return Pair == 0 ? Tr("Potency", "标准品") : Tr("Potency", "第 ") + std::to_string(Pair + 1) + Tr("Potency", " 对列"); }
 
 }  // namespace
 
@@ -35,51 +36,51 @@ bool PotencySheetPreparations(const PotencyCells& Cells, std::vector<Preparation
     const int DoseColumn = 2 * Pair, ResponseColumn = DoseColumn + 1;
     Preparation P;
     P.Name = CellOf(Cells, PotencyNameRow, DoseColumn);
-    const std::string Label = P.Name.empty() ? PairName(Pair) : "制剂 " + P.Name;
+    const std::string Label = P.Name.empty() ? PairName(Pair) : Tr("Potency", "制剂 ") + P.Name;
     for (const int Row : {PotencyNameRow, PotencyAssignedRow})
       if (!CellOf(Cells, Row, ResponseColumn).empty()) {
-        Problem = PairName(Pair) + ": 名称和标示效价写在每对列的第一列 (剂量列)";
+        Problem = PairName(Pair) + Tr("Potency", ": 名称和标示效价写在每对列的第一列 (剂量列)");
         return false;
       }
     const std::string AssignedText = CellOf(Cells, PotencyAssignedRow, DoseColumn);
     if (!AssignedText.empty() && !ParseNumber(AssignedText, P.Assigned)) {
-      Problem = Label + " 的标示效价不是有效的数字格式: " + AssignedText;
+      Problem = Label + Tr("Potency", " 的标示效价不是有效的数字格式: ") + AssignedText;
       return false;
     }
     for (int Row = PotencyFirstWellRow; Row < Rows; ++Row) {
       const std::string DoseText = CellOf(Cells, Row, DoseColumn), ResponseText = CellOf(Cells, Row, ResponseColumn);
       if (DoseText.empty() && ResponseText.empty()) continue;
-      const std::string Where = Label + " 第 " + std::to_string(Row - PotencyFirstWellRow + 1) + " 行";
+      const std::string Where = Label + Tr("Potency", " 第 ") + std::to_string(Row - PotencyFirstWellRow + 1) + Tr("Potency", " 行");
       if (DoseText.empty() || ResponseText.empty()) {
-        Problem = Where + ": " + (DoseText.empty() ? "有反应值而没有剂量" : "有剂量而没有反应值");
+        Problem = Where + ": " + (DoseText.empty() ? Tr("Potency", "有反应值而没有剂量") : Tr("Potency", "有剂量而没有反应值"));
         return false;
       }
       PotencyWell W;
       W.Well = '#';  // appended, not concatenated: GCC 12 warns falsely on "#" + string
       W.Well += std::to_string(Row - PotencyFirstWellRow + 1);
       if (!ParseNumber(DoseText, W.Dose)) {
-        Problem = Where + ": 剂量不是有效的数字格式: " + DoseText;
+        Problem = Where + Tr("Potency", ": 剂量不是有效的数字格式: ") + DoseText;
         return false;
       }
       if (!ParseNumber(ResponseText, W.Response)) {
-        Problem = Where + ": 反应值不是有效的数字格式: " + ResponseText;
+        Problem = Where + Tr("Potency", ": 反应值不是有效的数字格式: ") + ResponseText;
         return false;
       }
       P.Wells.push_back(W);
     }
     if (P.Wells.empty()) {
       if (Pair > 0) continue;
-      Problem = "标准品 (第一对列) 没有数据";
+      Problem = Tr("Potency", "标准品 (第一对列) 没有数据");
       return false;
     }
     if (P.Name.empty()) {
-      Problem = PairName(Pair) + " 有数据, 但没有制剂名称";
+      Problem = PairName(Pair) + Tr("Potency", " 有数据, 但没有制剂名称");
       return false;
     }
     Out.push_back(std::move(P));
   }
   if (Out.size() < 2) {
-    Problem = "没有供试品的数据 (从第二对列起, 每个供试品一对列)";
+    Problem = Tr("Potency", "没有供试品的数据 (从第二对列起, 每个供试品一对列)");
     return false;
   }
   return true;

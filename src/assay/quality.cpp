@@ -1,3 +1,4 @@
+#include "models/texts.h"
 #include "assay/quality.h"
 
 #include <algorithm>
@@ -219,7 +220,7 @@ Groups ReplicateGroups(const QualityInputs& In, const std::vector<StandardPoint>
   std::vector<std::size_t> First;
   for (std::size_t K = 0; K < Points.size(); ++K) {
     const QualityWell& S = In.Standards[At(Index[K])];
-    const std::string Name = (S.Anchor ? "锚点 " : "标准 ") + FormatCompact(S.Dose);
+    const std::string Name = (S.Anchor ? Tr("Acceptance", "锚点 ") : Tr("Acceptance", "标准 ")) + FormatCompact(S.Dose);
     Join(G, 0, First, Name, Points[K].Well, Points[K].Y, {&R.StandardFlags, At(Index[K])}, K,
          [&](std::size_t F) { return In.Standards[At(Index[F])].Dose == S.Dose; });
   }
@@ -346,7 +347,7 @@ QualityReview ReviewRun(const Workspace& W, bool Converged, const QualityInputs&
 }
 
 std::string BuildQualityProblemSection(const std::string& Text) {
-  return std::string("运行判定") + ReportLineBreak + ReportDoubleLine + "说明: " + Text + ReportLineBreak +
+  return std::string(Tr("Acceptance", "运行判定")) + ReportLineBreak + ReportDoubleLine + Tr("Acceptance", "说明: ") + Text + ReportLineBreak +
          ReportDoubleLine;
 }
 

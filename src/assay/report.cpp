@@ -11,13 +11,14 @@
 #include "assay/curve.h"
 #include "assay/numtext.h"
 #include "models/modeltable.h"
+#include "models/texts.h"
 #include "numeric/fpguard.h"
 
 namespace quorvel {
 
 namespace {
 
-constexpr const char* TableHeading = "           X    Y-反应值    Y-平均值 CV(%)    Y-计算值      Y-残差\r\n";
+constexpr const char* TableHeading = QUORVEL_TRANSLATE_NOOP("Report", "           X    Y-反应值    Y-平均值 CV(%)    Y-计算值      Y-残差");
 
 // An undefined number; FormatFixed writes it as dashes in its column.
 constexpr double Undefined = std::numeric_limits<double>::quiet_NaN();
@@ -100,34 +101,34 @@ Equation EquationOf(const Workspace& W) {
     return Title + "\r\n\r\n" + ReportDoubleLine + Body;
   };
   switch (W.CurrentModel) {
-    case LineModel: return {Titled("直线回归", "方程: y = a + b*x\r\n"), 0, 1};
+    case LineModel: return {Titled(Tr("Report", "直线回归"), Tr("Report", "方程: y = a + b*x") + "\r\n"), 0, 1};
     case PolynomialModel:
-      if (Option(0) == 2) return {Titled("二次曲线回归", "方程: y = a + b*x + c*x^2\r\n"), 0, 2};
-      return {Titled("三次曲线回归", "方程: y = a + b*x + c*x^2 + d*x^3\r\n"), 0, 3};
+      if (Option(0) == 2) return {Titled(Tr("Report", "二次曲线回归"), Tr("Report", "方程: y = a + b*x + c*x^2") + "\r\n"), 0, 2};
+      return {Titled(Tr("Report", "三次曲线回归"), Tr("Report", "方程: y = a + b*x + c*x^2 + d*x^3") + "\r\n"), 0, 3};
     case RisingExpModel: {
       const bool Constant = Option(0) == 1;
-      const std::string Formula = std::string("方程: y = ") + (Constant ? "Ymin + " : "") + "A [1 - e^(-k*x)]\r\n";
-      return {Titled("指数曲线拟合", Formula), Constant ? 0 : 1, 2};
+      const std::string Formula = std::string(Tr("Report", "方程: y = ")) + (Constant ? "Ymin + " : "") + "A [1 - e^(-k*x)]\r\n";
+      return {Titled(Tr("Report", "指数曲线拟合"), Formula), Constant ? 0 : 1, 2};
     }
-    case HillModel: return {Titled("Hill曲线拟合", "方程: y = ymax * x^n / (k^n + x^n)\r\n"), 0, 2};
+    case HillModel: return {Titled(Tr("Report", "Hill曲线拟合"), Tr("Report", "方程: y = ymax * x^n / (k^n + x^n)") + "\r\n"), 0, 2};
     case LogisticModel: {
-      std::string Heading = Titled("Logistic曲线拟合", Option(0) == 0 ? "方程: y = B / [1 + e^(-a*x + b)]"
-                                                                      : "方程: y = A + (B - A) / [1 + e^(-a*x + b)]");
+      std::string Heading = Titled(Tr("Report", "Logistic曲线拟合"), Option(0) == 0 ? Tr("Report", "方程: y = B / [1 + e^(-a*x + b)]")
+                                                                      : Tr("Report", "方程: y = A + (B - A) / [1 + e^(-a*x + b)]"));
       const bool General = Option(1) == 1;
-      if (General) Heading = "一般形式的" + Heading + "^n";
+      if (General) Heading = Tr("Report", "一般形式的") + Heading + "^n";
       return {Heading + ReportLineBreak, Option(0) == 1 ? 0 : 1, General ? 4 : 3};
     }
     case Logistic4Model:
-      return {Titled("四参数Logistic曲线拟合", "方程: y = (A - D) / [1 + (x/C)^B] + D\r\n"), 0, 3};
+      return {Titled(Tr("Report", "四参数Logistic曲线拟合"), Tr("Report", "方程: y = (A - D) / [1 + (x/C)^B] + D") + "\r\n"), 0, 3};
     case Logistic5Model:
-      return {Titled("五参数Logistic曲线拟合", "方程: y = (A - D) / [(1 + (x/C)^B)]^n + D\r\n"), 0, 4};
+      return {Titled(Tr("Report", "五参数Logistic曲线拟合"), Tr("Report", "方程: y = (A - D) / [(1 + (x/C)^B)]^n + D") + "\r\n"), 0, 4};
     case LogitLogModel:
-      return {Titled("Logit-log 直线回归",
-                     "令 p = OD/OD0,         q = 1 - p,\r\n"
-                     "   y = ln (p / q),     x = lg (浓度),\r\n"
-                     "其中: OD  为反应值,\r\n"
-                     "      OD0 为浓度为 0 的反应值的均值,\r\n"
-                     "则方程为:\r\n"
+      return {Titled(Tr("Report", "Logit-log 直线回归"),
+                     Tr("Report", "令 p = OD/OD0,         q = 1 - p,") + "\r\n" +
+                     Tr("Report", "   y = ln (p / q),     x = lg (浓度),") + "\r\n" +
+                     Tr("Report", "其中: OD  为反应值,") + "\r\n" +
+                     Tr("Report", "      OD0 为浓度为 0 的反应值的均值,") + "\r\n" +
+                     Tr("Report", "则方程为:") + "\r\n" +
                      "y = a + b*x\r\n"),
               0, 1};
     default:
@@ -160,7 +161,7 @@ std::string BuildReport(Workspace& W) {
   for (int Index = Eq.Low; Index <= Eq.High; ++Index) Text += ParamLine(W, Index);
   Text += RSquared <= 1.0000001 ? "r^2  =" + FormatFixed(RSquared, 15, 5) + ReportLineBreak
                                 : std::string("r^2  =       --------") + ReportLineBreak;
-  Text += ReportDoubleLine + "\r\n\r\n\r\n" + ReportDoubleLine + TableHeading + ReportDashLine;
+  Text += ReportDoubleLine + "\r\n\r\n\r\n" + ReportDoubleLine + Tr("Report", TableHeading) + ReportLineBreak + ReportDashLine;
 
   double SSres = 0;
   for (int I = 1; I <= W.StdCount; ++I) {
@@ -170,7 +171,7 @@ std::string BuildReport(Workspace& W) {
     Text += FormatFixed(W.StdX[I], 12, 4) + FormatFixed(W.StdY[I], 12, 4) + Replicates[I].Mean + Replicates[I].Cv +
             FormatFixed(Fitted[I], 12, 4) + FormatFixed(Residual, 12, 4) + ReportLineBreak;
   }
-  Text += ReportDoubleLine + "数据个数  " + FormatFixed(W.StdCount, 1, 0) + "\r\n残差平方和  " + FormatFixed(SSres, 1, 5) +
+  Text += ReportDoubleLine + Tr("Report", "数据个数  ") + FormatFixed(W.StdCount, 1, 0) + "\r\n" + Tr("Report", "残差平方和  ") + FormatFixed(SSres, 1, 5) +
           ReportLineBreak;
   // Undefined values are shown as dashes, not as faults: no flag of theirs may reach the next command.
   ClearArithmeticFlags();

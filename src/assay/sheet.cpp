@@ -1,4 +1,5 @@
 #include "assay/sheet.h"
+#include "models/texts.h"
 
 #include <cfenv>
 #include <cmath>
@@ -11,7 +12,7 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* BackgroundPrompt = "请输入本底";
+constexpr const char* BackgroundPrompt = QUORVEL_TRANSLATE_NOOP("Workspace", "请输入本底");
 
 bool IsDataCell(int Col, int Row) { return Col >= 1 && Col < SheetColCount && Row >= 1 && Row <= SheetLastRow; }
 
@@ -34,14 +35,14 @@ bool FiniteResult(double& V, F Compute) {
 }
 
 std::string BadNumber(char Letter, int Row) {
-  return std::string("错误: 您输入的不是有效的数字格式 (") + Letter + std::to_string(Row) + ")";
+  return std::string(Tr("Sheet", "错误: 您输入的不是有效的数字格式 (")) + Letter + std::to_string(Row) + ")";
 }
 
 
 }  // namespace
 
 std::string NoTransform(char Letter, int Row) {
-  return std::string("错误: 不能进行函数转换 (") + Letter + std::to_string(Row) + ")";
+  return std::string(Tr("Sheet", "错误: 不能进行函数转换 (")) + Letter + std::to_string(Row) + ")";
 }
 
 int LastUsedRow(const Sheet& Grid) {
@@ -67,7 +68,7 @@ bool InsertCell(Sheet& Grid, int Col, int Row, MessageSink& Messages) {
   if (!IsDataCell(Col, Row)) return false;
   // Shifting the column down would push the last row's text out of the sheet.
   if (HoldsText(Grid.Cell(Col, SheetLastRow))) {
-    Messages.ShowError("该列第127行已有数据, 不能再插入空单元格, 否则该数据会丢失.");
+    Messages.ShowError(Tr("Sheet", "该列第127行已有数据, 不能再插入空单元格, 否则该数据会丢失."));
     return false;
   }
   for (int R = SheetLastRow; R > Row; --R) Grid.Cell(Col, R) = std::move(Grid.Cell(Col, R - 1));
@@ -122,7 +123,7 @@ bool BackgroundValue(const PanelInputs& Inputs, double& Value) {
   Value = 0;
   if (!Inputs.SubtractBackground) return true;
   const std::string_view Text = TrimControl(Inputs.BackgroundText);
-  if (Text.empty() || Text == BackgroundPrompt) return true;
+  if (Text.empty() || Text == BackgroundPrompt || Text == Tr("Workspace", BackgroundPrompt)) return true;
   return ParseNumber(Text, Value);
 }
 
@@ -130,7 +131,7 @@ bool ReadSheet(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages) {
   W.StdCount = 0;
   const int Last = LastUsedRow(W.Grid);
   if (Last < 2) {
-    Messages.ShowError(TooFewStandards);
+    Messages.ShowError(Tr("Sheet", TooFewStandards));
     return false;
   }
   AllocVector(W.StdX, Last);
@@ -154,7 +155,7 @@ bool ReadSheet(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages) {
     }
     // The background is first needed here, so that is where its problem is reported.
     if (!BackgroundOk) {
-      Messages.ShowError("错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)");
+      Messages.ShowError(Tr("Sheet", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)"));
       return false;
     }
     W.StdY[K] = W.StdY[K] - Background;
@@ -165,7 +166,7 @@ bool ReadSheet(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages) {
     }
   }
   if (W.StdCount < 2) {
-    Messages.ShowError(TooFewStandards);
+    Messages.ShowError(Tr("Sheet", TooFewStandards));
     return false;
   }
   return true;

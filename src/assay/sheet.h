@@ -4,6 +4,7 @@
 #include <string>
 
 #include "assay/platform.h"
+#include "models/texts.h"
 #include "assay/workspace.h"
 
 namespace quorvel {
@@ -34,7 +35,7 @@ bool UndoTransform(double& V, int Code);
 // prompt "请输入本底"; false when the box is checked and the text is not a number.
 bool BackgroundValue(const PanelInputs& Inputs, double& Value);
 
-inline constexpr const char* TooFewStandards = "必须有两对以上数据才能进行回归计算.";
+inline constexpr const char* TooFewStandards = QUORVEL_TRANSLATE_NOOP("Sheet", "必须有两对以上数据才能进行回归计算.");
 // The message of a value in row Row of column Letter ('X' or 'Y') that its transform cannot take.
 std::string NoTransform(char Letter, int Row);
 

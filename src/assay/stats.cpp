@@ -1,6 +1,7 @@
 // In the order of the definitions: notation, parameters, goodness of fit, concentration of an unknown,
 // recovery of the standards and the quantification range, flags of an unknown. Every quantity is computed
 // under its own arithmetic guard, so a fault leaves that quantity undefined and nothing else.
+#include "models/texts.h"
 #include "assay/stats.h"
 
 #include <algorithm>
@@ -724,12 +725,12 @@ std::vector<std::string> FlagKeys(unsigned Flags) {
 }
 
 std::string FlagTextChinese(unsigned Flags) {
-  static constexpr std::array<const char*, 10> Texts{"低于定量下限", "高于定量上限", "无定量范围", "无结果",
-                                                     "CV过高",       "拟合病态",     "离群值",     "重复孔离群值",
-                                                     "钩状效应",     "拟合失败"};
+  static constexpr std::array<const char*, 10> Texts{QUORVEL_TRANSLATE_NOOP("Statistics", "低于定量下限"), QUORVEL_TRANSLATE_NOOP("Statistics", "高于定量上限"), QUORVEL_TRANSLATE_NOOP("Statistics", "无定量范围"), QUORVEL_TRANSLATE_NOOP("Statistics", "无结果"),
+                                                     QUORVEL_TRANSLATE_NOOP("Statistics", "CV过高"),       QUORVEL_TRANSLATE_NOOP("Statistics", "拟合病态"),     QUORVEL_TRANSLATE_NOOP("Statistics", "离群值"),     QUORVEL_TRANSLATE_NOOP("Statistics", "重复孔离群值"),
+                                                     QUORVEL_TRANSLATE_NOOP("Statistics", "钩状效应"),     QUORVEL_TRANSLATE_NOOP("Statistics", "拟合失败")};
   std::string Out;
   for (std::size_t K = 0; K < Texts.size(); ++K)
-    if (Flags & (1u << K)) Out += (Out.empty() ? "" : "、") + std::string(Texts[K]);
+    if (Flags & (1u << K)) Out += (Out.empty() ? "" : Tr("Statistics", "、")) + Tr("Statistics", Texts[K]);
   return Out;
 }
 

@@ -9,6 +9,7 @@
 
 #include "assay/numtext.h"
 #include "assay/report.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -38,11 +39,11 @@ std::string ValueLine(const std::string& Label, const std::string& Value) {
   return PadRight(Label, 24) + PadLeft(Value, 15) + ReportLineBreak;
 }
 
-std::string WhyLine(const std::string& Reason) { return "说明: " + ReasonTextChinese(Reason) + ReportLineBreak; }
+std::string WhyLine(const std::string& Reason) { return Tr("Statistics", "说明: ") + ReasonTextChinese(Reason) + ReportLineBreak; }
 
 std::string ParameterBlock(const CurveStats& Stats, const StatOptions& Options) {
-  std::string Text = PadRight("参数", 10) + PadLeft("估计值", 14) + PadLeft("标准误", 14) +
-                     PadLeft(LevelText(Options) + "置信区间", 28) + ReportLineBreak + ReportDashLine;
+  std::string Text = PadRight(Tr("Statistics", "参数"), 10) + PadLeft(Tr("Statistics", "估计值"), 14) + PadLeft(Tr("Statistics", "标准误"), 14) +
+                     PadLeft(LevelText(Options) + Tr("Statistics", "置信区间"), 28) + ReportLineBreak + ReportDashLine;
   for (const ParamStat& P : Stats.Params) {
     const std::string Name = P.Label.empty() ? P.Name : P.Label;
     Text += PadRight(Name, 10) + FormatFixed(P.Estimate, 14, 5) + FormatFixed(P.Se, 14, 5) +
@@ -54,25 +55,25 @@ std::string ParameterBlock(const CurveStats& Stats, const StatOptions& Options) 
 
 std::string GoodnessBlock(const CurveStats& Stats, const StatOptions& Options) {
   std::string Text;
-  Text += ValueLine("数据个数 n", FormatFixed(Stats.N, 1, 0));
-  Text += ValueLine("参数个数 p", FormatFixed(Stats.P, 1, 0));
-  Text += ValueLine("自由度 n-p", FormatFixed(Stats.Nu, 1, 0));
-  Text += ValueLine("残差平方和", FormatFixed(Stats.Rss, 1, 5));
-  Text += ValueLine("剩余标准差 s", FormatFixed(Stats.S, 1, 5));
-  Text += ValueLine("决定系数 R^2", FormatFixed(Stats.RSquared, 1, 5));
-  Text += ValueLine("r^2 (散布比)", FormatFixed(Stats.WindowRatio, 1, 5));
-  Text += ValueLine("条件数", FormatFixed(Stats.Condition, 1, 1));
+  Text += ValueLine(Tr("Statistics", "数据个数 n"), FormatFixed(Stats.N, 1, 0));
+  Text += ValueLine(Tr("Statistics", "参数个数 p"), FormatFixed(Stats.P, 1, 0));
+  Text += ValueLine(Tr("Statistics", "自由度 n-p"), FormatFixed(Stats.Nu, 1, 0));
+  Text += ValueLine(Tr("Statistics", "残差平方和"), FormatFixed(Stats.Rss, 1, 5));
+  Text += ValueLine(Tr("Statistics", "剩余标准差 s"), FormatFixed(Stats.S, 1, 5));
+  Text += ValueLine(Tr("Statistics", "决定系数 R^2"), FormatFixed(Stats.RSquared, 1, 5));
+  Text += ValueLine(Tr("Statistics", "r^2 (散布比)"), FormatFixed(Stats.WindowRatio, 1, 5));
+  Text += ValueLine(Tr("Statistics", "条件数"), FormatFixed(Stats.Condition, 1, 1));
   Text += ValueLine("t (" + LevelText(Options) + ")", FormatFixed(Stats.T, 1, 5));
-  if (Stats.IllConditioned) Text += std::string("拟合病态: 参数不能确定") + ReportLineBreak;
+  if (Stats.IllConditioned) Text += std::string(Tr("Statistics", "拟合病态: 参数不能确定")) + ReportLineBreak;
   return Text;
 }
 
 std::string LevelBlock(const CurveStats& Stats, const StatOptions& Options) {
-  std::string Text = std::string("回收率") + ReportLineBreak + ReportDashLine;
-  Text += PadLeft("浓度", 12) + PadLeft("孔数", 6) + PadLeft("Y-平均值", 12) + PadLeft("CV(%)", 7) +
-          PadLeft("回算浓度", 12) + PadLeft("回收率(%)", 11) + "  判定" + ReportLineBreak;
+  std::string Text = std::string(Tr("Statistics", "回收率")) + ReportLineBreak + ReportDashLine;
+  Text += PadLeft(Tr("Statistics", "浓度"), 12) + PadLeft(Tr("Statistics", "孔数"), 6) + PadLeft(Tr("Statistics", "Y-平均值"), 12) + PadLeft("CV(%)", 7) +
+          PadLeft(Tr("Statistics", "回算浓度"), 12) + PadLeft(Tr("Statistics", "回收率(%)"), 11) + Tr("Statistics", "  判定") + ReportLineBreak;
   for (const LevelStat& L : Stats.Levels) {
-    std::string Verdict = L.Anchor ? "不判定" : L.Accepted ? "合格" : "不合格";
+    std::string Verdict = L.Anchor ? Tr("Statistics", "不判定") : L.Accepted ? Tr("Statistics", "合格") : Tr("Statistics", "不合格");
     if (L.Edge) Verdict += "*";
     if (!L.Reason.empty()) Verdict += " (" + ReasonTextChinese(L.Reason) + ")";
     Text += FormatFixed(L.Dose, 12, 4) + FormatFixed(L.Wells, 6, 0) + FormatFixed(L.MeanResponse, 12, 4) +
@@ -80,23 +81,23 @@ std::string LevelBlock(const CurveStats& Stats, const StatOptions& Options) {
             FormatFixed(L.Recovery, 11, 2) + "  " + Verdict + ReportLineBreak;
   }
   // Two lines, so the note stays within the report's width.
-  Text += std::string(Stats.HasAnchors ? "* 最低和最高的判定水平 (非零, 不是锚点)." : "* 最低和最高的非零水平.") +
+  Text += std::string(Stats.HasAnchors ? Tr("Statistics", "* 最低和最高的判定水平 (非零, 不是锚点).") : Tr("Statistics", "* 最低和最高的非零水平.")) +
           ReportLineBreak;
-  Text += "合格: |回收率 - 100| <= " + FormatCompact(Options.InnerRecovery) + " 且 CV <= " +
+  Text += Tr("Statistics", "合格: |回收率 - 100| <= ") + FormatCompact(Options.InnerRecovery) + Tr("Statistics", " 且 CV <= ") +
           FormatCompact(Options.InnerCv) + " (* " + FormatCompact(Options.EdgeRecovery) + ", " +
           FormatCompact(Options.EdgeCv) + ")" + ReportLineBreak;
   return Text;
 }
 
 std::string RangeBlock(const CurveStats& Stats) {
-  if (!Stats.HasRange) return std::string("定量范围: 无 (没有合格的水平)") + ReportLineBreak;
-  return ValueLine("定量下限 LLOQ", CompactOrDashes(Stats.Lloq)) +
-         ValueLine("定量上限 ULOQ", CompactOrDashes(Stats.Uloq));
+  if (!Stats.HasRange) return std::string(Tr("Statistics", "定量范围: 无 (没有合格的水平)")) + ReportLineBreak;
+  return ValueLine(Tr("Statistics", "定量下限 LLOQ"), CompactOrDashes(Stats.Lloq)) +
+         ValueLine(Tr("Statistics", "定量上限 ULOQ"), CompactOrDashes(Stats.Uloq));
 }
 
 std::string ProfileBlock(const CurveStats& Stats) {
-  std::string Text = "精密度曲线 (预测, 每个样品 " + FormatFixed(Stats.ProfileReplicates, 1, 0) + " 孔)" + ReportLineBreak;
-  Text += ReportDashLine + PadLeft("浓度", 14) + PadLeft("CV(%)", 10) + ReportLineBreak;
+  std::string Text = Tr("Statistics", "精密度曲线 (预测, 每个样品 ") + FormatFixed(Stats.ProfileReplicates, 1, 0) + Tr("Statistics", " 孔)") + ReportLineBreak;
+  Text += ReportDashLine + PadLeft(Tr("Statistics", "浓度"), 14) + PadLeft("CV(%)", 10) + ReportLineBreak;
   if (Stats.Profile.empty()) return Text + WhyLine(Stats.ProfileReason.empty() ? StatReason::FewDoses : Stats.ProfileReason);
   for (const ProfilePoint& P : Stats.Profile)
     Text += PadLeft(CompactOrDashes(P.Dose), 14) + FormatFixed(P.Cv, 10, 2) + ReportLineBreak;
@@ -137,37 +138,37 @@ std::string ReasonTextChinese(const std::string& Reason) {
     const char* Text;
   };
   static constexpr Pair Texts[] = {
-      {StatReason::Spline, "样条曲线: 不估计曲线的不确定度"},
-      {StatReason::FewPoints, "自由度不足 (n - p < 1)"},
-      {StatReason::IllConditioned, "拟合病态, 参数不能确定"},
-      {StatReason::NoConvergence, "奇异值分解没有收敛"},
-      {StatReason::ZeroSlope, "曲线在此处的斜率为 0"},
-      {StatReason::NoRoot, "曲线上没有此反应值"},
-      {StatReason::Fault, "计算时出现运算错误"},
-      {StatReason::NoWeight, "权重无定义 (反应值为 0)"},
-      {StatReason::NotFitted, "没有可用的拟合结果"},
-      {StatReason::NoWells, "没有测定值"},
-      {StatNote::LogitLog, "参数在 Logit-log 变换后的坐标中; 未计入 OD0 的不确定度"},
-      {StatReason::ZeroDose, "零浓度"},
-      {StatReason::NoBackCalculation, "回算浓度无定义"},
-      {StatReason::Recovery, "回收率超出范围"},
-      {StatReason::HighCv, "CV超出范围"},
-      {StatReason::NoCv, "CV无定义"},
-      {StatReason::Anchor, "锚点, 参与拟合"},
-      {StatReason::OneWell, "只有一个孔"},
-      {StatReason::ZeroMean, "平均反应值为 0"},
-      {StatReason::NoScatter, "反应值全部相同"},
-      {StatReason::FewDoses, "标准品中不足两个正的浓度"},
-      {StatReason::NonPositiveDose, "拟合坐标中的浓度不为正"},
-      {StatReason::NoDoseUnits, "X 变换不能还原"},
+      {StatReason::Spline, QUORVEL_TRANSLATE_NOOP("Statistics", "样条曲线: 不估计曲线的不确定度")},
+      {StatReason::FewPoints, QUORVEL_TRANSLATE_NOOP("Statistics", "自由度不足 (n - p < 1)")},
+      {StatReason::IllConditioned, QUORVEL_TRANSLATE_NOOP("Statistics", "拟合病态, 参数不能确定")},
+      {StatReason::NoConvergence, QUORVEL_TRANSLATE_NOOP("Statistics", "奇异值分解没有收敛")},
+      {StatReason::ZeroSlope, QUORVEL_TRANSLATE_NOOP("Statistics", "曲线在此处的斜率为 0")},
+      {StatReason::NoRoot, QUORVEL_TRANSLATE_NOOP("Statistics", "曲线上没有此反应值")},
+      {StatReason::Fault, QUORVEL_TRANSLATE_NOOP("Statistics", "计算时出现运算错误")},
+      {StatReason::NoWeight, QUORVEL_TRANSLATE_NOOP("Statistics", "权重无定义 (反应值为 0)")},
+      {StatReason::NotFitted, QUORVEL_TRANSLATE_NOOP("Statistics", "没有可用的拟合结果")},
+      {StatReason::NoWells, QUORVEL_TRANSLATE_NOOP("Statistics", "没有测定值")},
+      {StatNote::LogitLog, QUORVEL_TRANSLATE_NOOP("Statistics", "参数在 Logit-log 变换后的坐标中; 未计入 OD0 的不确定度")},
+      {StatReason::ZeroDose, QUORVEL_TRANSLATE_NOOP("Statistics", "零浓度")},
+      {StatReason::NoBackCalculation, QUORVEL_TRANSLATE_NOOP("Statistics", "回算浓度无定义")},
+      {StatReason::Recovery, QUORVEL_TRANSLATE_NOOP("Statistics", "回收率超出范围")},
+      {StatReason::HighCv, QUORVEL_TRANSLATE_NOOP("Statistics", "CV超出范围")},
+      {StatReason::NoCv, QUORVEL_TRANSLATE_NOOP("Statistics", "CV无定义")},
+      {StatReason::Anchor, QUORVEL_TRANSLATE_NOOP("Statistics", "锚点, 参与拟合")},
+      {StatReason::OneWell, QUORVEL_TRANSLATE_NOOP("Statistics", "只有一个孔")},
+      {StatReason::ZeroMean, QUORVEL_TRANSLATE_NOOP("Statistics", "平均反应值为 0")},
+      {StatReason::NoScatter, QUORVEL_TRANSLATE_NOOP("Statistics", "反应值全部相同")},
+      {StatReason::FewDoses, QUORVEL_TRANSLATE_NOOP("Statistics", "标准品中不足两个正的浓度")},
+      {StatReason::NonPositiveDose, QUORVEL_TRANSLATE_NOOP("Statistics", "拟合坐标中的浓度不为正")},
+      {StatReason::NoDoseUnits, QUORVEL_TRANSLATE_NOOP("Statistics", "X 变换不能还原")},
   };
   for (const Pair& P : Texts)
-    if (Reason == P.Key) return P.Text;
+    if (Reason == P.Key) return Tr("Statistics", P.Text);
   return Reason;
 }
 
 std::string BuildStatsSection(const CurveStats& Stats, const StatOptions& Options) {
-  std::string Text = std::string("统计分析") + ReportLineBreak + ReportDoubleLine;
+  std::string Text = std::string(Tr("Statistics", "统计分析")) + ReportLineBreak + ReportDoubleLine;
   Text += ParameterBlock(Stats, Options) + ReportDashLine;
   Text += GoodnessBlock(Stats, Options) + ReportDoubleLine;
   Text += LevelBlock(Stats, Options) + ReportDashLine;
@@ -178,10 +179,10 @@ std::string BuildStatsSection(const CurveStats& Stats, const StatOptions& Option
 
 std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOptions& Options) {
   const std::string Level = LevelText(Options);
-  std::string Text = std::string("样品浓度") + ReportLineBreak + ReportDoubleLine;
-  Text += PadRight("样品", 12) + PadRight("孔位", 12) + PadLeft("Y-平均值", 10) + PadLeft("CV(%)", 7) +
-          PadLeft("浓度", 12) + PadLeft(Level + "置信区间", 24) + PadLeft(Level + "预测区间", 24) +
-          PadLeft("CV(%)", 8) + "  标记" + ReportLineBreak + ReportDashLine;
+  std::string Text = std::string(Tr("Statistics", "样品浓度")) + ReportLineBreak + ReportDoubleLine;
+  Text += PadRight(Tr("Statistics", "样品"), 12) + PadRight(Tr("Statistics", "孔位"), 12) + PadLeft(Tr("Statistics", "Y-平均值"), 10) + PadLeft("CV(%)", 7) +
+          PadLeft(Tr("Statistics", "浓度"), 12) + PadLeft(Level + Tr("Statistics", "置信区间"), 24) + PadLeft(Level + Tr("Statistics", "预测区间"), 24) +
+          PadLeft("CV(%)", 8) + Tr("Statistics", "  标记") + ReportLineBreak + ReportDashLine;
   for (const UnknownRow& Row : Rows) {
     const UnknownStat& U = Row.Stat;
     std::string Wells;

@@ -1,6 +1,7 @@
 #include "assay/viewstate.h"
 
 #include "models/modeltable.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -22,16 +23,16 @@ ViewControls ViewControlsFor(int ViewState, int CurrentModel) {
   C.ReportButtonEnabled = S != 4 && CurrentModel != SplineModel;
   C.ClearButtonVisible = S == 0 || Calculator;
   C.PasteButtonEnabled = S == 0 || Calculator;
-  C.FitButtonCaption = S == 0 ? "回归/拟合(&R)" : S == 1 ? "数据输入(&R)" : "曲线(&R)";
+  C.FitButtonCaption = S == 0 ? Tr("ViewState", "回归/拟合(&R)") : S == 1 ? Tr("ViewState", "数据输入(&R)") : Tr("ViewState", "曲线(&R)");
   C.ChangesCalculatorCaptions = Calculator;
   if (S == 2) {
-    C.CalculatorLabelCaption = "Y值  ";
-    C.Column0Caption = "Y值";
-    C.Column1Caption = "X值";
+    C.CalculatorLabelCaption = Tr("ViewState", "Y值  ");
+    C.Column0Caption = Tr("ViewState", "Y值");
+    C.Column1Caption = Tr("ViewState", "X值");
   } else if (S == 3) {
-    C.CalculatorLabelCaption = "X值  ";
-    C.Column0Caption = "X值";
-    C.Column1Caption = "Y值";
+    C.CalculatorLabelCaption = Tr("ViewState", "X值  ");
+    C.Column0Caption = Tr("ViewState", "X值");
+    C.Column1Caption = Tr("ViewState", "Y值");
   }
   return C;
 }

@@ -8,6 +8,7 @@
 #include "models/models.h"
 #include "models/review.h"
 #include "numeric/matrices.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -34,11 +35,11 @@ struct PanelInputs {
   bool GeneralForm = false;           // check box "使用Logistic的一般形式(&G)"
   bool ConstTerm = true;              // check box "含有常数项(&T)"
   bool SubtractBackground = false;    // check box "扣除本底(&B)"
-  std::string BackgroundText = "请输入本底";  // the background box
+  std::string BackgroundText = Tr("Workspace", "请输入本底");  // the background box
   int XTransform = 0;                 // X transform list item index = transform code
   int YTransform = 0;                 // Y transform list item index
-  std::string XTitle = "X 值";        // the X axis title box
-  std::string YTitle = "Y 值";        // the Y axis title box
+  std::string XTitle = Tr("Workspace", "X 值");        // the X axis title box
+  std::string YTitle = Tr("Workspace", "Y 值");        // the Y axis title box
 };
 
 struct TSplineNode {

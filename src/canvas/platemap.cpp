@@ -1,5 +1,7 @@
 #include "canvas/platemap.h"
 
+#include "models/texts.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -205,14 +207,14 @@ QImage DrawPlateMap(const Plate& P, const PlateMapOptions& Options) {
     Painter.setPen(Qt::black);
     Painter.setFont(FontOfSize(12));
     Painter.drawText(QRect(8, static_cast<int>(Plate.bottom()) + 6, G.Size.width() - 16, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                     QString::fromUtf8("%1 孔没有板上的孔位, 未画出").arg(Unplaced));
+                     Text(Tr("PlateMap", "%1 孔没有板上的孔位, 未画出")).arg(Unplaced));
   }
 
   // The legend: the scale, then the marks.
   const int X = G.Left + Shape.Columns * G.Pitch + 20, BarTop = G.Top + 24, BarHeight = 160;
   Painter.setPen(Qt::black);
   Painter.setFont(FontOfSize(12, true));
-  Painter.drawText(QRect(X, G.Top - 4, LegendWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("反应值"));
+  Painter.drawText(QRect(X, G.Top - 4, LegendWidth, 20), Qt::AlignLeft | Qt::AlignVCenter, Text(Tr("PlateMap", "反应值")));
   Painter.setRenderHint(QPainter::Antialiasing, false);
   for (int Y = 0; Y < BarHeight; ++Y) {
     Painter.setPen(AnyResponse ? QColor(PlateMapColour(1.0 - static_cast<double>(Y) / (BarHeight - 1))) : QColor(0xE0E0E0));
@@ -232,7 +234,7 @@ QImage DrawPlateMap(const Plate& P, const PlateMapOptions& Options) {
     if (High > Low) Tick(BarTop + BarHeight / 2, NumberText(Low / 2 + High / 2));
     Tick(BarTop + BarHeight - 1, NumberText(Low));
   } else {
-    Tick(BarTop + BarHeight / 2, QString::fromUtf8("无数值"));
+    Tick(BarTop + BarHeight / 2, Text(Tr("PlateMap", "无数值")));
   }
 
   enum class Mark { NoReading, Ring, Excluded, Flagged };
@@ -241,16 +243,16 @@ QImage DrawPlateMap(const Plate& P, const PlateMapOptions& Options) {
     Mark Shows;
     WellKind Kind;
   };
-  std::vector<KeyItem> Keys = {{"无读数", Mark::NoReading, WellKind::Unknown}, {"标准", Mark::Ring, WellKind::Standard},
-                               {"样品", Mark::Ring, WellKind::Unknown},        {"空白", Mark::Ring, WellKind::Blank},
-                               {"预测", Mark::Ring, WellKind::Predict}};
+  std::vector<KeyItem> Keys = {{QUORVEL_TRANSLATE_NOOP("PlateMap", "无读数"), Mark::NoReading, WellKind::Unknown}, {QUORVEL_TRANSLATE_NOOP("PlateMap", "标准"), Mark::Ring, WellKind::Standard},
+                               {QUORVEL_TRANSLATE_NOOP("PlateMap", "样品"), Mark::Ring, WellKind::Unknown},        {QUORVEL_TRANSLATE_NOOP("PlateMap", "空白"), Mark::Ring, WellKind::Blank},
+                               {QUORVEL_TRANSLATE_NOOP("PlateMap", "预测"), Mark::Ring, WellKind::Predict}};
   // Rings of the other kinds are explained when the plate has them.
-  for (const KeyItem& Other : {KeyItem{"质控", Mark::Ring, WellKind::Qc}, KeyItem{"锚点", Mark::Ring, WellKind::Anchor},
-                               KeyItem{"供试品", Mark::Ring, WellKind::Test}})
+  for (const KeyItem& Other : {KeyItem{QUORVEL_TRANSLATE_NOOP("PlateMap", "质控"), Mark::Ring, WellKind::Qc}, KeyItem{QUORVEL_TRANSLATE_NOOP("PlateMap", "锚点"), Mark::Ring, WellKind::Anchor},
+                               KeyItem{QUORVEL_TRANSLATE_NOOP("PlateMap", "供试品"), Mark::Ring, WellKind::Test}})
     if (std::any_of(P.Wells.begin(), P.Wells.end(), [&](const PlateWell& W) { return W.Kind == Other.Kind; }))
       Keys.push_back(Other);
-  Keys.push_back({"排除", Mark::Excluded, WellKind::Unknown});
-  Keys.push_back({"标记", Mark::Flagged, WellKind::Unknown});
+  Keys.push_back({QUORVEL_TRANSLATE_NOOP("PlateMap", "排除"), Mark::Excluded, WellKind::Unknown});
+  Keys.push_back({QUORVEL_TRANSLATE_NOOP("PlateMap", "标记"), Mark::Flagged, WellKind::Unknown});
   // The key's discs at the size of a 96-well plate's, whatever the plate.
   const double KeyDisc = 7, KeyRing = 8.6;
   int Y = BarTop + BarHeight + 16;
@@ -269,7 +271,7 @@ QImage DrawPlateMap(const Plate& P, const PlateMapOptions& Options) {
       case Mark::Flagged: DrawFlag(Painter, QPointF(X + 18, Y + 1), 9); break;
     }
     Painter.setPen(Qt::black);
-    Painter.drawText(QRect(X + 24, Y, LegendWidth - 24, 20), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8(K.Label));
+    Painter.drawText(QRect(X + 24, Y, LegendWidth - 24, 20), Qt::AlignLeft | Qt::AlignVCenter, Text(Tr("PlateMap", K.Label)));
     Y += 20;
   }
   Painter.end();

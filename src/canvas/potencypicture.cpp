@@ -1,5 +1,7 @@
 #include "canvas/potencypicture.h"
 
+#include "models/texts.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -54,7 +56,7 @@ QFont FontOf(bool Bold) {
 }
 
 std::string ResponseTitle(int Transform) {
-  return Transform > 0 && Transform <= 6 ? "反应值 (" + PotencyTransformChinese(Transform) + ")" : "反应值";
+  return Transform > 0 && Transform <= 6 ? Tr("PotencyPicture", "反应值 (") + PotencyTransformChinese(Transform) + ")" : Tr("PotencyPicture", "反应值");
 }
 
 // The dose factor of a preparation: its assigned potency when the doses are dilutions.
@@ -120,7 +122,7 @@ std::vector<Series> SeriesOf(const std::vector<Preparation>& Preparations, const
   for (std::size_t P = 0; P < Preparations.size(); ++P) {
     const Preparation& Prep = Preparations[P];
     Series S;
-    S.Label = P == 0 ? Prep.Name + " (标准品)" : Prep.Name;
+    S.Label = P == 0 ? Prep.Name + Tr("PotencyPicture", " (标准品)") : Prep.Name;
     const double Factor = DoseFactor(Prep, R.Options);
     for (const PotencyWell& W : Prep.Wells) {
       Point Pt{W.Dose * Factor, W.Response};
@@ -306,13 +308,13 @@ QImage DrawPotencyPicture(const std::vector<Preparation>& Preparations, const Po
   Painter.setFont(FontOf(true));
   Painter.setPen(Qt::black);
   const QFontMetrics Bold(FontOf(true));
-  const QString Title = Text(Options.Title.empty() ? "相对效价: " + Model : Options.Title + "  " + Model);
+  const QString Title = Text(Options.Title.empty() ? Tr("PotencyPicture", "相对效价: ") + Model : Options.Title + "  " + Model);
   Painter.drawText(8, 4 + Bold.ascent(), Bold.elidedText(Title, Qt::ElideRight, Image.width() - 16));
   Painter.setFont(FontOf(false));
   const QFontMetrics Metrics(PictureFont());
   std::string Warning;
-  if (!Result.Ok) Warning = "未能计算: " + Result.Message;
-  else if (Result.Flags) Warning = "标记: " + PotencyFlagTextChinese(Result.Flags);
+  if (!Result.Ok) Warning = Tr("PotencyPicture", "未能计算: ") + Result.Message;
+  else if (Result.Flags) Warning = Tr("PotencyPicture", "标记: ") + PotencyFlagTextChinese(Result.Flags);
   if (!Warning.empty()) {
     Painter.setPen(QColor(WarningRed));
     Painter.drawText(8, 22 + Metrics.ascent(), Metrics.elidedText(Text(Warning), Qt::ElideRight, Image.width() - 16));
@@ -320,7 +322,7 @@ QImage DrawPotencyPicture(const std::vector<Preparation>& Preparations, const Po
 
   // The axis titles.
   Painter.setPen(Qt::black);
-  const QString XTitle = Text(Result.Options.DosesAreDilutions ? "剂量 x 标示效价 (对数坐标)" : "剂量 (对数坐标)");
+  const QString XTitle = Text(Result.Options.DosesAreDilutions ? Tr("PotencyPicture", "剂量 x 标示效价 (对数坐标)") : Tr("PotencyPicture", "剂量 (对数坐标)"));
   Painter.drawText(Plot.center().x() - Metrics.horizontalAdvance(XTitle) / 2, Image.height() - 6 - Metrics.descent(),
                    XTitle);
   const QString YTitle = Text(ResponseTitle(Result.Options.Transform));
@@ -332,7 +334,7 @@ QImage DrawPotencyPicture(const std::vector<Preparation>& Preparations, const Po
 
   if (!G.Drawable) {
     Painter.drawRect(Plot.adjusted(-1, -1, 0, 0));
-    const QString None = Text("没有可画的数据");
+    const QString None = Text(Tr("PotencyPicture", "没有可画的数据"));
     Painter.drawText(Plot.center().x() - Metrics.horizontalAdvance(None) / 2, Plot.center().y(), None);
     return Image;
   }

@@ -1,5 +1,7 @@
 #include "models/hill.h"
 
+#include "models/texts.h"
+
 #include <cmath>
 
 #include "models/linearise.h"
@@ -83,7 +85,7 @@ int HillCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int 
   const bool Review = Context.Settings.ReviewInitialParams;
   const double M = VectorMax(Y, 1, N);
   double Ymax = M + M * Context.Settings.UpperAsymptoteMargin;
-  if (Review) EditParams1(Context.Reviewer, "&Ymax 的值   ", Ymax);
+  if (Review) EditParams1(Context.Reviewer, Tr("Models", "&Ymax 的值   "), Ymax);
 
   LinearisedPoints Points(N);
   for (int j = 1; j <= N; ++j) {
@@ -101,7 +103,7 @@ int HillCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int 
     B[2] = -C[1];
   }
 
-  if (Review) EditParams3(Context.Reviewer, "&Ymax 的值   ", "&K 的值   ", "&n 的值   ", B[0], B[1], B[2]);
+  if (Review) EditParams3(Context.Reviewer, Tr("Models", "&Ymax 的值   "), Tr("Models", "&K 的值   "), Tr("Models", "&n 的值   "), B[0], B[1], B[2]);
   return Code;
 }
 

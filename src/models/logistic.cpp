@@ -1,5 +1,7 @@
 #include "models/logistic.h"
 
+#include "models/texts.h"
+
 #include <cmath>
 
 #include "models/linearise.h"
@@ -83,9 +85,9 @@ int LogisticCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, 
   B[1] = Y[N] + R0 * Settings.UpperAsymptoteMargin;
   if (Settings.ReviewInitialParams) {
     if (ConstTerm) {
-      EditParams2(Context.Reviewer, "&A 的值   ", "&B 的值   ", B[0], B[1]);
+      EditParams2(Context.Reviewer, Tr("Models", "&A 的值   "), Tr("Models", "&B 的值   "), B[0], B[1]);
     } else {
-      EditParams1(Context.Reviewer, "&B 的值   ", B[1]);
+      EditParams1(Context.Reviewer, Tr("Models", "&B 的值   "), B[1]);
     }
   }
 
@@ -111,13 +113,13 @@ int LogisticCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, 
   if (Settings.ReviewInitialParams) {
     ParamReviewer* Rv = Context.Reviewer;
     if (!ConstTerm && !GeneralForm) {
-      EditParams3(Rv, "&B 的值   ", "&a 的值   ", "&b 的值   ", B[1], B[2], B[3]);
+      EditParams3(Rv, Tr("Models", "&B 的值   "), Tr("Models", "&a 的值   "), Tr("Models", "&b 的值   "), B[1], B[2], B[3]);
     } else if (!ConstTerm) {
-      EditParams4(Rv, "&B 的值   ", "a 的值   ", "&b 的值   ", "&n 的值   ", B[1], B[2], B[3], B[4]);
+      EditParams4(Rv, Tr("Models", "&B 的值   "), Tr("Models", "a 的值   "), Tr("Models", "&b 的值   "), Tr("Models", "&n 的值   "), B[1], B[2], B[3], B[4]);
     } else if (!GeneralForm) {
-      EditParams4(Rv, "&A 的值   ", "&B 的值   ", "a 的值   ", "b 的值   ", B[0], B[1], B[2], B[3]);
+      EditParams4(Rv, Tr("Models", "&A 的值   "), Tr("Models", "&B 的值   "), Tr("Models", "a 的值   "), Tr("Models", "b 的值   "), B[0], B[1], B[2], B[3]);
     } else {
-      EditParams5(Rv, "&A 的值   ", "&B 的值   ", "a 的值   ", "b 的值   ", "&n 的值", B[0], B[1], B[2], B[3], B[4]);
+      EditParams5(Rv, Tr("Models", "&A 的值   "), Tr("Models", "&B 的值   "), Tr("Models", "a 的值   "), Tr("Models", "b 的值   "), Tr("Models", "&n 的值"), B[0], B[1], B[2], B[3], B[4]);
     }
   }
   return Code;

@@ -1,5 +1,7 @@
 #include "models/logistic4.h"
 
+#include "models/texts.h"
+
 #include <cmath>
 
 #include "numeric/fmath.h"
@@ -55,7 +57,7 @@ void Logistic4Curve::Evaluate(const TVector& B, const DoseSet& Points, const Eva
 int Logistic4Curve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y, int N, TVector& B) {
   LogLogisticEstimates(Context, X, Y, N, B, false);
   if (Context.Settings.ReviewInitialParams) {
-    EditParams4(Context.Reviewer, "&A 的值   ", "&B 的值   ", "&C 的值   ", "&D 的值   ", B[0], B[1], B[2], B[3]);
+    EditParams4(Context.Reviewer, Tr("Models", "&A 的值   "), Tr("Models", "&B 的值   "), Tr("Models", "&C 的值   "), Tr("Models", "&D 的值   "), B[0], B[1], B[2], B[3]);
   }
   return 0;
 }
@@ -75,7 +77,7 @@ void LogLogisticEstimates(const PrefitContext& Context, const TVector& X, const 
   double& D = B[3];
   D = Ymin - Range * Settings.LowerAsymptoteMargin;
   A = Ymax + Range * Settings.UpperAsymptoteMargin;
-  if (Settings.ReviewInitialParams) EditParams2(Context.Reviewer, "&A 的值   ", "&D 的值   ", A, D);
+  if (Settings.ReviewInitialParams) EditParams2(Context.Reviewer, Tr("Models", "&A 的值   "), Tr("Models", "&D 的值   "), A, D);
 
   double Su = 0, Sv = 0, Suv = 0, Suu = 0;
   int M = 0;

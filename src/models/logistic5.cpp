@@ -1,5 +1,7 @@
 #include "models/logistic5.h"
 
+#include "models/texts.h"
+
 #include <cmath>
 
 #include "models/logistic4.h"
@@ -63,7 +65,7 @@ int Logistic5Curve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y,
   LogLogisticEstimates(Context, X, Y, N, B, true);
   B[4] = 0.5;
   if (Context.Settings.ReviewInitialParams) {
-    EditParams5(Context.Reviewer, "&A 的值   ", "&B 的值   ", "&C 的值   ", "&D 的值   ", "&n 的值   ", B[0], B[1],
+    EditParams5(Context.Reviewer, Tr("Models", "&A 的值   "), Tr("Models", "&B 的值   "), Tr("Models", "&C 的值   "), Tr("Models", "&D 的值   "), Tr("Models", "&n 的值   "), B[0], B[1],
                 B[2], B[3], B[4]);
   }
   return 0;

@@ -1,5 +1,7 @@
 #include "models/risingexp.h"
 
+#include "models/texts.h"
+
 #include <cmath>
 
 #include "models/linearise.h"
@@ -46,9 +48,9 @@ int RisingExpCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y,
   B[1] = 1.1 * VectorMax(Y, 1, N);
   if (Review) {
     if (ConstTerm) {
-      EditParams2(Context.Reviewer, "&Ymin 的值   ", "&A 的值   ", B[0], B[1]);
+      EditParams2(Context.Reviewer, Tr("Models", "&Ymin 的值   "), Tr("Models", "&A 的值   "), B[0], B[1]);
     } else {
-      EditParams1(Context.Reviewer, "&A 的值   ", B[1]);
+      EditParams1(Context.Reviewer, Tr("Models", "&A 的值   "), B[1]);
     }
   }
 
@@ -68,9 +70,9 @@ int RisingExpCurve::Prefit(const PrefitContext& Context, TVector& X, TVector& Y,
 
   if (Review) {
     if (ConstTerm) {
-      EditParams3(Context.Reviewer, "&Ymin 的值   ", "&A 的值   ", "&K 的值   ", B[0], B[1], B[2]);
+      EditParams3(Context.Reviewer, Tr("Models", "&Ymin 的值   "), Tr("Models", "&A 的值   "), Tr("Models", "&K 的值   "), B[0], B[1], B[2]);
     } else {
-      EditParams2(Context.Reviewer, "&A的值   ", "&K的值   ", B[1], B[2]);
+      EditParams2(Context.Reviewer, Tr("Models", "&A的值   "), Tr("Models", "&K的值   "), B[1], B[2]);
     }
   }
   return Code;

@@ -5,6 +5,7 @@
 // QUORVEL_TRANSLATE_NOOP as QT_TRANSLATE_NOOP (translations/CMakeLists.txt), so both take literal texts.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 // Marks a text kept in a table for translation where it is used (Tr(Context, Entry)).
@@ -20,5 +21,9 @@ using TextTranslator = std::string (*)(const char* Context, const char* Source);
 void SetTextTranslator(TextTranslator Translator);
 
 std::string Tr(const char* Context, const char* Source);
+
+// Text with %1, %2, ... (up to %9) replaced by Values in order, so a translation can put them where its
+// language wants them: Args(Tr("Tool", "第%1行"), {"7"}).
+std::string Args(const std::string& Text, std::initializer_list<std::string> Values);
 
 }  // namespace quorvel

@@ -15,6 +15,7 @@
 #include "plate/atomicfile.h"
 #include "plate/csvrecords.h"
 #include "tool/jsonwriter.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -55,7 +56,7 @@ void AppendDistinct(std::string& Out, std::vector<std::string_view>& Seen, std::
 // The plate's reason in the words of the text output: Chinese, like the window's messages that it usually is.
 std::string FailureTextChinese(const PlateOutcome& P) {
   if (P.TooFewStandards)
-    return "标准品只有 " + std::to_string(P.Standards) + " 个, 少于模型的 " + std::to_string(P.Parameters) + " 个参数";
+    return Args(Tr("Tool", "标准品只有 %1 个, 少于模型的 %2 个参数"), {std::to_string(P.Standards), std::to_string(P.Parameters)});
   return P.Reason;
 }
 
@@ -63,13 +64,13 @@ std::string FailureTextChinese(const PlateOutcome& P) {
 
 void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions& Options) {
   const std::string Rule = std::string(66, '#') + LineBreak;
-  Text += Rule + "板号: " + P.Source.Name + "    文件: " + P.File + LineBreak + Rule;
+  Text += Rule + Tr("Tool", "板号: ") + P.Source.Name + Tr("Tool", "    文件: ") + P.File + LineBreak + Rule;
   std::vector<UnknownRow> Rows;
   Rows.reserve(P.Samples.size());
   for (const SampleOutcome& S : P.Samples) Rows.push_back(S.Row);
   if (!P.Fitted) {
     const std::string Failure = FailureTextChinese(P);
-    Text += "拟合失败: " + Failure + LineBreak;
+    Text += Tr("Tool", "拟合失败: ") + Failure + LineBreak;
     for (UnknownRow& Row : Rows) Row.Stat.Reason = Failure;
     if (!Rows.empty()) Text += BuildUnknownsTable(Rows, Options) + LineBreak;
     Text += LineBreak;
@@ -78,7 +79,7 @@ void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions
   Text += P.Report + LineBreak;
   Text += BuildStatsSection(P.Stats, Options) + LineBreak;
   if (!Rows.empty()) Text += BuildUnknownsTable(Rows, Options) + LineBreak;
-  Text += std::string("拟合引擎: ") + RouteText(P.Path) + LineBreak + LineBreak;
+  Text += std::string(Tr("Tool", "拟合引擎: ")) + RouteText(P.Path) + LineBreak + LineBreak;
 }
 
 // --- The well table of CSV and xlsx ---

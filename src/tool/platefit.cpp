@@ -1,4 +1,5 @@
 #include "tool/platefit.h"
+#include "models/texts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,13 +46,13 @@ bool BackgroundOf(const Plate& Source, const PlateSettings& Settings, double& Va
   switch (BlankWellMean(Source, Value)) {
     case BlankMeanResult::Found: return true;
     case BlankMeanResult::NoBlankWells: Reason = std::string(NoBlankWellsMessage) + " (--background blank)"; break;
-    case BlankMeanResult::NotFinite: Reason = "空白孔的均值不是有限的数"; break;
+    case BlankMeanResult::NotFinite: Reason = Tr("Tool", "空白孔的均值不是有限的数"); break;
   }
   return false;
 }
 
 std::string WellName(const PlateWell& Well) {
-  return Well.Well.empty() ? "第" + std::to_string(Well.Line) + "行" : Well.Well;
+  return Well.Well.empty() ? Args(Tr("Tool", "第%1行"), {std::to_string(Well.Line)}) : Well.Well;
 }
 
 // The standards into W exactly as ReadSheet reads them from a sheet holding the plate's standards in file
@@ -68,7 +69,7 @@ bool LoadStandards(Workspace& W, const Plate& Source, const PlateSettings& Setti
     Messages.ShowError(Text);
     return false;
   };
-  if (Rows.size() < 2) return Fail(TooFewStandards);
+  if (Rows.size() < 2) return Fail(Tr("Sheet", TooFewStandards));
   for (std::size_t I = 0; I < Rows.size(); ++I) {
     const PlateWell& Well = *Rows[I];
     if (Well.Excluded) continue;
@@ -80,9 +81,9 @@ bool LoadStandards(Workspace& W, const Plate& Source, const PlateSettings& Setti
     if (!std::isfinite(W.StdY[K])) throw ArithmeticFault();
     if (!ApplyTransform(W.StdY[K], Settings.YTransform)) return Fail(NoTransform('Y', Row));
     if (Settings.Weights != WeightRule::None && !std::isfinite(WeightOf(Settings.Weights, W.StdY[K])))
-      return Fail("加权拟合时反应值不能为0 (板 " + Source.Name + ", 孔 " + WellName(Well) + ")");
+      return Fail(Args(Tr("Tool", "加权拟合时反应值不能为0 (板 %1, 孔 %2)"), {Source.Name, WellName(Well)}));
   }
-  if (W.StdCount < 2) return Fail(TooFewStandards);
+  if (W.StdCount < 2) return Fail(Tr("Sheet", TooFewStandards));
   return true;
 }
 
@@ -279,7 +280,7 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
       CheckArithmetic();
     }
   } catch (const std::exception&) {  // ArithmeticFault, std::bad_alloc and the like
-    Messages.Lines.push_back(GenericFitError);
+    Messages.Lines.push_back(Tr("Fit", GenericFitError));
   }
   ClearArithmeticFlags();
   Out.Messages = Messages.Lines;
