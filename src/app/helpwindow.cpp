@@ -1,5 +1,6 @@
 #include "app/helpwindow.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextBrowser>
@@ -14,7 +15,7 @@ namespace quorvel {
 HelpWindow::HelpWindow(HelpOpener& Opener, QWidget* Owner)
     : QDialog(Owner), Opener(Opener), View(new QTextBrowser(this)) {
   setObjectName(QStringLiteral("helpWindow"));
-  setWindowTitle(QStringLiteral("帮助"));
+  setWindowTitle(QCoreApplication::translate("HelpWindow", "帮助"));
   setModal(false);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                  Qt::WindowMinMaxButtonsHint);

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -39,18 +40,19 @@
 #include "models/modeltable.h"
 #include "plate/plateacceptance.h"
 #include "ui_mainwindow.h"
+#include "models/texts.h"
 
 namespace quorvel {
 namespace {
 
-constexpr const char* HelpFailure =
+constexpr const char* HelpFailure = QUORVEL_TRANSLATE_NOOP("MainWindow",
     "打开帮助文件时出现错误. \r"
     "请检查帮助文件是否存在, HTM文件是否有关联的应用程序, 等等.\r"
-    "帮助文件应该在该程序文件所在文件夹下的\\Help子文件夹中, 名字为EIA_Readme.htm    ";
-constexpr const char* Credits =
+    "帮助文件应该在该程序文件所在文件夹下的\\Help子文件夹中, 名字为EIA_Readme.htm    ");
+constexpr const char* Credits = QUORVEL_TRANSLATE_NOOP("MainWindow",
     "Quorvel Calc 回归/拟合计算程序 v 0.1\r"
     "免疫分析标准曲线的回归与拟合计算: 十种曲线模型, 曲线图, 回归报告和浓度换算.\r"
-    "感谢所有提出建议和测试数据的实验室同事.";
+    "感谢所有提出建议和测试数据的实验室同事.");
 
 // The check boxes' states kept between runs.
 void KeepSetting(const char* Key, bool Value) { KeptSettings().setValue(QString::fromLatin1(Key), Value); }
@@ -65,7 +67,7 @@ const int* ColumnWidths(int Count) {
   return Count == 2 ? TwoColumnWidths : Count == 3 ? DilutionColumnWidths : StatsColumnWidths;
 }
 
-constexpr const char* BadDilution = "错误: 稀释倍数必须是大于0的数字.";
+constexpr const char* BadDilution = QUORVEL_TRANSLATE_NOOP("MainWindow", "错误: 稀释倍数必须是大于0的数字.");
 
 // The messages of a command, shown and counted.
 class CountedMessages final : public MessageSink {
@@ -213,7 +215,7 @@ void MainWindow::ConnectControls() {
   connect(RecentFiles, &QMenu::aboutToShow, Files, [this] {
     Files->FillRecentMenu(*RecentFiles);
     RecentFiles->addSeparator();
-    connect(RecentFiles->addAction(QStringLiteral("板图(&W)...\tCtrl+M")), &QAction::triggered, this,
+    connect(RecentFiles->addAction(QCoreApplication::translate("MainWindow", "板图(&W)...\tCtrl+M")), &QAction::triggered, this,
             &MainWindow::showPlateView);
   });
   // K and V on the buttons: the panel's other accelerators already hold O and S.
@@ -421,12 +423,12 @@ void MainWindow::closeEvent(QCloseEvent* Event) {
 
 bool MainWindow::MayClose() {
   if (Files->Unsaved()) return Files->MayLeave(PlateFiles::Leaving::Quit);
-  return LastUsedRow(W.Grid) == 0 || Messages.AskYesNo("退出", QuitQuestion);
+  return LastUsedRow(W.Grid) == 0 || Messages.AskYesNo(Tr("MainWindow", "退出"), Tr("PlateFiles", QuitQuestion));
 }
 
 void MainWindow::showCreditsOnPanelPress(Qt::KeyboardModifiers Modifiers) {
   if (Modifiers.testFlags(Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
-    Messages.ShowInfo("About", Credits);
+    Messages.ShowInfo("About", Tr("MainWindow", Credits));
 }
 
 void MainWindow::chooseFitSettings(Qt::KeyboardModifiers Modifiers) {
@@ -485,11 +487,11 @@ void MainWindow::copyView() {
 void MainWindow::showHelp() {
   const QString path = GuidePath(InterfaceLanguageInUse());
   if (!QFileInfo(path).isFile()) {
-    Messages.ShowError(HelpFailure);
+    Messages.ShowError(Tr("MainWindow", HelpFailure));
     return;
   }
   if (!Guide) Guide = new HelpWindow(Help, this);
-  if (!Guide->ShowDocument(path)) Messages.ShowError(HelpFailure);
+  if (!Guide->ShowDocument(path)) Messages.ShowError(Tr("MainWindow", HelpFailure));
 }
 
 void MainWindow::showPlateView() {
@@ -684,7 +686,7 @@ void MainWindow::takeCellText(const QModelIndex& Cell, QLineEdit& Editor, const 
 bool MainWindow::ReadDilution(double& Dilution) {
   if (W.ViewState != 2) return true;
   if (ParseDilution(ui->dilutionEdit->text().toStdString(), Dilution)) return true;
-  Messages.ShowError(BadDilution);
+  Messages.ShowError(Tr("MainWindow", BadDilution));
   ui->dilutionEdit->setFocus();
   ui->dilutionEdit->selectAll();
   return false;

@@ -5,6 +5,7 @@
 #include "app/qtplatform.h"
 #include "assay/numtext.h"
 #include "ui_paramdialog.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -39,7 +40,7 @@ void ParamDialog::accept() {
 bool ParamDialog::ParseValues() {
   for (int j = 0; j < Count; ++j) {
     if (!ParseNumber(TrimControl(Edits[j]->text().toStdString()), Values[j])) {
-      BoxMessages(this).ShowError("你所输入的不是数字格式, 请重新检查输入");
+      BoxMessages(this).ShowError(Tr("ParamDialog", "你所输入的不是数字格式, 请重新检查输入"));
       return false;
     }
   }

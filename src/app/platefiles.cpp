@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -25,6 +26,7 @@
 #include "plate/atomicfile.h"
 #include "plate/layout.h"
 #include "plate/xlsxtable.h"
+#include "models/texts.h"
 
 namespace quorvel {
 namespace {
@@ -70,7 +72,7 @@ bool SameFile(const QString& A, const QString& B) {
 QString FileNameOf(QString Name) {
   for (const QChar Refused : QStringLiteral("/\\:*?\"<>|")) Name.replace(Refused, QLatin1Char('_'));
   Name = Name.trimmed();
-  return Name.isEmpty() ? QStringLiteral("未命名") : Name;
+  return Name.isEmpty() ? QCoreApplication::translate("PlateFiles", "未命名") : Name;
 }
 
 // The wavelength a reading block's labels give: the nearest label line above the block that names exactly
@@ -177,14 +179,14 @@ void RememberLayout(const QString& Folder, const QString& Layout) {
 
 // The notes of an export as one message: each without the export's path (the message names the file once).
 std::string NotesText(const std::string& File, const std::string& Shown, const std::vector<std::string>& Notes) {
-  std::string Text = "打开 " + Shown + " 时有下列说明 (布局中没有的孔不读入; 读数是读板仪的标记, 如 OVRFLW, 的孔不参加拟合):";
+  std::string Text = Tr("PlateFiles", "打开 ") + Shown + Tr("PlateFiles", " 时有下列说明 (布局中没有的孔不读入; 读数是读板仪的标记, 如 OVRFLW, 的孔不参加拟合):");
   for (std::size_t I = 0; I < Notes.size() && I < ShownNotes; ++I) {
     std::string_view Note = Notes[I];
     if (Note.starts_with(File + ": ")) Note.remove_prefix(File.size() + 2);
     Text += "\r";
     Text += Note;
   }
-  if (Notes.size() > ShownNotes) Text += "\r... 另有 " + std::to_string(Notes.size() - ShownNotes) + " 条";
+  if (Notes.size() > ShownNotes) Text += Tr("PlateFiles", "\r... 另有 ") + std::to_string(Notes.size() - ShownNotes) + Tr("PlateFiles", " 条");
   return Text;
 }
 
@@ -197,8 +199,8 @@ int ChooseItem(QWidget* Owner, const QString& Name, const QString& Title, const 
   Dialog.setLabelText(Label);
   Dialog.setComboBoxItems(Items);
   Dialog.setComboBoxEditable(false);
-  Dialog.setOkButtonText(QStringLiteral("确定"));
-  Dialog.setCancelButtonText(QStringLiteral("取消"));
+  Dialog.setOkButtonText(QCoreApplication::translate("PlateFiles", "确定"));
+  Dialog.setCancelButtonText(QCoreApplication::translate("PlateFiles", "取消"));
   if (Dialog.exec() != QDialog::Accepted) return -1;
   return static_cast<int>(Items.indexOf(Dialog.textValue()));
 }
@@ -207,28 +209,28 @@ int ChooseItem(QWidget* Owner, const QString& Name, const QString& Title, const 
 
 QString QtFileDialogs::OpenFileName(QWidget* Owner, const QString& Folder) {
   KeepFloatFlags Keep;
-  return QFileDialog::getOpenFileName(Owner, QStringLiteral("打开板文件"), Folder,
-                                      QStringLiteral("板文件和读板仪导出文件 (*.csv *.tsv *.txt *.xlsx);;所有文件 (*)"));
+  return QFileDialog::getOpenFileName(Owner, QCoreApplication::translate("PlateFiles", "打开板文件"), Folder,
+                                      QCoreApplication::translate("PlateFiles", "板文件和读板仪导出文件 (*.csv *.tsv *.txt *.xlsx);;所有文件 (*)"));
 }
 
 QString QtFileDialogs::SaveFileName(QWidget* Owner, const QString& Suggested) {
   KeepFloatFlags Keep;
-  return QFileDialog::getSaveFileName(Owner, QStringLiteral("保存板文件"), Suggested,
-                                      QStringLiteral("CSV 板文件 (*.csv);;所有文件 (*)"));
+  return QFileDialog::getSaveFileName(Owner, QCoreApplication::translate("PlateFiles", "保存板文件"), Suggested,
+                                      QCoreApplication::translate("PlateFiles", "CSV 板文件 (*.csv);;所有文件 (*)"));
 }
 
 int QtFileDialogs::ChoosePlate(QWidget* Owner, const QString& File, const QStringList& Items) {
-  return ChooseItem(Owner, QStringLiteral("choosePlateDialog"), QStringLiteral("选择板"),
-                    QStringLiteral("文件 %1 中有 %2 个板, 请选择要打开的板:").arg(File).arg(Items.size()), Items);
+  return ChooseItem(Owner, QStringLiteral("choosePlateDialog"), QCoreApplication::translate("PlateFiles", "选择板"),
+                    QCoreApplication::translate("PlateFiles", "文件 %1 中有 %2 个板, 请选择要打开的板:").arg(File).arg(Items.size()), Items);
 }
 
 QString QtFileDialogs::LayoutFileName(QWidget* Owner, const QString& Export, const QString& Suggested) {
   KeepFloatFlags Keep;
-  QFileDialog Dialog(Owner, QStringLiteral("选择板布局文件 (%1)").arg(Export));
+  QFileDialog Dialog(Owner, QCoreApplication::translate("PlateFiles", "选择板布局文件 (%1)").arg(Export));
   Dialog.setObjectName(QStringLiteral("layoutDialog"));
   Dialog.setAcceptMode(QFileDialog::AcceptOpen);
   Dialog.setFileMode(QFileDialog::ExistingFile);
-  Dialog.setNameFilters({QStringLiteral("板布局 (*.csv *.tsv *.txt *.xlsx)"), QStringLiteral("所有文件 (*)")});
+  Dialog.setNameFilters({QCoreApplication::translate("PlateFiles", "板布局 (*.csv *.tsv *.txt *.xlsx)"), QCoreApplication::translate("PlateFiles", "所有文件 (*)")});
   const QFileInfo Proposed(Suggested);
   if (Proposed.isFile()) {
     Dialog.setDirectory(Proposed.absolutePath());
@@ -236,15 +238,15 @@ QString QtFileDialogs::LayoutFileName(QWidget* Owner, const QString& Export, con
   } else {
     Dialog.setDirectory(Suggested);
   }
-  Dialog.setLabelText(QFileDialog::Accept, QStringLiteral("打开(&O)"));
-  Dialog.setLabelText(QFileDialog::Reject, QStringLiteral("取消"));
+  Dialog.setLabelText(QFileDialog::Accept, QCoreApplication::translate("PlateFiles", "打开(&O)"));
+  Dialog.setLabelText(QFileDialog::Reject, QCoreApplication::translate("PlateFiles", "取消"));
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty()) return {};
   return Dialog.selectedFiles().first();
 }
 
 int QtFileDialogs::ChooseSheet(QWidget* Owner, const QString& File, const QStringList& Sheets) {
-  return ChooseItem(Owner, QStringLiteral("sheetDialog"), QStringLiteral("选择工作表"),
-                    QStringLiteral("工作簿 %1 中有 %2 个工作表, 请选择读数所在的工作表:").arg(File).arg(Sheets.size()), Sheets);
+  return ChooseItem(Owner, QStringLiteral("sheetDialog"), QCoreApplication::translate("PlateFiles", "选择工作表"),
+                    QCoreApplication::translate("PlateFiles", "工作簿 %1 中有 %2 个工作表, 请选择读数所在的工作表:").arg(File).arg(Sheets.size()), Sheets);
 }
 
 int QtFileDialogs::ChooseReference(QWidget* Owner, const QString& File, const QStringList& Wavelengths,
@@ -254,8 +256,8 @@ int QtFileDialogs::ChooseReference(QWidget* Owner, const QString& File, const QS
   Others.removeAll(Reference);
   QStringList Differences;
   for (const QString& Other : Others) Differences << Other + QStringLiteral(" − ") + Reference;
-  QMessageBox Box(QMessageBox::Question, QStringLiteral("参比波长"),
-                  QStringLiteral("%1 中有 %2 个波长的读数: %3.\n"
+  QMessageBox Box(QMessageBox::Question, QCoreApplication::translate("PlateFiles", "参比波长"),
+                  QCoreApplication::translate("PlateFiles", "%1 中有 %2 个波长的读数: %3.\n"
                                  "是否逐孔减去参比波长 %4 的读数 (%5)?\n"
                                  "不扣除时, 每个波长的读数各作为一块板打开.")
                       .arg(File)
@@ -264,9 +266,9 @@ int QtFileDialogs::ChooseReference(QWidget* Owner, const QString& File, const QS
                   QMessageBox::NoButton, Owner);
   Box.setObjectName(QStringLiteral("referenceQuestion"));
   Box.setTextFormat(Qt::PlainText);
-  QPushButton* Subtract = Box.addButton(QStringLiteral("扣除 %1(&S)").arg(Reference), QMessageBox::YesRole);
-  QPushButton* Separate = Box.addButton(QStringLiteral("不扣除(&N)"), QMessageBox::NoRole);
-  QPushButton* Cancel = Box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+  QPushButton* Subtract = Box.addButton(QCoreApplication::translate("PlateFiles", "扣除 %1(&S)").arg(Reference), QMessageBox::YesRole);
+  QPushButton* Separate = Box.addButton(QCoreApplication::translate("PlateFiles", "不扣除(&N)"), QMessageBox::NoRole);
+  QPushButton* Cancel = Box.addButton(QCoreApplication::translate("PlateFiles", "取消"), QMessageBox::RejectRole);
   Box.setDefaultButton(Subtract);
   Box.setEscapeButton(Cancel);
   Box.exec();
@@ -313,29 +315,29 @@ void PlateFiles::RefreshTitle() {
     return;
   }
   QString Name = !Path.isEmpty()   ? QFileInfo(Path).fileName()
-                 : !Export.isEmpty() ? QFileInfo(Export).fileName() + QStringLiteral(" (读板仪导出)")
-                                     : QStringLiteral("未命名");
+                 : !Export.isEmpty() ? QFileInfo(Export).fileName() + QCoreApplication::translate("PlateFiles", " (读板仪导出)")
+                                     : QCoreApplication::translate("PlateFiles", "未命名");
   if (!PlateName.isEmpty()) Name += QStringLiteral(" [%1]").arg(PlateName);
   Form.setWindowTitle(Name + (Mark ? QStringLiteral("*") : QString()) + QStringLiteral(" - ") + BaseTitle);
 }
 
 bool PlateFiles::MayLeave(Leaving Why) {
   if (!Unsaved()) return true;
-  const QString What = Path.isEmpty() ? QStringLiteral("数据表中的内容尚未保存.")
-                                      : QStringLiteral("对 %1 的修改尚未保存.").arg(QFileInfo(Path).fileName());
+  const QString What = Path.isEmpty() ? QCoreApplication::translate("PlateFiles", "数据表中的内容尚未保存.")
+                                      : QCoreApplication::translate("PlateFiles", "对 %1 的修改尚未保存.").arg(QFileInfo(Path).fileName());
   QString Caption, Question;
   switch (Why) {
     case Leaving::Quit:
-      Caption = QStringLiteral("退出");
-      Question = QString::fromUtf8(QuitQuestion);
+      Caption = QCoreApplication::translate("PlateFiles", "退出");
+      Question = QCoreApplication::translate("PlateFiles", QuitQuestion);
       break;
     case Leaving::Open:
-      Caption = QStringLiteral("打开");
-      Question = QStringLiteral("您确定要放弃这些修改, 打开另一个文件吗?");
+      Caption = QCoreApplication::translate("PlateFiles", "打开");
+      Question = QCoreApplication::translate("PlateFiles", "您确定要放弃这些修改, 打开另一个文件吗?");
       break;
     case Leaving::Clear:
-      Caption = QStringLiteral("清除");
-      Question = QStringLiteral("您确定要清除吗?");
+      Caption = QCoreApplication::translate("PlateFiles", "清除");
+      Question = QCoreApplication::translate("PlateFiles", "您确定要清除吗?");
       break;
   }
   QAbstractButton* Clicked = nullptr;
@@ -346,9 +348,9 @@ bool PlateFiles::MayLeave(Leaving Why) {
     QMessageBox Box(QMessageBox::Question, Caption, What + QLatin1Char('\n') + Question, QMessageBox::NoButton,
                     &Form);
     Box.setTextFormat(Qt::PlainText);
-    SaveFirst = Box.addButton(QStringLiteral("先保存(&S)"), QMessageBox::AcceptRole);
-    Yes = Box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-    QPushButton* No = Box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    SaveFirst = Box.addButton(QCoreApplication::translate("PlateFiles", "先保存(&S)"), QMessageBox::AcceptRole);
+    Yes = Box.addButton(QCoreApplication::translate("PlateFiles", "是(&Y)"), QMessageBox::YesRole);
+    QPushButton* No = Box.addButton(QCoreApplication::translate("PlateFiles", "否(&N)"), QMessageBox::NoRole);
     Box.setDefaultButton(SaveFirst);
     Box.setEscapeButton(No);
     Box.exec();
@@ -371,13 +373,13 @@ bool PlateFiles::Save() { return Path.isEmpty() ? SaveAs() : WriteTo(Path); }
 bool PlateFiles::SaveAs() {
   QString Suggested = Path;
   if (Suggested.isEmpty()) {
-    QString Name = Keep.PlateName.empty() || Keep.NamedByFile ? QStringLiteral("未命名") : FromUtf8(Keep.PlateName);
+    QString Name = Keep.PlateName.empty() || Keep.NamedByFile ? QCoreApplication::translate("PlateFiles", "未命名") : FromUtf8(Keep.PlateName);
     if (!Export.isEmpty() && Keep.NamedByFile) Name = QFileInfo(Export).completeBaseName();
     Name = FileNameOf(Name);
     Suggested = StartFolder() + QLatin1Char('/') + Name + QStringLiteral(".csv");
     // An export named like its plate: the plate file gets a name of its own.
     if (!Export.isEmpty() && SameFile(Suggested, Export))
-      Suggested = StartFolder() + QLatin1Char('/') + Name + QStringLiteral("-板.csv");
+      Suggested = StartFolder() + QLatin1Char('/') + Name + QCoreApplication::translate("PlateFiles", "-板.csv");
   }
   QString File = Dialogs->SaveFileName(&Form, Suggested);
   if (File.isEmpty()) return false;
@@ -410,17 +412,17 @@ bool PlateFiles::ReadAndShow(const QString& File) {
     }
   } catch (const PlateReadError& Error) {
     if (!QFileInfo::exists(File)) Forget(QFileInfo(File).absoluteFilePath());
-    Messages.ShowError("不能打开文件:\r" + Error.Text());
+    Messages.ShowError(Tr("PlateFiles", "不能打开文件:\r") + Error.Text());
     return false;
   } catch (const std::exception& Error) {
-    Messages.ShowError("不能打开文件:\r" + Name + ": " + Error.what());
+    Messages.ShowError(Tr("PlateFiles", "不能打开文件:\r") + Name + ": " + Error.what());
     return false;
   }
   std::size_t Index = 0;
   if (Source.Plates.size() > 1) {
     QStringList Items;
     for (const Plate& P : Source.Plates)
-      Items << QStringLiteral("%1    (%2 孔)").arg(FromUtf8(P.Name)).arg(P.Wells.size());
+      Items << QCoreApplication::translate("PlateFiles", "%1    (%2 孔)").arg(FromUtf8(P.Name)).arg(P.Wells.size());
     const int Chosen = Dialogs->ChoosePlate(&Form, QFileInfo(File).fileName(), Items);
     if (Chosen < 0 || Chosen >= static_cast<int>(Source.Plates.size())) return false;
     Index = static_cast<std::size_t>(Chosen);
@@ -428,7 +430,7 @@ bool PlateFiles::ReadAndShow(const QString& File) {
   WindowPlate Shown;
   std::string Problem;
   if (!PlateToWindow(Source, Index, Shown, Problem)) {
-    Messages.ShowError("不能打开文件:\r" + Problem);
+    Messages.ShowError(Tr("PlateFiles", "不能打开文件:\r") + Problem);
     return false;
   }
   W.Grid = std::move(Shown.Grid);
@@ -449,7 +451,7 @@ bool PlateFiles::ReadAndShow(const QString& File) {
   if (!Layout.isEmpty()) RememberLayout(QFileInfo(Opened).absolutePath(), QFileInfo(Layout).absoluteFilePath());
   RefreshTitle();
   emit plateChanged();
-  if (!Notes.empty()) Messages.ShowInfo("读板仪导出文件", NotesText(Name, QFileInfo(File).fileName().toStdString(), Notes));
+  if (!Notes.empty()) Messages.ShowInfo(Tr("PlateFiles", "读板仪导出文件"), NotesText(Name, QFileInfo(File).fileName().toStdString(), Notes));
   return true;
 }
 
@@ -492,7 +494,7 @@ bool PlateFiles::ReadExportAsking(const std::string& Bytes, const QString& File,
 
 bool PlateFiles::ShownPlate(Plate& Out, PlateShape& Shape, std::string& Problem) const {
   const QString File = Path.isEmpty() ? Export : Path;
-  const std::string Stem = File.isEmpty() ? std::string("未命名") : QFileInfo(File).completeBaseName().toStdString();
+  const std::string Stem = File.isEmpty() ? std::string(Tr("PlateFiles", "未命名")) : QFileInfo(File).completeBaseName().toStdString();
   std::vector<std::string> Skipped;
   Shape = this->Shape;
   return WindowToPlate(W, Keep, Stem, Out, Problem, Skipped);
@@ -500,8 +502,8 @@ bool PlateFiles::ShownPlate(Plate& Out, PlateShape& Shape, std::string& Problem)
 
 bool PlateFiles::WritesOverExport(const QString& File) const {
   if (Export.isEmpty() || !SameFile(File, Export)) return false;
-  Messages.ShowError("不能保存文件:\r" + QFileInfo(Export).fileName().toStdString() +
-                     " 是打开的读板仪导出文件, 保存不会改写它. 请另选一个文件名.");
+  Messages.ShowError(Tr("PlateFiles", "不能保存文件:\r") + QFileInfo(Export).fileName().toStdString() +
+                     Tr("PlateFiles", " 是打开的读板仪导出文件, 保存不会改写它. 请另选一个文件名."));
   return true;
 }
 
@@ -518,7 +520,7 @@ bool PlateFiles::WriteTo(const QString& File) {
   try {
     WriteFileAtomically(Name, Text);
   } catch (const std::exception& Error) {
-    Messages.ShowError(std::string("不能保存文件:\r") + Error.what());
+    Messages.ShowError(std::string(Tr("PlateFiles", "不能保存文件:\r")) + Error.what());
     return false;
   }
   if (Keep.PlateName.empty() || Keep.NamedByFile) {
@@ -533,7 +535,7 @@ bool PlateFiles::WriteTo(const QString& File) {
   if (!Skipped.empty()) {
     std::string List;
     for (const std::string& Entry : Skipped) List += (List.empty() ? "" : "  ") + Entry;
-    Messages.ShowInfo("保存", "计算器中的下列输入不是有效的数字, 没有写入文件:\r" + List);
+    Messages.ShowInfo(Tr("PlateFiles", "保存"), Tr("PlateFiles", "计算器中的下列输入不是有效的数字, 没有写入文件:\r") + List);
   }
   return true;
 }
@@ -546,7 +548,7 @@ bool PlateFiles::FilePlates(std::vector<Plate>& Out, std::size_t& Shown, std::st
   std::vector<std::string> Skipped;
   if (!WindowToPlate(W, Keep, std::filesystem::path(SystemName(Path)).stem().string(), This, Problem, Skipped)) {
     // The reason names the cell; what it adds about saving does not apply here.
-    const std::string Saving = ", 文件没有保存.";
+    const std::string Saving = Tr("PlateFiles", ", 文件没有保存.");
     if (Problem.ends_with(Saving)) Problem.replace(Problem.size() - Saving.size(), Saving.size(), ".");
     return false;
   }
@@ -576,7 +578,7 @@ void PlateFiles::Forget(const QString& File) {
 void PlateFiles::FillRecentMenu(QMenu& Recent) {
   Recent.clear();
   const QStringList Files = RecentFiles();
-  if (Files.isEmpty()) Recent.addAction(QStringLiteral("(没有最近打开的文件)"))->setEnabled(false);
+  if (Files.isEmpty()) Recent.addAction(QCoreApplication::translate("PlateFiles", "(没有最近打开的文件)"))->setEnabled(false);
   for (qsizetype I = 0; I < Files.size(); ++I) {
     QString Shown = QDir::toNativeSeparators(Files[I]);
     Shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
@@ -586,7 +588,7 @@ void PlateFiles::FillRecentMenu(QMenu& Recent) {
   }
   if (Files.isEmpty()) return;
   Recent.addSeparator();
-  connect(Recent.addAction(QStringLiteral("清除最近文件列表")), &QAction::triggered, this,
+  connect(Recent.addAction(QCoreApplication::translate("PlateFiles", "清除最近文件列表")), &QAction::triggered, this,
           [] { KeptSettings().remove(QString::fromLatin1(RecentFilesSettingKey)); });
 }
 

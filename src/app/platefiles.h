@@ -21,6 +21,7 @@
 #include "plate/grid.h"
 #include "plate/gridplates.h"
 #include "plate/sheetplate.h"
+#include "models/texts.h"
 
 class QMenu;
 class QWidget;
@@ -28,7 +29,7 @@ class QWidget;
 namespace quorvel {
 
 // The question before the program ends with work in the sheet (with unsaved work, MayLeave asks its own).
-inline constexpr const char* QuitQuestion = "您确定您真的要退出Quorvel计算程序吗?";
+inline constexpr const char* QuitQuestion = QUORVEL_TRANSLATE_NOOP("PlateFiles", "您确定您真的要退出Quorvel计算程序吗?");
 
 // The dialogs that choose files and plates; tests put recorders in their place.
 class FileDialogs {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,21 +14,22 @@
 #include "app/platefiles.h"
 #include "canvas/imagecanvas.h"
 #include "plate/settings.h"
+#include "models/texts.h"
 
 namespace quorvel {
 namespace {
 
 constexpr QRgb Outline = 0x0072B2;  // Okabe and Ito's blue: apart from the scale's colours and the flag's
 
-const char* KindName(WellKind Kind) {
+std::string KindName(WellKind Kind) {
   switch (Kind) {
-    case WellKind::Standard: return "标准";
-    case WellKind::Unknown: return "样品";
-    case WellKind::Blank: return "空白";
-    case WellKind::Predict: return "预测";
-    case WellKind::Qc: return "质控";
-    case WellKind::Anchor: return "锚点";
-    case WellKind::Test: return "供试品";
+    case WellKind::Standard: return Tr("PlateView", "标准");
+    case WellKind::Unknown: return Tr("PlateView", "样品");
+    case WellKind::Blank: return Tr("PlateView", "空白");
+    case WellKind::Predict: return Tr("PlateView", "预测");
+    case WellKind::Qc: return Tr("PlateView", "质控");
+    case WellKind::Anchor: return Tr("PlateView", "锚点");
+    case WellKind::Test: return Tr("PlateView", "供试品");
   }
   return "";
 }
@@ -49,7 +51,7 @@ PlateShape AssayPlateHolding(const Plate& P) {
 
 QString ResponseText(const PlateWell& Well) {
   if (Well.HasResponse) return FromUtf8(WindowNumberText(Well.ResponseText));
-  if (!Well.ResponseText.empty()) return FromUtf8(Well.ResponseText) + QStringLiteral(" (没有数值)");
+  if (!Well.ResponseText.empty()) return FromUtf8(Well.ResponseText) + QCoreApplication::translate("PlateView", " (没有数值)");
   return QStringLiteral("—");
 }
 
@@ -66,7 +68,7 @@ PlateView::PlateView(QWidget& Owner, const Workspace& W, const PlateFiles& Files
       WellText(new QLabel(this)),
       Note(new QLabel(this)) {
   setObjectName(QStringLiteral("plateView"));
-  setWindowTitle(QStringLiteral("板图"));
+  setWindowTitle(QCoreApplication::translate("PlateView", "板图"));
   setModal(false);
   setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   Map->setObjectName(QStringLiteral("plateMap"));
@@ -132,7 +134,7 @@ void PlateView::Draw() {
   std::string Problem;
   if (!Files.ShownPlate(Work, Given, Problem)) {
     // The last plate stays while a cell of the sheet is not a number.
-    Note->setText(QStringLiteral("数据表中有不是数字的格子, 板图没有更新."));
+    Note->setText(QCoreApplication::translate("PlateView", "数据表中有不是数字的格子, 板图没有更新."));
     return;
   }
   P = std::move(Work);
@@ -154,13 +156,13 @@ void PlateView::Draw() {
   }
   const auto Flagged = std::count_if(Flags.begin(), Flags.end(), [](const WellFlag& F) { return F.Flagged; });
   if (!P.Wells.empty() && Placed == 0)
-    Note->setText(QStringLiteral("数据表中键入的孔没有孔位, 不能画在板上. 打开板文件或读板仪导出文件, 板图就显示每个孔."));
+    Note->setText(QCoreApplication::translate("PlateView", "数据表中键入的孔没有孔位, 不能画在板上. 打开板文件或读板仪导出文件, 板图就显示每个孔."));
   else if (W.ViewState == 0)
-    Note->setText(QStringLiteral("拟合以后, 板图在不合格的标准品和结果有标记的样品上加标记."));
+    Note->setText(QCoreApplication::translate("PlateView", "拟合以后, 板图在不合格的标准品和结果有标记的样品上加标记."));
   else if (Flagged == 0)
-    Note->setText(QStringLiteral("按当前的拟合, 没有孔带标记."));
+    Note->setText(QCoreApplication::translate("PlateView", "按当前的拟合, 没有孔带标记."));
   else
-    Note->setText(QStringLiteral("按当前的拟合, %1 个孔带标记 (右上角的橙红色三角).").arg(Flagged));
+    Note->setText(QCoreApplication::translate("PlateView", "按当前的拟合, %1 个孔带标记 (右上角的橙红色三角).").arg(Flagged));
   ShowPicture();
   Describe(PointedRow, PointedColumn);
 }
@@ -200,7 +202,7 @@ void PlateView::Describe(int Row, int Column) {
     Column = ChosenColumn;
   }
   if (Row < 0) {
-    WellText->setText(QStringLiteral("指向或单击一个孔 (也可以用方向键), 这里显示它的孔位、类型、样品名、剂量和反应值."));
+    WellText->setText(QCoreApplication::translate("PlateView", "指向或单击一个孔 (也可以用方向键), 这里显示它的孔位、类型、样品名、剂量和反应值."));
     return;
   }
   const QString Place = FromUtf8(WellNameAt(Row, Column));
@@ -210,21 +212,21 @@ void PlateView::Describe(int Row, int Column) {
     if (ParseWellName(P.Wells[I].Well, R, C) && R == Row && C == Column) Here.push_back(I);
   }
   if (Here.empty()) {
-    WellText->setText(Place + QStringLiteral("    空: 板上这个孔位没有孔."));
+    WellText->setText(Place + QCoreApplication::translate("PlateView", "    空: 板上这个孔位没有孔."));
     return;
   }
   const PlateWell& Well = P.Wells[Here.front()];
-  QString Text = QStringLiteral("%1    类型 %2    样品名 %3    剂量 %4    反应值 %5")
-                     .arg(Place, QString::fromUtf8(KindName(Well.Kind)),
+  QString Text = QCoreApplication::translate("PlateView", "%1    类型 %2    样品名 %3    剂量 %4    反应值 %5")
+                     .arg(Place, FromUtf8(KindName(Well.Kind)),
                           Well.Sample.empty() ? QStringLiteral("—") : FromUtf8(Well.Sample),
                           Well.HasDose ? FromUtf8(WindowNumberText(Well.DoseText)) : QStringLiteral("—"),
                           ResponseText(Well));
   QStringList More;
-  if (Well.Dilution != 1) More << QStringLiteral("稀释倍数 %1").arg(FromUtf8(WindowNumberText(ShortestNumberText(Well.Dilution))));
-  if (Well.Excluded) More << QStringLiteral("已排除");
+  if (Well.Dilution != 1) More << QCoreApplication::translate("PlateView", "稀释倍数 %1").arg(FromUtf8(WindowNumberText(ShortestNumberText(Well.Dilution))));
+  if (Well.Excluded) More << QCoreApplication::translate("PlateView", "已排除");
   if (Here.front() < Flags.size() && Flags[Here.front()].Flagged)
-    More << QStringLiteral("标记: ") + FromUtf8(Flags[Here.front()].Reason);
-  if (Here.size() > 1) More << QStringLiteral("这个孔位有 %1 个孔, 显示的是第一个").arg(Here.size());
+    More << QCoreApplication::translate("PlateView", "标记: ") + FromUtf8(Flags[Here.front()].Reason);
+  if (Here.size() > 1) More << QCoreApplication::translate("PlateView", "这个孔位有 %1 个孔, 显示的是第一个").arg(Here.size());
   if (!More.isEmpty()) Text += QLatin1Char('\n') + More.join(QStringLiteral("; "));
   WellText->setText(Text);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileInfo>
@@ -19,6 +20,7 @@
 #include "canvas/potencypicture.h"
 #include "plate/platepotency.h"
 #include "ui_potencydialog.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -33,7 +35,7 @@ constexpr int StartWellRows = 24;
 constexpr int ColumnWidth = 72;
 const QColor Unused(0xE8, 0xE8, 0xE8);
 
-constexpr const char* TooLargePaste = "粘贴的数据超出数据表的大小 (最多 64 个制剂, 1000 行), 未粘贴.";
+constexpr const char* TooLargePaste = QUORVEL_TRANSLATE_NOOP("PotencyDialog", "粘贴的数据超出数据表的大小 (最多 64 个制剂, 1000 行), 未粘贴.");
 
 QString LineBreaks(const std::string& Text) { return FromUtf8(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 
@@ -41,7 +43,7 @@ QString LineBreaks(const std::string& Text) { return FromUtf8(Text).replace(QStr
 std::string WarningsOf(const PotencyResult& R) {
   std::string Text = R.Flags ? PotencyFlagTextChinese(R.Flags) : "";
   for (const PotencyEstimate& E : R.Tests)
-    if (!E.Reason.empty()) Text += (Text.empty() ? "" : "; ") + ("供试品 " + E.Test + ": " + PotencyReasonChinese(E.Reason));
+    if (!E.Reason.empty()) Text += (Text.empty() ? "" : "; ") + (Tr("PotencyDialog", "供试品 ") + E.Test + ": " + PotencyReasonChinese(E.Reason));
   return Text;
 }
 
@@ -65,7 +67,7 @@ PotencyDialog::PotencyDialog(QWidget* Owner, int YTransform)
   sheet.horizontalHeader()->setDefaultSectionSize(ColumnWidth);
   sheet.verticalHeader()->setDefaultSectionSize(20);
   sheet.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-  sheet.verticalHeader()->setMinimumWidth(QFontMetrics(sheet.font()).horizontalAdvance(QStringLiteral("标示效价")) + 8);
+  sheet.verticalHeader()->setMinimumWidth(QFontMetrics(sheet.font()).horizontalAdvance(QCoreApplication::translate("PotencyDialog", "标示效价")) + 8);
   CellEditing = new SheetDelegate(this);
   CellEditing->EditTextChanged = [this](const QModelIndex& Cell, QLineEdit& Editor, const QString& Text) {
     takeCellText(Cell, Editor, Text);
@@ -102,15 +104,15 @@ void PotencyDialog::SetPlates(const QString& File, std::vector<Plate> FilePlates
   for (std::size_t i = 0; i < Plates.size(); ++i) {
     if (!HasTestWells(Plates[i])) continue;
     if (i == Shown || chosen < 0) chosen = list.count();
-    list.addItem(QStringLiteral("%1: 板 %2").arg(name, FromUtf8(Plates[i].Name)), static_cast<int>(i));
+    list.addItem(QCoreApplication::translate("PotencyDialog", "%1: 板 %2").arg(name, FromUtf8(Plates[i].Name)), static_cast<int>(i));
     ++assays;
   }
-  if (assays >= 2) list.addItem(QStringLiteral("%1: 全部板, 合并计算").arg(name), AllPlatesSource);
-  list.addItem(QStringLiteral("下表中输入的数据"), TypedSource);
+  if (assays >= 2) list.addItem(QCoreApplication::translate("PotencyDialog", "%1: 全部板, 合并计算").arg(name), AllPlatesSource);
+  list.addItem(QCoreApplication::translate("PotencyDialog", "下表中输入的数据"), TypedSource);
   list.setCurrentIndex(chosen >= 0 ? chosen : list.count() - 1);
   const bool unusable = !Problem.empty();
   ui->flagLabel->setStyleSheet(unusable || ShownWarning ? QStringLiteral("color: #a00000") : QString());
-  ui->flagLabel->setText(unusable ? QStringLiteral("打开的板文件现在不能用于计算: ") + FromUtf8(Problem) : ShownFlags);
+  ui->flagLabel->setText(unusable ? QCoreApplication::translate("PotencyDialog", "打开的板文件现在不能用于计算: ") + FromUtf8(Problem) : ShownFlags);
   followChoices();
 }
 
@@ -169,8 +171,8 @@ void PotencyDialog::ShapeSheet(int Rows, int Columns) {
   const int rows = std::max(Rows, sheet.rowCount()), columns = std::max(Columns, sheet.columnCount());
   sheet.setRowCount(rows);
   sheet.setColumnCount(columns);
-  QStringList across, down{QStringLiteral("名称"), QStringLiteral("标示效价")};
-  for (int c = 0; c < columns; ++c) across << (c % 2 ? QStringLiteral("反应值") : QStringLiteral("剂量"));
+  QStringList across, down{QCoreApplication::translate("PotencyDialog", "名称"), QCoreApplication::translate("PotencyDialog", "标示效价")};
+  for (int c = 0; c < columns; ++c) across << (c % 2 ? QCoreApplication::translate("PotencyDialog", "反应值") : QCoreApplication::translate("PotencyDialog", "剂量"));
   for (int r = PotencyFirstWellRow; r < rows; ++r) down << QString::number(r - PotencyFirstWellRow + 1);
   sheet.setHorizontalHeaderLabels(across);
   sheet.setVerticalHeaderLabels(down);
@@ -203,7 +205,7 @@ void PotencyDialog::pasteIntoSheet() {
   PotencyCells cells = ReadCells();
   const int row = std::max(sheet.currentRow(), 0), column = std::max(sheet.currentColumn(), 0);
   if (!PasteIntoPotencySheet(cells, row, column, clip->text().toStdString())) {
-    BoxMessages(this).ShowError(TooLargePaste);
+    BoxMessages(this).ShowError(Tr("PotencyDialog", TooLargePaste));
     return;
   }
   ShowCells(cells);
@@ -282,7 +284,7 @@ void PotencyDialog::ShowResult(const std::string& Text, const QImage& Picture, c
 void PotencyDialog::Refuse(const std::string& Message) {
   PotencyResult refused;
   refused.Message = Message;
-  ShowResult(BuildPotencyReport(refused), {}, QStringLiteral("未能计算"), true);
+  ShowResult(BuildPotencyReport(refused), {}, QCoreApplication::translate("PotencyDialog", "未能计算"), true);
   BoxMessages(this).ShowError(Message);
 }
 
@@ -295,16 +297,16 @@ void PotencyDialog::calculate() {
     if (!PotencySheetPreparations(ReadCells(), preps, problem)) return Refuse(problem);
     const PotencyResult result = AnalysePotency(preps, options);
     PotencyPictureOptions look;
-    look.Title = "输入的数据";
+    look.Title = Tr("PotencyDialog", "输入的数据");
     const QImage picture = DrawPotencyPicture(preps, result, look);
     if (!result.Ok) {
-      ShowResult(BuildPotencyReport(result), picture, QStringLiteral("未能计算"), true);
+      ShowResult(BuildPotencyReport(result), picture, QCoreApplication::translate("PotencyDialog", "未能计算"), true);
       BoxMessages(this).ShowError(result.Message);
       return;
     }
     const std::string warnings = WarningsOf(result);
     ShowResult(BuildPotencyReport(result), picture,
-               FromUtf8(warnings.empty() ? "本次测定没有标记" : "标记: " + warnings), !warnings.empty());
+               FromUtf8(warnings.empty() ? Tr("PotencyDialog", "本次测定没有标记") : Tr("PotencyDialog", "标记: ") + warnings), !warnings.empty());
     return;
   }
 
@@ -318,11 +320,12 @@ void PotencyDialog::calculate() {
     text += (text.empty() ? "" : "\r\n") + PlateAssayReport(a);
     const std::string why = !a.Problem.empty() ? a.Problem : a.Result.Ok ? "" : a.Result.Message;
     if (!why.empty()) {
-      refusals += (refusals.empty() ? "" : "\r") + ("板 " + a.Plate + ": " + why);
+      if (!refusals.empty()) refusals += '\r';
+      refusals += Tr("PotencyDialog", "板 ") + a.Plate + ": " + why;
       continue;
     }
     const std::string own = WarningsOf(a.Result);
-    if (!own.empty()) warnings += (warnings.empty() ? "" : "; ") + (assays.size() > 1 ? "板 " + a.Plate + ": " : "") + own;
+    if (!own.empty()) warnings += (warnings.empty() ? "" : "; ") + (assays.size() > 1 ? Tr("PotencyDialog", "板 ") + a.Plate + ": " : "") + own;
   }
   if (source == AllPlatesSource)
     for (const TestCombination& c : CombinePlateAssays(assays, options.Level))
@@ -332,14 +335,14 @@ void PotencyDialog::calculate() {
   for (const PlateAssay& a : assays)
     if (a.Problem.empty()) {
       PotencyPictureOptions look;
-      look.Title = "板 " + a.Plate;
+      look.Title = Tr("PotencyDialog", "板 ") + a.Plate;
       picture = DrawPotencyPicture(a.Input.Preparations, a.Result, look);
       break;
     }
-  QString flags = FromUtf8(warnings.empty() ? "" : "标记: " + warnings);
-  if (!refusals.empty()) flags = FromUtf8("未能计算: " + refusals).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
+  QString flags = FromUtf8(warnings.empty() ? "" : Tr("PotencyDialog", "标记: ") + warnings);
+  if (!refusals.empty()) flags = FromUtf8(Tr("PotencyDialog", "未能计算: ") + refusals).replace(QLatin1Char('\r'), QLatin1Char(' ')) +
                                  (flags.isEmpty() ? QString() : QStringLiteral("\n") + flags);
-  if (flags.isEmpty()) flags = QStringLiteral("本次测定没有标记");
+  if (flags.isEmpty()) flags = QCoreApplication::translate("PotencyDialog", "本次测定没有标记");
   ShowResult(text, picture, flags, !warnings.empty() || !refusals.empty());
   if (!refusals.empty()) BoxMessages(this).ShowError(refusals);
 }

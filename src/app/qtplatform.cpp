@@ -1,5 +1,7 @@
 #include "app/qtplatform.h"
+#include "models/texts.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,14 +24,14 @@ bool RunBox(QWidget* Owner, QMessageBox::Icon Icon, const std::string& Caption, 
   QMessageBox box(Icon, FromUtf8(Caption), DisplayText(Text), QMessageBox::NoButton, Owner);
   box.setTextFormat(Qt::PlainText);
   if (!YesNo) {
-    QPushButton* ok = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    QPushButton* ok = box.addButton(QCoreApplication::translate("Messages", "确定"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     box.exec();
     return true;
   }
-  QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-  QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+  QPushButton* yes = box.addButton(QCoreApplication::translate("Messages", "是(&Y)"), QMessageBox::YesRole);
+  QPushButton* no = box.addButton(QCoreApplication::translate("Messages", "否(&N)"), QMessageBox::NoRole);
   box.setDefaultButton(yes);
   box.setEscapeButton(no);
   box.exec();
@@ -41,7 +43,7 @@ bool RunBox(QWidget* Owner, QMessageBox::Icon Icon, const std::string& Caption, 
 QSettings KeptSettings() { return QSettings(QStringLiteral("Quorvel"), QStringLiteral("Quorvel Calc")); }
 
 void BoxMessages::ShowError(const std::string& Text) {
-  RunBox(Owner, QMessageBox::Critical, "错误", Text, false);
+  RunBox(Owner, QMessageBox::Critical, Tr("Messages", "错误"), Text, false);
 }
 
 void BoxMessages::ShowInfo(const std::string& Caption, const std::string& Text) {
