@@ -8,6 +8,7 @@
 #include "assay/sheet.h"
 #include "models/modeltable.h"
 #include "plate/settings.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -86,7 +87,7 @@ std::vector<const PlateWell*> PlateCurveStandards(const Plate& Source) {
 }
 
 std::string PlateWellName(const PlateWell& Well) {
-  return WellNameOr(Well.Well, "第" + std::to_string(Well.Line) + "行");
+  return WellNameOr(Well.Well, Args(Tr("Plate", "第%1行"), {std::to_string(Well.Line)}));
 }
 
 QualityInputs PlateQualityInputs(const Plate& Source, double Background, int XTransform, int YTransform) {
@@ -154,7 +155,7 @@ WindowQuality WindowQualityInputs(const Workspace& W, const PanelInputs& Panel, 
   QualityInputs& In = Out.Inputs;
   In.XTransform = Panel.XTransform;
   In.YTransform = Panel.YTransform;
-  if (!BackgroundValue(Panel, In.Background)) Out.Problem = "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)";
+  if (!BackgroundValue(Panel, In.Background)) Out.Problem = Tr("Sheet", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)");
   for (const auto& [Key, Value] : Keep.OtherSettings) {
     if (!IsQualityKey(Key)) continue;
     const std::string Why = ApplyQualitySetting(Out.Settings, Key, Value);
@@ -167,7 +168,7 @@ WindowQuality WindowQualityInputs(const Workspace& W, const PanelInputs& Panel, 
     if (!ParseNumber(TrimControl(W.Grid.Cell(1, Row)), S.Dose) || !ParseNumber(TrimControl(W.Grid.Cell(2, Row)), S.Response))
       continue;
     const PlateWell* Kept = Rows[static_cast<std::size_t>(Row)];
-    S.Well = WellNameOr(Kept ? Kept->Well : "", "第" + std::to_string(Row) + "行");
+    S.Well = WellNameOr(Kept ? Kept->Well : "", Args(Tr("Plate", "第%1行"), {std::to_string(Row)}));
     S.Anchor = Kept && Kept->Kind == WellKind::Anchor;
     S.Excluded = IsExcluded(W.Grid, Row);
     In.Standards.push_back(S);

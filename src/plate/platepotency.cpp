@@ -4,14 +4,15 @@
 #include <map>
 
 #include "assay/potencytext.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
 namespace {
 
 std::string PlaceOf(const Plate& P, const PlateWell& W) {
-  std::string Place = "板 " + P.Name + " 第 " + std::to_string(W.Line) + " 行";
-  if (!W.Well.empty()) Place += " (孔 " + W.Well + ")";
+  std::string Place = Args(Tr("Plate", "板 %1 第 %2 行"), {P.Name, std::to_string(W.Line)});
+  if (!W.Well.empty()) Place += Args(Tr("Plate", " (孔 %1)"), {W.Well});
   return Place;
 }
 
@@ -43,7 +44,7 @@ bool PlatePreparations(const Plate& P, PlatePotencyInput& Out, std::string& Prob
     if (!First) First = &W;
   }
   if (Named && Unnamed) {
-    Problem = PlaceOf(P, *Unnamed) + ": 供试品孔没有样品名, 而本板其他供试品孔有样品名";
+    Problem = PlaceOf(P, *Unnamed) + Tr("Plate", ": 供试品孔没有样品名, 而本板其他供试品孔有样品名");
     return false;
   }
 
@@ -61,7 +62,7 @@ bool PlatePreparations(const Plate& P, PlatePotencyInput& Out, std::string& Prob
     const bool IsStandard = W.Kind == WellKind::Standard;
     if ((!IsStandard && W.Kind != WellKind::Test) || W.Excluded) continue;
     if (!W.HasResponse) {
-      Out.Notes.push_back(PlaceOf(P, W) + ": " + (IsStandard ? "标准品" : "供试品") + "孔没有读数, 未用于计算");
+      Out.Notes.push_back(PlaceOf(P, W) + ": " + (IsStandard ? Tr("Plate", "标准品") : Tr("Plate", "供试品")) + Tr("Plate", "孔没有读数, 未用于计算"));
       continue;
     }
     Gathered* G = &Standard;
@@ -83,25 +84,26 @@ bool PlatePreparations(const Plate& P, PlatePotencyInput& Out, std::string& Prob
         G->AssignedBy = &W;
         G->Prep.Assigned = W.Assigned;
       } else if (W.Assigned != G->Prep.Assigned) {
-        const std::string Whose = IsStandard ? std::string("标准品") : "供试品 " + G->Prep.Name + " ";
-        Problem = "板 " + P.Name + ": " + Whose + "的标示效价不一致 (第 " + std::to_string(G->AssignedBy->Line) +
-                  " 行 " + G->AssignedBy->AssignedText + ", 第 " + std::to_string(W.Line) + " 行 " +
-                  W.AssignedText + ")";
+        const std::string Whose =
+            IsStandard ? Tr("Plate", "标准品") : Args(Tr("Plate", "供试品 %1 "), {G->Prep.Name});
+        Problem = Args(Tr("Plate", "板 %1: %2的标示效价不一致 (第 %3 行 %4, 第 %5 行 %6)"),
+                       {P.Name, Whose, std::to_string(G->AssignedBy->Line), G->AssignedBy->AssignedText,
+                        std::to_string(W.Line), W.AssignedText});
         return false;
       }
     }
     G->Prep.Wells.push_back(WellOf(W));
   }
   if (Standard.Prep.Wells.empty()) {
-    Problem = "板 " + P.Name + " 没有标准品孔 (类型 std), 不能计算相对效价";
+    Problem = Args(Tr("Plate", "板 %1 没有标准品孔 (类型 std), 不能计算相对效价"), {P.Name});
     return false;
   }
   if (Tests.empty()) {
-    Problem = "板 " + P.Name + " 没有供试品孔 (类型 test), 不能计算相对效价";
+    Problem = Args(Tr("Plate", "板 %1 没有供试品孔 (类型 test), 不能计算相对效价"), {P.Name});
     return false;
   }
   std::string Name = CommonSample && !StandardSample.empty() ? StandardSample : StandardPreparationName;
-  if (TestIndex.count(Name)) Name = "标准品";
+  if (TestIndex.count(Name)) Name = Tr("Plate", "标准品");
   Standard.Prep.Name = Name;
   Out.Preparations.push_back(std::move(Standard.Prep));
   for (Gathered& T : Tests) Out.Preparations.push_back(std::move(T.Prep));
@@ -127,9 +129,9 @@ PlateAssay AnalysePlate(const Plate& P, const PotencyOptions& Options) {
 }
 
 std::string PlateAssayReport(const PlateAssay& A) {
-  std::string Text = "板 " + A.Plate + "\r\n";
+  std::string Text = Tr("Plate", "板 ") + A.Plate + "\r\n";
   if (!A.Problem.empty()) return Text + A.Problem + "\r\n";
-  for (const std::string& Note : A.Input.Notes) Text += "说明: " + Note + "\r\n";
+  for (const std::string& Note : A.Input.Notes) Text += Tr("Plate", "说明: ") + Note + "\r\n";
   return Text + BuildPotencyReport(A.Result);
 }
 

@@ -13,6 +13,7 @@
 #include "assay/workspace.h"
 #include "models/modeltable.h"
 #include "plate/plate.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -103,7 +104,7 @@ std::string WindowNumberText(std::string_view FileText);
 // The mean response of P's blank wells that have a response and are not excluded, summed in file order.
 enum class BlankMeanResult { Found, NoBlankWells, NotFinite };
 BlankMeanResult BlankWellMean(const Plate& P, double& Mean);  // Mean 0 when there are none
-inline constexpr const char* NoBlankWellsMessage = "没有空白孔, 不能扣除本底";
+inline constexpr const char* NoBlankWellsMessage = QUORVEL_TRANSLATE_NOOP("Plate", "没有空白孔, 不能扣除本底");
 
 // Names. Transforms (codes 0..6): none log2 log10 square sqrt exp reciprocal, or the code's digit; -1 when
 // unknown, "" for a code out of range.

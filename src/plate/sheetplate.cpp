@@ -11,6 +11,7 @@
 #include "assay/stats.h"
 #include "assay/statstext.h"
 #include "numeric/fpguard.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -41,7 +42,7 @@ PlateWell NewWell(WellKind Kind, const PlateWell* Kept) {
 }
 
 std::string BadNumber(char Column, int Row) {
-  return "错误: 您输入的不是有效的数字格式 (" + std::string(1, Column) + std::to_string(Row) + "), 文件没有保存.";
+  return Args(Tr("Plate", "错误: 您输入的不是有效的数字格式 (%1), 文件没有保存."), {Column + std::to_string(Row)});
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
   double BlankMean = 0;
   if (Settings.BackgroundKind == PlateSettings::Background::Blank) {
     if (BlankWellMean(Source, BlankMean) != BlankMeanResult::Found) {
-      Problem = PlateReadError(File.Path, 0, 0, std::string("# background: blank: ") + NoBlankWellsMessage).Text();
+      Problem = PlateReadError(File.Path, 0, 0, "# background: blank: " + Tr("Plate", NoBlankWellsMessage)).Text();
       return false;
     }
   }
@@ -84,8 +85,8 @@ bool PlateToWindow(const PlateFile& File, std::size_t Index, WindowPlate& Out, s
   int Standards = 0;
   for (const PlateWell& Well : Source.Wells) Standards += IsCurveStandard(Well.Kind);
   if (Standards > SheetLastRow) {
-    Problem = "板 " + Source.Name + " 有 " + std::to_string(Standards) + " 个标准孔, 数据表最多只能容纳 " +
-              std::to_string(SheetLastRow) + " 个. 文件没有打开.";
+    Problem = Args(Tr("Plate", "板 %1 有 %2 个标准孔, 数据表最多只能容纳 %3 个. 文件没有打开."),
+                   {Source.Name, std::to_string(Standards), std::to_string(SheetLastRow)});
     return false;
   }
   int Row = 0;
@@ -133,7 +134,7 @@ bool WindowSettings(const PanelInputs& Inputs, const PlateKeep& Keep, SettingLin
   const bool Blank = Inputs.SubtractBackground && !Keep.BlankBackground.empty() &&
                      TrimControl(Inputs.BackgroundText) == Keep.BlankBackground;
   if (!SettingsFromPanel(Inputs, Settings) && !Blank) {
-    Problem = "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底), 文件没有保存.";
+    Problem = Tr("Plate", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底), 文件没有保存.");
     return false;
   }
   if (Blank) Settings.BackgroundKind = PlateSettings::Background::Blank;
@@ -262,14 +263,15 @@ std::vector<WellFlag> FittedWellFlags(const Workspace& W, const PanelInputs& Inp
         if (!SameDose(Level.Dose, Well.Dose)) continue;
         if (!Level.Accepted && Level.Reason != StatReason::ZeroDose) {
           std::string Why = ReasonTextChinese(Level.Reason);
-          if (std::isfinite(Level.Recovery)) Why += ", 回收率 " + FormatFixed(Level.Recovery, 0, 1) + "%";
+          if (std::isfinite(Level.Recovery)) Why += Tr("Plate", ", 回收率 ") + FormatFixed(Level.Recovery, 0, 1) + "%";
           if (std::isfinite(Level.Cv)) Why += ", CV " + FormatFixed(Level.Cv, 0, 1) + "%";
           Flags[I] = {true, Why};
         }
         break;
       }
     } else if (Well.Kind == WellKind::Unknown && Well.HasResponse) {
-      const std::string Name = Well.Sample.empty() ? (Well.Well.empty() ? "#" + std::to_string(I) : Well.Well) : Well.Sample;
+      std::string Name = Well.Sample.empty() ? Well.Well : Well.Sample;
+      if (Name.empty()) Name.append("#").append(std::to_string(I));
       Sample& S = Samples[{Name, Well.Dilution}];
       S.Wells.push_back(I);
       double Y = Well.Response - Background;

@@ -45,14 +45,14 @@ bool BackgroundOf(const Plate& Source, const PlateSettings& Settings, double& Va
   if (Settings.BackgroundKind != PlateSettings::Background::Blank) return true;
   switch (BlankWellMean(Source, Value)) {
     case BlankMeanResult::Found: return true;
-    case BlankMeanResult::NoBlankWells: Reason = std::string(NoBlankWellsMessage) + " (--background blank)"; break;
+    case BlankMeanResult::NoBlankWells: Reason = Tr("Plate", NoBlankWellsMessage) + " (--background blank)"; break;
     case BlankMeanResult::NotFinite: Reason = Tr("Tool", "空白孔的均值不是有限的数"); break;
   }
   return false;
 }
 
 std::string WellName(const PlateWell& Well) {
-  return Well.Well.empty() ? Args(Tr("Tool", "第%1行"), {std::to_string(Well.Line)}) : Well.Well;
+  return Well.Well.empty() ? Args(Tr("Plate", "第%1行"), {std::to_string(Well.Line)}) : Well.Well;
 }
 
 // The standards into W exactly as ReadSheet reads them from a sheet holding the plate's standards in file
