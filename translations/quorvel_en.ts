@@ -4,2769 +4,2731 @@
 <context>
     <name>Acceptance</name>
     <message>
-        <source> 个中 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 个</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>标准品</source>
-        <translation type="unfinished"></translation>
+        <translation>Standards</translation>
     </message>
     <message>
         <source>规则: 判定的水平中至少 </source>
-        <translation type="unfinished"></translation>
+        <translation>Rule: at least </translation>
     </message>
     <message>
         <source> 合格, 且至少 </source>
-        <translation type="unfinished"></translation>
+        <translation> of the judged levels accepted, and at least </translation>
     </message>
     <message>
         <source> 个水平合格, 包括最低和最高的判定水平</source>
-        <translation type="unfinished"></translation>
+        <translation> levels accepted, the lowest and highest judged levels among them</translation>
     </message>
     <message>
         <source>合格: |回收率 - 100| &lt;= </source>
-        <translation type="unfinished"></translation>
+        <translation>Accepted: |recovery - 100| &lt;= </translation>
     </message>
     <message>
         <source> 且 CV &lt;= </source>
-        <translation type="unfinished"></translation>
+        <translation> and CV &lt;= </translation>
     </message>
     <message>
         <source> (* 两端: </source>
-        <translation type="unfinished"></translation>
+        <translation> (* ends: </translation>
     </message>
     <message>
         <source>); 锚点和零浓度不判定</source>
-        <translation type="unfinished"></translation>
+        <translation>); anchors and zero doses not judged</translation>
     </message>
     <message>
         <source>浓度</source>
-        <translation type="unfinished"></translation>
+        <translation>Dose</translation>
     </message>
     <message>
         <source>孔数</source>
-        <translation type="unfinished"></translation>
+        <translation>Wells</translation>
     </message>
     <message>
         <source>回收率(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>Recov.(%)</translation>
     </message>
     <message>
         <source>  判定</source>
-        <translation type="unfinished"></translation>
+        <translation>  Verdict</translation>
     </message>
     <message>
         <source>不判定</source>
-        <translation type="unfinished"></translation>
+        <translation>not judged</translation>
     </message>
     <message>
         <source>合格</source>
-        <translation type="unfinished"></translation>
+        <translation>accepted</translation>
     </message>
     <message>
         <source>不合格</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 个判定水平中 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 个合格: </source>
-        <translation type="unfinished"></translation>
+        <translation>rejected</translation>
     </message>
     <message>
         <source>通过</source>
-        <translation type="unfinished"></translation>
+        <translation>passed</translation>
     </message>
     <message>
         <source>不通过</source>
-        <translation type="unfinished"></translation>
+        <translation>failed</translation>
     </message>
     <message>
         <source>质控</source>
-        <translation type="unfinished"></translation>
+        <translation>QC</translation>
     </message>
     <message>
         <source>没有质控孔</source>
-        <translation type="unfinished"></translation>
+        <translation>No QC wells</translation>
     </message>
     <message>
         <source>规则: 全部质控孔中至少 </source>
-        <translation type="unfinished"></translation>
+        <translation>Rule: at least </translation>
     </message>
     <message>
         <source> 合格, 且每个浓度水平的孔中至少 </source>
-        <translation type="unfinished"></translation>
+        <translation> of all QC wells accepted, and at least </translation>
     </message>
     <message>
         <source> 合格</source>
-        <translation type="unfinished"></translation>
+        <translation> of the wells of each level</translation>
     </message>
     <message>
         <source> (* 标示浓度等于最低或最高标准品浓度: </source>
-        <translation type="unfinished"></translation>
+        <translation> (* nominal equal to the lowest or highest standard: </translation>
     </message>
     <message>
         <source>样品</source>
-        <translation type="unfinished"></translation>
+        <translation>Sample</translation>
     </message>
     <message>
         <source>孔位</source>
-        <translation type="unfinished"></translation>
+        <translation>Well</translation>
     </message>
     <message>
         <source>标示浓度</source>
-        <translation type="unfinished"></translation>
+        <translation>Nominal</translation>
     </message>
     <message>
         <source>测得浓度</source>
-        <translation type="unfinished"></translation>
+        <translation>Found</translation>
     </message>
     <message>
         <source>限度</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 个质控孔中 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 个合格</source>
-        <translation type="unfinished"></translation>
+        <translation>Limit</translation>
     </message>
     <message>
         <source>失拟检验 (重复孔的纯误差)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lack-of-fit test (pure error of the replicates)</translation>
     </message>
     <message>
         <source>模型</source>
-        <translation type="unfinished"></translation>
+        <translation>Model</translation>
     </message>
     <message>
         <source>纯误差SS</source>
-        <translation type="unfinished"></translation>
+        <translation>Pure-err SS</translation>
     </message>
     <message>
         <source>自由度</source>
-        <translation type="unfinished"></translation>
+        <translation>df</translation>
     </message>
     <message>
         <source>失拟SS</source>
-        <translation type="unfinished"></translation>
+        <translation>LOF SS</translation>
     </message>
     <message>
         <source>学生化残差</source>
-        <translation type="unfinished"></translation>
+        <translation>studentized</translation>
     </message>
     <message>
         <source>重复孔离群值</source>
-        <translation type="unfinished"></translation>
+        <translation>replicate outlier</translation>
     </message>
     <message>
         <source>钩状效应</source>
-        <translation type="unfinished"></translation>
+        <translation>hook</translation>
     </message>
     <message>
         <source>离群值</source>
-        <translation type="unfinished"></translation>
+        <translation>outlier</translation>
     </message>
     <message>
         <source>曲线离群值: 外部学生化残差 |t| &gt; t(n-p-1, 1 - </source>
-        <translation type="unfinished"></translation>
+        <translation>Curve outliers: externally studentized residual |t| &gt; t(n-p-1, 1 - </translation>
     </message>
     <message>
         <source>说明: </source>
-        <translation type="unfinished"></translation>
+        <translation>Note: </translation>
     </message>
     <message>
         <source>, 临界值 t(</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>被标记 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>, 无定义 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 个 (杠杆值为 1 或删除后的方差不为正)</source>
-        <translation type="unfinished"></translation>
+        <translation>, critical value t(</translation>
     </message>
     <message>
         <source>重复孔离群值: Grubbs 检验 (3 孔以上), G = max|y - 均值| / SD &gt; 临界值 (双侧, alpha = </source>
-        <translation type="unfinished"></translation>
+        <translation>Replicate outliers: Grubbs&apos; test (3 wells or more), G = max|y - mean| / SD &gt; critical (two-sided, alpha = </translation>
     </message>
     <message>
         <source>说明: 没有 3 孔以上的样品或水平</source>
-        <translation type="unfinished"></translation>
+        <translation>Note: no sample or level of 3 wells or more</translation>
     </message>
     <message>
         <source>临界值</source>
-        <translation type="unfinished"></translation>
+        <translation>Critical</translation>
     </message>
     <message>
         <source>无</source>
-        <translation type="unfinished"></translation>
+        <translation>none</translation>
     </message>
     <message>
         <source>钩状效应: 最高水平的均值比次高水平低 2 倍以上的合并重复孔 SD</source>
-        <translation type="unfinished"></translation>
+        <translation>Hook: the highest level&apos;s mean below the next one&apos;s by more than 2 pooled replicate SDs</translation>
     </message>
     <message>
         <source>最高水平均值 </source>
-        <translation type="unfinished"></translation>
+        <translation>highest level mean </translation>
     </message>
     <message>
         <source>, 次高水平均值 </source>
-        <translation type="unfinished"></translation>
+        <translation>, next level mean </translation>
     </message>
     <message>
         <source>, 下降 </source>
-        <translation type="unfinished"></translation>
+        <translation>, drop </translation>
     </message>
     <message>
         <source>, 2 x 合并SD </source>
-        <translation type="unfinished"></translation>
+        <translation>, 2 x pooled SD </translation>
     </message>
     <message>
         <source>有钩状效应</source>
-        <translation type="unfinished"></translation>
+        <translation>hook</translation>
     </message>
     <message>
         <source>被标记的孔</source>
-        <translation type="unfinished"></translation>
+        <translation>Flagged wells</translation>
     </message>
     <message>
         <source>检验</source>
-        <translation type="unfinished"></translation>
+        <translation>Test</translation>
     </message>
     <message>
         <source>值</source>
-        <translation type="unfinished"></translation>
+        <translation>Value</translation>
     </message>
     <message>
         <source>  标记</source>
-        <translation type="unfinished"></translation>
+        <translation>  Flags</translation>
     </message>
     <message>
         <source>排除被标记的标准品后重新拟合一次</source>
-        <translation type="unfinished"></translation>
+        <translation>Refitted once without the flagged standards</translation>
     </message>
     <message>
         <source>排除 </source>
-        <translation type="unfinished"></translation>
+        <translation>Excluded </translation>
     </message>
     <message>
         <source>已重新拟合; 第一次拟合的结果一并保留</source>
-        <translation type="unfinished"></translation>
+        <translation>Refitted; the first fit is kept beside it</translation>
     </message>
     <message>
         <source>没有重新拟合: </source>
-        <translation type="unfinished"></translation>
+        <translation>Not refitted: </translation>
     </message>
     <message>
         <source>锚点: 参与拟合, 不判定</source>
-        <translation type="unfinished"></translation>
+        <translation>anchor: fitted, not judged</translation>
     </message>
     <message>
         <source>标示浓度不是正数</source>
-        <translation type="unfinished"></translation>
+        <translation>nominal dose not positive</translation>
     </message>
     <message>
         <source>浓度无定义</source>
-        <translation type="unfinished"></translation>
+        <translation>concentration undefined</translation>
     </message>
     <message>
         <source>拟合没有收敛</source>
-        <translation type="unfinished"></translation>
+        <translation>the fit did not converge</translation>
     </message>
     <message>
         <source>模型不嵌套</source>
-        <translation type="unfinished"></translation>
+        <translation>models not nested</translation>
     </message>
     <message>
         <source>拟合的数据点不同</source>
-        <translation type="unfinished"></translation>
+        <translation>different points fitted</translation>
     </message>
     <message>
         <source>复杂模型的自由度不足</source>
-        <translation type="unfinished"></translation>
+        <translation>too few degrees of freedom for the larger model</translation>
     </message>
     <message>
         <source>残差平方和为 0</source>
-        <translation type="unfinished"></translation>
+        <translation>residual sum of squares 0</translation>
     </message>
     <message>
         <source>数据点不足 (N - K - 1 &lt; 1)</source>
-        <translation type="unfinished"></translation>
+        <translation>too few points (N - K - 1 &lt; 1)</translation>
     </message>
     <message>
         <source>没有重复孔</source>
-        <translation type="unfinished"></translation>
+        <translation>no replicate wells</translation>
     </message>
     <message>
         <source>浓度水平不多于参数个数</source>
-        <translation type="unfinished"></translation>
+        <translation>no more dose levels than parameters</translation>
     </message>
     <message>
         <source>纯误差为 0</source>
-        <translation type="unfinished"></translation>
+        <translation>pure error 0</translation>
     </message>
     <message>
         <source>自由度不足 (n - p - 1 &lt; 1)</source>
-        <translation type="unfinished"></translation>
+        <translation>too few degrees of freedom (n - p - 1 &lt; 1)</translation>
     </message>
     <message>
         <source>杠杆值为 1</source>
-        <translation type="unfinished"></translation>
+        <translation>leverage 1</translation>
     </message>
     <message>
         <source>删除该点后的方差不为正</source>
-        <translation type="unfinished"></translation>
+        <translation>no positive variance without the point</translation>
     </message>
     <message>
         <source>不足 3 孔</source>
-        <translation type="unfinished"></translation>
+        <translation>fewer than 3 wells</translation>
     </message>
     <message>
         <source>各孔反应值相同</source>
-        <translation type="unfinished"></translation>
+        <translation>all wells respond alike</translation>
     </message>
     <message>
         <source>不足两个浓度水平</source>
-        <translation type="unfinished"></translation>
+        <translation>fewer than two dose levels</translation>
     </message>
     <message>
         <source>曲线不随浓度上升</source>
-        <translation type="unfinished"></translation>
+        <translation>the curve does not rise with the dose</translation>
     </message>
     <message>
         <source>没有重复孔, 无合并SD</source>
-        <translation type="unfinished"></translation>
+        <translation>no replicate wells, no pooled SD</translation>
     </message>
     <message>
         <source>没有被标记的标准品</source>
-        <translation type="unfinished"></translation>
+        <translation>no standard flagged</translation>
     </message>
     <message>
         <source>剩下的标准品太少</source>
-        <translation type="unfinished"></translation>
+        <translation>too few standards left</translation>
     </message>
     <message>
         <source>重新拟合失败</source>
-        <translation type="unfinished"></translation>
+        <translation>the refit failed</translation>
     </message>
     <message>
         <source>给出的标准品与拟合所用的不同</source>
-        <translation type="unfinished"></translation>
+        <translation>the standards given are not those fitted</translation>
     </message>
     <message>
         <source>反应值不能转换</source>
-        <translation type="unfinished"></translation>
+        <translation>a response cannot be transformed</translation>
     </message>
     <message>
         <source>没有判定的标准品水平</source>
-        <translation type="unfinished"></translation>
+        <translation>no judged standard level</translation>
     </message>
     <message>
         <source>合格的标准品水平不足 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>合格的标准品水平少于 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最低的判定水平 (浓度 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>) 不合格</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>最高的判定水平 (浓度 </source>
-        <translation type="unfinished"></translation>
+        <translation>accepted standard levels below </translation>
     </message>
     <message>
         <source>标准曲线拟合没有收敛</source>
-        <translation type="unfinished"></translation>
+        <translation>the standard curve did not converge</translation>
     </message>
     <message>
         <source>合格的质控孔不足 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>质控水平 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 合格的孔不足 </source>
-        <translation type="unfinished"></translation>
+        <translation>accepted QC wells below </translation>
     </message>
     <message>
         <source>保留 5pl</source>
-        <translation type="unfinished"></translation>
+        <translation>keeping 5pl</translation>
     </message>
     <message>
         <source>保留 4pl</source>
-        <translation type="unfinished"></translation>
+        <translation>keeping 4pl</translation>
     </message>
     <message>
         <source>没有可用的拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>no usable fit</translation>
     </message>
     <message>
         <source>F 检验 P = </source>
-        <translation type="unfinished"></translation>
+        <translation>F test P = </translation>
     </message>
     <message>
         <source>: 5pl 显著改进, </source>
-        <translation type="unfinished"></translation>
+        <translation>: 5pl significantly better, </translation>
     </message>
     <message>
         <source>: 5pl 没有显著改进, </source>
-        <translation type="unfinished"></translation>
+        <translation>: 5pl not significantly better, </translation>
     </message>
     <message>
         <source>5pl 拟合没有收敛, </source>
-        <translation type="unfinished"></translation>
+        <translation>5pl fit did not converge, </translation>
     </message>
     <message>
         <source>4pl 拟合没有收敛, </source>
-        <translation type="unfinished"></translation>
+        <translation>4pl fit did not converge, </translation>
     </message>
     <message>
         <source>F 检验无定义 (</source>
-        <translation type="unfinished"></translation>
+        <translation>F test undefined (</translation>
     </message>
     <message>
         <source>4pl 和 5pl 拟合都没有收敛</source>
-        <translation type="unfinished"></translation>
+        <translation>neither the 4pl nor the 5pl fit converged</translation>
     </message>
     <message>
         <source>运行判定</source>
-        <translation type="unfinished"></translation>
+        <translation>Run acceptance</translation>
     </message>
     <message>
         <source>结论: </source>
-        <translation type="unfinished"></translation>
+        <translation>Verdict: </translation>
     </message>
     <message>
         <source>接受</source>
-        <translation type="unfinished"></translation>
+        <translation>accepted</translation>
     </message>
     <message>
         <source>拒绝</source>
-        <translation type="unfinished"></translation>
+        <translation>rejected</translation>
     </message>
     <message>
         <source>结论: 不作判定 (没有质控孔; 接受一个运行需要质控)</source>
-        <translation type="unfinished"></translation>
+        <translation>Verdict: none (no QC wells; accepting a run needs QCs)</translation>
     </message>
     <message>
         <source>  原因: </source>
-        <translation type="unfinished"></translation>
+        <translation>  Reason: </translation>
     </message>
     <message>
         <source>模型比较</source>
-        <translation type="unfinished"></translation>
+        <translation>Model comparison</translation>
     </message>
     <message>
         <source>残差平方和</source>
-        <translation type="unfinished"></translation>
+        <translation>RSS</translation>
     </message>
     <message>
         <source>Akaike权重</source>
-        <translation type="unfinished"></translation>
+        <translation>Akaike wt.</translation>
     </message>
     <message>
         <source>F 检验 (4pl 对 5pl, 额外平方和): F = </source>
-        <translation type="unfinished"></translation>
+        <translation>F test (4pl against 5pl, extra sum of squares): F = </translation>
     </message>
     <message>
         <source>, 自由度 </source>
-        <translation type="unfinished"></translation>
+        <translation>, df </translation>
     </message>
     <message>
         <source>自动选择: </source>
-        <translation type="unfinished"></translation>
+        <translation>Automatic choice: </translation>
     </message>
     <message>
         <source>锚点 </source>
-        <translation type="unfinished"></translation>
+        <translation>anchor </translation>
     </message>
     <message>
         <source>标准 </source>
-        <translation type="unfinished"></translation>
+        <translation>standard </translation>
+    </message>
+    <message>
+        <source>%1 个中 %2 个</source>
+        <translation>%2 of %1</translation>
+    </message>
+    <message>
+        <source>%1 个判定水平中 %2 个合格: </source>
+        <translation>%2 of %1 judged levels accepted: </translation>
+    </message>
+    <message>
+        <source>%1 个质控孔中 %2 个合格</source>
+        <translation>%2 of %1 QC wells accepted</translation>
+    </message>
+    <message>
+        <source>被标记 %1 个</source>
+        <translation>%1 flagged</translation>
+    </message>
+    <message>
+        <source>, 无定义 %1 个 (杠杆值为 1 或删除后的方差不为正)</source>
+        <translation>, %1 undefined (leverage 1 or no positive variance without it)</translation>
+    </message>
+    <message>
+        <source>合格的标准品水平少于 %1 个</source>
+        <translation>fewer than %1 standard levels accepted</translation>
+    </message>
+    <message>
+        <source>最低的判定水平 (浓度 %1) 不合格</source>
+        <translation>the lowest judged level (dose %1) rejected</translation>
+    </message>
+    <message>
+        <source>最高的判定水平 (浓度 %1) 不合格</source>
+        <translation>the highest judged level (dose %1) rejected</translation>
+    </message>
+    <message>
+        <source>质控水平 %1 合格的孔不足 %2</source>
+        <translation>QC level %1: fewer than %2 of its wells accepted</translation>
     </message>
 </context>
 <context>
     <name>Calculator</name>
     <message>
         <source>95%预测区间</source>
-        <translation type="unfinished"></translation>
+        <translation>95% pred. interval</translation>
     </message>
     <message>
         <source>标记</source>
-        <translation type="unfinished"></translation>
+        <translation>Flags</translation>
     </message>
     <message>
         <source>稀释倍数</source>
-        <translation type="unfinished"></translation>
+        <translation>Dilution</translation>
     </message>
 </context>
 <context>
     <name>Fit</name>
     <message>
         <source>加权拟合不适用于样条曲线和Logit-log直线</source>
-        <translation type="unfinished"></translation>
+        <translation>Weighted fits do not apply to the spline and the logit-log line</translation>
     </message>
     <message>
         <source>加权拟合时反应值不能为0</source>
-        <translation type="unfinished"></translation>
+        <translation>A weighted fit needs responses other than 0</translation>
     </message>
     <message>
         <source>程序计算时没有敛到预定的范围</source>
-        <translation type="unfinished"></translation>
+        <translation>The fit did not converge within the set limits</translation>
     </message>
     <message>
         <source>错误: 剂量太小 (小于1E-7), 会被当作零剂量. 请改用较大的单位输入剂量.</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: a dose is too small (below 1E-7) and would be taken as zero dose. Please enter the doses in a larger unit.</translation>
     </message>
     <message>
         <source>回归计算时出现运算错误, 可能您的数据不适合此回归模型. </source>
-        <translation type="unfinished"></translation>
+        <translation>An arithmetic error occurred in the fit; your data may not suit this model. </translation>
     </message>
     <message>
         <source>必须有一个或几个X值为0的点, 该点的Y值为最大, 才能进行Logit-ln直线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>The logit-log line needs one or more points with X = 0, whose Y is the largest</translation>
     </message>
     <message>
         <source>X值为0的点, 其Y值不能为0</source>
-        <translation type="unfinished"></translation>
+        <translation>The points with X = 0 must not have Y = 0</translation>
     </message>
 </context>
 <context>
     <name>HelpWindow</name>
     <message>
         <source>帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>Quorvel Calc 回归/拟合计算程序 - v 0.1</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel Calc regression/curve fitting - v 0.1</translation>
     </message>
     <message>
         <source>回归/拟合模型(&amp;M)     </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Model     </translation>
     </message>
     <message>
         <source>直线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Straight line</translation>
     </message>
     <message>
         <source>二次曲线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Quadratic</translation>
     </message>
     <message>
         <source>三次曲线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Cubic</translation>
     </message>
     <message>
         <source>Logit-log直线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Logit-log line</translation>
     </message>
     <message>
         <source>Logistic曲线拟合1</source>
-        <translation type="unfinished"></translation>
+        <translation>Logistic 1</translation>
     </message>
     <message>
         <source>Logistic曲线拟合2 (四参数)</source>
-        <translation type="unfinished"></translation>
+        <translation>Logistic 2 (4 parameters)</translation>
     </message>
     <message>
         <source>Logistic曲线拟合3 (五参数)</source>
-        <translation type="unfinished"></translation>
+        <translation>Logistic 3 (5 parameters)</translation>
     </message>
     <message>
         <source>Hill 曲线拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>Hill curve</translation>
     </message>
     <message>
         <source>指数曲线拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>Exponential</translation>
     </message>
     <message>
         <source>三次样条插值</source>
-        <translation type="unfinished"></translation>
+        <translation>Cubic spline</translation>
     </message>
     <message>
         <source>使用Logistic的一般形式(&amp;G)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;General form of the logistic</translation>
     </message>
     <message>
         <source>含有常数项(&amp;T)</source>
-        <translation type="unfinished"></translation>
+        <translation>Constant &amp;term</translation>
     </message>
     <message>
         <source>X轴取对数(&amp;O)</source>
-        <translation type="unfinished"></translation>
+        <translation>L&amp;og dose axis</translation>
     </message>
     <message>
         <source>扣除本底(&amp;B)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Background</translation>
     </message>
     <message>
         <source>请输入本底</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter value</translation>
     </message>
     <message>
         <source>&amp;X数据列     </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;X data     </translation>
     </message>
     <message>
         <source>&amp;Y数据列     </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Y data     </translation>
     </message>
     <message>
         <source>不转换</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>对数(2为底)</source>
-        <translation type="unfinished"></translation>
+        <translation>Log base 2</translation>
     </message>
     <message>
         <source>对数(10为底)</source>
-        <translation type="unfinished"></translation>
+        <translation>Log base 10</translation>
     </message>
     <message>
         <source>平方</source>
-        <translation type="unfinished"></translation>
+        <translation>Square</translation>
     </message>
     <message>
         <source>平方根</source>
-        <translation type="unfinished"></translation>
+        <translation>Square root</translation>
     </message>
     <message>
         <source>指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Exp</translation>
     </message>
     <message>
         <source>倒数</source>
-        <translation type="unfinished"></translation>
+        <translation>Reciprocal</translation>
     </message>
     <message>
         <source>名 </source>
-        <translation type="unfinished"></translation>
+        <translation>T </translation>
     </message>
     <message>
         <source>X 值</source>
-        <translation type="unfinished"></translation>
+        <translation>X value</translation>
     </message>
     <message>
         <source>Y 值</source>
-        <translation type="unfinished"></translation>
+        <translation>Y value</translation>
     </message>
     <message>
         <source>回归/拟合(&amp;R)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Regression / fit</translation>
     </message>
     <message>
         <source>回归方程(&amp;F)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fit report</translation>
     </message>
     <message>
         <source>由Y计算X(&amp;U)</source>
-        <translation type="unfinished"></translation>
+        <translation>X from Y (&amp;U)</translation>
     </message>
     <message>
         <source>由X计算Y(&amp;I)</source>
-        <translation type="unfinished"></translation>
+        <translation>Y from X (&amp;I)</translation>
     </message>
     <message>
         <source>显示统计(&amp;S)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Statistics</translation>
     </message>
     <message>
         <source>复制(&amp;C)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Copy</translation>
     </message>
     <message>
         <source>粘贴(&amp;P)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Paste</translation>
     </message>
     <message>
         <source>退出(&amp;Q)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Quit</translation>
     </message>
     <message>
         <source>帮助(&amp;H)...</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Help...</translation>
     </message>
     <message>
         <source>打开(&amp;K)...</source>
-        <translation type="unfinished"></translation>
+        <translation>Open (&amp;K)...</translation>
     </message>
     <message>
         <source>保存(&amp;V)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sa&amp;ve</translation>
     </message>
     <message>
         <source>相对效价(&amp;E)...</source>
-        <translation type="unfinished"></translation>
+        <translation>R&amp;elative potency...</translation>
     </message>
     <message>
         <source>Y值  </source>
-        <translation type="unfinished"></translation>
+        <translation>Y  </translation>
     </message>
     <message>
         <source>计算(&amp;L)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ca&amp;lculate</translation>
     </message>
     <message>
         <source>稀释</source>
-        <translation type="unfinished"></translation>
+        <translation>Dilution</translation>
     </message>
     <message>
         <source>稀释倍数: 由Y计算X的浓度乘以此倍数</source>
-        <translation type="unfinished"></translation>
+        <translation>Dilution: the concentrations from Y are multiplied by it</translation>
     </message>
     <message>
         <source>1</source>
-        <translation type="unfinished"></translation>
+        <translation>1</translation>
     </message>
     <message>
         <source>清除(&amp;Z)</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear (&amp;Z)</translation>
     </message>
     <message>
         <source>X值</source>
-        <translation type="unfinished"></translation>
+        <translation>X value</translation>
     </message>
     <message>
         <source>Y值</source>
-        <translation type="unfinished"></translation>
+        <translation>Y value</translation>
     </message>
     <message>
         <source>打开帮助文件时出现错误. <byte value="xd"/>请检查帮助文件是否存在, HTM文件是否有关联的应用程序, 等等.<byte value="xd"/>帮助文件应该在该程序文件所在文件夹下的\Help子文件夹中, 名字为EIA_Readme.htm    </source>
-        <translation type="unfinished"></translation>
+        <translation>The help file could not be opened. <byte value="xd"/>Please check that it exists and can be read.<byte value="xd"/>The help file should be in the Help folder beside this program, named EIA_Readme_en.htm    </translation>
     </message>
     <message>
         <source>Quorvel Calc 回归/拟合计算程序 v 0.1<byte value="xd"/>免疫分析标准曲线的回归与拟合计算: 十种曲线模型, 曲线图, 回归报告和浓度换算.<byte value="xd"/>感谢所有提出建议和测试数据的实验室同事.</source>
-        <translation type="unfinished"></translation>
+        <translation>Quorvel Calc regression/curve fitting v 0.1<byte value="xd"/>Standard curves of immunoassays: ten curve models, the picture, the fit report and concentrations.<byte value="xd"/>Thanks to every laboratory colleague who gave ideas and test data.</translation>
     </message>
     <message>
         <source>错误: 稀释倍数必须是大于0的数字.</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: the dilution must be a number above 0.</translation>
     </message>
     <message>
         <source>板图(&amp;W)...	Ctrl+M</source>
-        <translation type="unfinished"></translation>
+        <translation>Plate vie&amp;w...	Ctrl+M</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
 </context>
 <context>
     <name>Messages</name>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>是(&amp;Y)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Yes</translation>
     </message>
     <message>
         <source>否(&amp;N)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;No</translation>
     </message>
     <message>
         <source>错误</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
 </context>
 <context>
     <name>Models</name>
     <message>
         <source>&amp;Ymax 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ymax   </translation>
     </message>
     <message>
         <source>&amp;K 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;K   </translation>
     </message>
     <message>
         <source>&amp;n 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;n   </translation>
     </message>
     <message>
         <source>&amp;A 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;A   </translation>
     </message>
     <message>
         <source>&amp;B 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;B   </translation>
     </message>
     <message>
         <source>&amp;a 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;a   </translation>
     </message>
     <message>
         <source>&amp;b 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;b   </translation>
     </message>
     <message>
         <source>a 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>a   </translation>
     </message>
     <message>
         <source>b 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>b   </translation>
     </message>
     <message>
         <source>&amp;n 的值</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;n</translation>
     </message>
     <message>
         <source>&amp;C 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;C   </translation>
     </message>
     <message>
         <source>&amp;D 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;D   </translation>
     </message>
     <message>
         <source>&amp;Ymin 的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Ymin   </translation>
     </message>
     <message>
         <source>&amp;A的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;A   </translation>
     </message>
     <message>
         <source>&amp;K的值   </source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;K   </translation>
     </message>
 </context>
 <context>
     <name>ParamDialog</name>
     <message>
         <source>回归参数初值修改</source>
-        <translation type="unfinished"></translation>
+        <translation>Initial parameters</translation>
     </message>
     <message>
         <source>参数</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter</translation>
     </message>
     <message>
         <source>参数&amp;1   </source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter &amp;1   </translation>
     </message>
     <message>
         <source>参数&amp;2   </source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter &amp;2   </translation>
     </message>
     <message>
         <source>参数&amp;3   </source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter &amp;3   </translation>
     </message>
     <message>
         <source>参数&amp;4   </source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter &amp;4   </translation>
     </message>
     <message>
         <source>参数&amp;5   </source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter &amp;5   </translation>
     </message>
     <message>
         <source>---</source>
-        <translation type="unfinished"></translation>
+        <translation>---</translation>
     </message>
     <message>
         <source>修改(&amp;M)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Modify</translation>
     </message>
     <message>
         <source>继续(&amp;C)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Continue</translation>
     </message>
     <message>
         <source>你所输入的不是数字格式, 请重新检查输入</source>
-        <translation type="unfinished"></translation>
+        <translation>What you entered is not a number; please check it</translation>
     </message>
 </context>
 <context>
     <name>Picture</name>
     <message>
         <source>剂量≤0的标准点画在左边框上 (空心圆)</source>
-        <translation type="unfinished"></translation>
+        <translation>Standards with dose ≤ 0 drawn on the left edge (open circles)</translation>
     </message>
     <message>
         <source>X≤0的标准点画在左边框上 (空心圆)</source>
-        <translation type="unfinished"></translation>
+        <translation>Standards with X ≤ 0 drawn on the left edge (open circles)</translation>
     </message>
 </context>
 <context>
     <name>Plate</name>
     <message>
         <source>第%1行</source>
-        <translation type="unfinished"></translation>
+        <translation>line %1</translation>
     </message>
     <message>
         <source>板 %1 第 %2 行</source>
-        <translation type="unfinished"></translation>
+        <translation>plate %1 line %2</translation>
     </message>
     <message>
         <source> (孔 %1)</source>
-        <translation type="unfinished"></translation>
+        <translation> (well %1)</translation>
     </message>
     <message>
         <source>: 供试品孔没有样品名, 而本板其他供试品孔有样品名</source>
-        <translation type="unfinished"></translation>
+        <translation>: a test well without a sample name, while other test wells of the plate have one</translation>
     </message>
     <message>
         <source>标准品</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>供试品</source>
-        <translation type="unfinished"></translation>
+        <translation>Test</translation>
     </message>
     <message>
         <source>孔没有读数, 未用于计算</source>
-        <translation type="unfinished"></translation>
+        <translation> well without a reading, not used</translation>
     </message>
     <message>
         <source>供试品 %1 </source>
-        <translation type="unfinished"></translation>
+        <translation>test %1 </translation>
     </message>
     <message>
         <source>板 %1: %2的标示效价不一致 (第 %3 行 %4, 第 %5 行 %6)</source>
-        <translation type="unfinished"></translation>
+        <translation>plate %1: the assigned potency of %2differs (line %3 %4, line %5 %6)</translation>
     </message>
     <message>
         <source>板 %1 没有标准品孔 (类型 std), 不能计算相对效价</source>
-        <translation type="unfinished"></translation>
+        <translation>plate %1 has no standard wells (kind std): no relative potency</translation>
     </message>
     <message>
         <source>板 %1 没有供试品孔 (类型 test), 不能计算相对效价</source>
-        <translation type="unfinished"></translation>
+        <translation>plate %1 has no test wells (kind test): no relative potency</translation>
     </message>
     <message>
         <source>板 </source>
-        <translation type="unfinished"></translation>
+        <translation>Plate </translation>
     </message>
     <message>
         <source>说明: </source>
-        <translation type="unfinished"></translation>
+        <translation>Note: </translation>
     </message>
     <message>
         <source>没有空白孔, 不能扣除本底</source>
-        <translation type="unfinished"></translation>
+        <translation>no blank wells, no background to subtract</translation>
     </message>
     <message>
         <source>错误: 您输入的不是有效的数字格式 (%1), 文件没有保存.</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: what you entered is not a valid number (%1); the file was not saved.</translation>
     </message>
     <message>
         <source>板 %1 有 %2 个标准孔, 数据表最多只能容纳 %3 个. 文件没有打开.</source>
-        <translation type="unfinished"></translation>
+        <translation>Plate %1 has %2 standard wells; the sheet holds at most %3. The file was not opened.</translation>
     </message>
     <message>
         <source>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底), 文件没有保存.</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: the background box does not hold a valid number (background); the file was not saved.</translation>
     </message>
     <message>
         <source>, 回收率 </source>
-        <translation type="unfinished"></translation>
+        <translation>, recovery </translation>
     </message>
 </context>
 <context>
     <name>PlateFiles</name>
     <message>
         <source>未命名</source>
-        <translation type="unfinished"></translation>
+        <translation>untitled</translation>
     </message>
     <message>
         <source>打开 </source>
-        <translation type="unfinished"></translation>
+        <translation>Opening </translation>
     </message>
     <message>
         <source> 时有下列说明 (布局中没有的孔不读入; 读数是读板仪的标记, 如 OVRFLW, 的孔不参加拟合):</source>
-        <translation type="unfinished"></translation>
+        <translation> gave these notes (wells missing from the layout are not read; wells whose reading is a reader mark such as OVRFLW are not fitted):</translation>
     </message>
     <message>
         <source><byte value="xd"/>... 另有 </source>
-        <translation type="unfinished"></translation>
+        <translation><byte value="xd"/>... and </translation>
     </message>
     <message>
         <source> 条</source>
-        <translation type="unfinished"></translation>
+        <translation> more</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>打开板文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Open plate file</translation>
     </message>
     <message>
         <source>板文件和读板仪导出文件 (*.csv *.tsv *.txt *.xlsx);;所有文件 (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Plate files and reader exports (*.csv *.tsv *.txt *.xlsx);;All files (*)</translation>
     </message>
     <message>
         <source>保存板文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Save plate file</translation>
     </message>
     <message>
         <source>CSV 板文件 (*.csv);;所有文件 (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV plate files (*.csv);;All files (*)</translation>
     </message>
     <message>
         <source>选择板</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a plate</translation>
     </message>
     <message>
         <source>文件 %1 中有 %2 个板, 请选择要打开的板:</source>
-        <translation type="unfinished"></translation>
+        <translation>The file %1 holds %2 plates. Choose the plate to open:</translation>
     </message>
     <message>
         <source>选择板布局文件 (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the plate layout (%1)</translation>
     </message>
     <message>
         <source>板布局 (*.csv *.tsv *.txt *.xlsx)</source>
-        <translation type="unfinished"></translation>
+        <translation>Plate layouts (*.csv *.tsv *.txt *.xlsx)</translation>
     </message>
     <message>
         <source>所有文件 (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>All files (*)</translation>
     </message>
     <message>
         <source>打开(&amp;O)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Open</translation>
     </message>
     <message>
         <source>选择工作表</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a worksheet</translation>
     </message>
     <message>
         <source>工作簿 %1 中有 %2 个工作表, 请选择读数所在的工作表:</source>
-        <translation type="unfinished"></translation>
+        <translation>The workbook %1 has %2 worksheets. Choose the one with the readings:</translation>
     </message>
     <message>
         <source>参比波长</source>
-        <translation type="unfinished"></translation>
+        <translation>Reference wavelength</translation>
     </message>
     <message>
         <source>%1 中有 %2 个波长的读数: %3.
 是否逐孔减去参比波长 %4 的读数 (%5)?
 不扣除时, 每个波长的读数各作为一块板打开.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 holds readings at %2 wavelengths: %3.
+Subtract the reference wavelength %4 well by well (%5)?
+Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>扣除 %1(&amp;S)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Subtract %1</translation>
     </message>
     <message>
         <source>不扣除(&amp;N)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Not subtract</translation>
     </message>
     <message>
         <source> (读板仪导出)</source>
-        <translation type="unfinished"></translation>
+        <translation> (reader export)</translation>
     </message>
     <message>
         <source>数据表中的内容尚未保存.</source>
-        <translation type="unfinished"></translation>
+        <translation>The sheet has not been saved.</translation>
     </message>
     <message>
         <source>对 %1 的修改尚未保存.</source>
-        <translation type="unfinished"></translation>
+        <translation>The changes to %1 have not been saved.</translation>
     </message>
     <message>
         <source>退出</source>
-        <translation type="unfinished"></translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>打开</source>
-        <translation type="unfinished"></translation>
+        <translation>Open</translation>
     </message>
     <message>
         <source>您确定要放弃这些修改, 打开另一个文件吗?</source>
-        <translation type="unfinished"></translation>
+        <translation>Do you want to drop these changes and open another file?</translation>
     </message>
     <message>
         <source>清除</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>您确定要清除吗?</source>
-        <translation type="unfinished"></translation>
+        <translation>Do you want to clear it?</translation>
     </message>
     <message>
         <source>先保存(&amp;S)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Save first</translation>
     </message>
     <message>
         <source>是(&amp;Y)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Yes</translation>
     </message>
     <message>
         <source>否(&amp;N)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;No</translation>
     </message>
     <message>
         <source>-板.csv</source>
-        <translation type="unfinished"></translation>
+        <translation>-plate.csv</translation>
     </message>
     <message>
         <source>不能打开文件:<byte value="xd"/></source>
-        <translation type="unfinished"></translation>
+        <translation>The file cannot be opened:<byte value="xd"/></translation>
     </message>
     <message>
         <source>%1    (%2 孔)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1    (%2 wells)</translation>
     </message>
     <message>
         <source>读板仪导出文件</source>
-        <translation type="unfinished"></translation>
+        <translation>Reader export</translation>
     </message>
     <message>
         <source>不能保存文件:<byte value="xd"/></source>
-        <translation type="unfinished"></translation>
+        <translation>The file cannot be saved:<byte value="xd"/></translation>
     </message>
     <message>
         <source> 是打开的读板仪导出文件, 保存不会改写它. 请另选一个文件名.</source>
-        <translation type="unfinished"></translation>
+        <translation> is the open reader export, which saving does not overwrite. Please choose another file name.</translation>
     </message>
     <message>
         <source>保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Save</translation>
     </message>
     <message>
         <source>计算器中的下列输入不是有效的数字, 没有写入文件:<byte value="xd"/></source>
-        <translation type="unfinished"></translation>
+        <translation>These entries of the calculator are not valid numbers and were not written:<byte value="xd"/></translation>
     </message>
     <message>
         <source>, 文件没有保存.</source>
-        <translation type="unfinished"></translation>
+        <translation>; the file was not saved.</translation>
     </message>
     <message>
         <source>(没有最近打开的文件)</source>
-        <translation type="unfinished"></translation>
+        <translation>(no recent files)</translation>
     </message>
     <message>
         <source>清除最近文件列表</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear the recent files</translation>
     </message>
     <message>
         <source>您确定您真的要退出Quorvel计算程序吗?</source>
-        <translation type="unfinished"></translation>
+        <translation>Do you really want to quit Quorvel Calc?</translation>
     </message>
 </context>
 <context>
     <name>PlateMap</name>
     <message>
         <source>%1 孔没有板上的孔位, 未画出</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wells without a place on the plate, not drawn</translation>
     </message>
     <message>
         <source>反应值</source>
-        <translation type="unfinished"></translation>
+        <translation>Response</translation>
     </message>
     <message>
         <source>无数值</source>
-        <translation type="unfinished"></translation>
+        <translation>no values</translation>
     </message>
     <message>
         <source>无读数</source>
-        <translation type="unfinished"></translation>
+        <translation>no reading</translation>
     </message>
     <message>
         <source>标准</source>
-        <translation type="unfinished"></translation>
+        <translation>standard</translation>
     </message>
     <message>
         <source>样品</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown</translation>
     </message>
     <message>
         <source>空白</source>
-        <translation type="unfinished"></translation>
+        <translation>blank</translation>
     </message>
     <message>
         <source>预测</source>
-        <translation type="unfinished"></translation>
+        <translation>predict</translation>
     </message>
     <message>
         <source>质控</source>
-        <translation type="unfinished"></translation>
+        <translation>QC</translation>
     </message>
     <message>
         <source>锚点</source>
-        <translation type="unfinished"></translation>
+        <translation>anchor</translation>
     </message>
     <message>
         <source>供试品</source>
-        <translation type="unfinished"></translation>
+        <translation>test</translation>
     </message>
     <message>
         <source>排除</source>
-        <translation type="unfinished"></translation>
+        <translation>excluded</translation>
     </message>
     <message>
         <source>标记</source>
-        <translation type="unfinished"></translation>
+        <translation>flagged</translation>
     </message>
 </context>
 <context>
     <name>PlateView</name>
     <message>
         <source>标准</source>
-        <translation type="unfinished"></translation>
+        <translation>standard</translation>
     </message>
     <message>
         <source>样品</source>
-        <translation type="unfinished"></translation>
+        <translation>unknown</translation>
     </message>
     <message>
         <source>空白</source>
-        <translation type="unfinished"></translation>
+        <translation>blank</translation>
     </message>
     <message>
         <source>预测</source>
-        <translation type="unfinished"></translation>
+        <translation>predict</translation>
     </message>
     <message>
         <source>质控</source>
-        <translation type="unfinished"></translation>
+        <translation>QC</translation>
     </message>
     <message>
         <source>锚点</source>
-        <translation type="unfinished"></translation>
+        <translation>anchor</translation>
     </message>
     <message>
         <source>供试品</source>
-        <translation type="unfinished"></translation>
+        <translation>test</translation>
     </message>
     <message>
         <source> (没有数值)</source>
-        <translation type="unfinished"></translation>
+        <translation> (no value)</translation>
     </message>
     <message>
         <source>板图</source>
-        <translation type="unfinished"></translation>
+        <translation>Plate view</translation>
     </message>
     <message>
         <source>数据表中有不是数字的格子, 板图没有更新.</source>
-        <translation type="unfinished"></translation>
+        <translation>The sheet has cells that are not numbers; the plate view was not updated.</translation>
     </message>
     <message>
         <source>数据表中键入的孔没有孔位, 不能画在板上. 打开板文件或读板仪导出文件, 板图就显示每个孔.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wells typed into the sheet have no places on a plate. Open a plate file or a reader export and the plate view shows every well.</translation>
     </message>
     <message>
         <source>拟合以后, 板图在不合格的标准品和结果有标记的样品上加标记.</source>
-        <translation type="unfinished"></translation>
+        <translation>After a fit, the plate view marks the rejected standards and the samples whose results are flagged.</translation>
     </message>
     <message>
         <source>按当前的拟合, 没有孔带标记.</source>
-        <translation type="unfinished"></translation>
+        <translation>With the current fit, no well is flagged.</translation>
     </message>
     <message>
         <source>按当前的拟合, %1 个孔带标记 (右上角的橙红色三角).</source>
-        <translation type="unfinished"></translation>
+        <translation>With the current fit, %1 wells are flagged (the orange-red corner).</translation>
     </message>
     <message>
         <source>指向或单击一个孔 (也可以用方向键), 这里显示它的孔位、类型、样品名、剂量和反应值.</source>
-        <translation type="unfinished"></translation>
+        <translation>Point at or click a well (or use the arrow keys) to see its place, kind, sample, dose and response here.</translation>
     </message>
     <message>
         <source>    空: 板上这个孔位没有孔.</source>
-        <translation type="unfinished"></translation>
+        <translation>    empty: no well at this place.</translation>
     </message>
     <message>
         <source>%1    类型 %2    样品名 %3    剂量 %4    反应值 %5</source>
-        <translation type="unfinished"></translation>
+        <translation>%1    kind %2    sample %3    dose %4    response %5</translation>
     </message>
     <message>
         <source>稀释倍数 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>dilution %1</translation>
     </message>
     <message>
         <source>已排除</source>
-        <translation type="unfinished"></translation>
+        <translation>excluded</translation>
     </message>
     <message>
         <source>标记: </source>
-        <translation type="unfinished"></translation>
+        <translation>Flags: </translation>
     </message>
     <message>
         <source>这个孔位有 %1 个孔, 显示的是第一个</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wells at this place, the first shown</translation>
     </message>
 </context>
 <context>
     <name>Potency</name>
     <message>
         <source>制剂 </source>
-        <translation type="unfinished"></translation>
+        <translation>preparation </translation>
     </message>
     <message>
         <source> 的孔 </source>
-        <translation type="unfinished"></translation>
+        <translation>, well </translation>
     </message>
     <message>
         <source>相对效价测定需要一个标准品和至少一个供试品</source>
-        <translation type="unfinished"></translation>
+        <translation>A relative potency needs a standard and at least one test preparation</translation>
     </message>
     <message>
         <source>置信水平必须在0和1之间</source>
-        <translation type="unfinished"></translation>
+        <translation>The confidence level must lie between 0 and 1</translation>
     </message>
     <message>
         <source>反应值的变换无效</source>
-        <translation type="unfinished"></translation>
+        <translation>The response transform is not valid</translation>
     </message>
     <message>
         <source>随机区组和拉丁方设计只用于平行线模型</source>
-        <translation type="unfinished"></translation>
+        <translation>Randomised blocks and Latin squares apply to the parallel-line model only</translation>
     </message>
     <message>
         <source>制剂名称重复: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>剂量选择中的制剂 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 不存在</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparation named twice: </translation>
     </message>
     <message>
         <source> 没有数据</source>
-        <translation type="unfinished"></translation>
+        <translation> has no data</translation>
     </message>
     <message>
         <source> 的标示效价必须是大于0的数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>剂量按稀释度给出时, 制剂 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 必须有标示效价</source>
-        <translation type="unfinished"></translation>
+        <translation>: the assigned potency must be a number above 0</translation>
     </message>
     <message>
         <source>: 剂量必须是大于0的数</source>
-        <translation type="unfinished"></translation>
+        <translation>: the dose must be a number above 0</translation>
     </message>
     <message>
         <source> 的剂量选择无效</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>所选的剂量使制剂 </source>
-        <translation type="unfinished"></translation>
+        <translation>: the dose choice is not valid</translation>
     </message>
     <message>
         <source>: 反应值不能做所选的变换</source>
-        <translation type="unfinished"></translation>
+        <translation>: the response cannot take the chosen transform</translation>
     </message>
     <message>
         <source>随机区组设计: </source>
-        <translation type="unfinished"></translation>
+        <translation>Randomised blocks: </translation>
     </message>
     <message>
         <source> 没有区组</source>
-        <translation type="unfinished"></translation>
+        <translation> has no block</translation>
     </message>
     <message>
         <source>拉丁方设计: </source>
-        <translation type="unfinished"></translation>
+        <translation>Latin square: </translation>
     </message>
     <message>
         <source> 没有行和列</source>
-        <translation type="unfinished"></translation>
+        <translation> has no row and column</translation>
     </message>
     <message>
         <source>计算时出现运算错误</source>
-        <translation type="unfinished"></translation>
+        <translation>an arithmetic error occurred</translation>
     </message>
     <message>
         <source>平行线模型的最小二乘计算没有收敛</source>
-        <translation type="unfinished"></translation>
+        <translation>The least squares of the parallel-line model did not converge</translation>
     </message>
     <message>
         <source>制剂与区组混杂, 设计与数据不符</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparations confounded with blocks: the design does not fit the data</translation>
     </message>
     <message>
         <source>制剂与行或列混杂, 设计与数据不符</source>
-        <translation type="unfinished"></translation>
+        <translation>Preparations confounded with rows or columns: the design does not fit the data</translation>
     </message>
     <message>
         <source>每个制剂都只有一个剂量, 不能估计斜率</source>
-        <translation type="unfinished"></translation>
+        <translation>Every preparation has one dose only: no slope can be estimated</translation>
     </message>
     <message>
         <source>标准品</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>第 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 对列</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>: 名称和标示效价写在每对列的第一列 (剂量列)</source>
-        <translation type="unfinished"></translation>
+        <translation>: the name and assigned potency go in the first column of each pair (the dose column)</translation>
     </message>
     <message>
         <source> 的标示效价不是有效的数字格式: </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 第 </source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> 行</source>
-        <translation type="unfinished"></translation>
+        <translation>: the assigned potency is not a valid number: </translation>
     </message>
     <message>
         <source>有反应值而没有剂量</source>
-        <translation type="unfinished"></translation>
+        <translation>a response without a dose</translation>
     </message>
     <message>
         <source>有剂量而没有反应值</source>
-        <translation type="unfinished"></translation>
+        <translation>a dose without a response</translation>
     </message>
     <message>
         <source>: 剂量不是有效的数字格式: </source>
-        <translation type="unfinished"></translation>
+        <translation>: the dose is not a valid number: </translation>
     </message>
     <message>
         <source>: 反应值不是有效的数字格式: </source>
-        <translation type="unfinished"></translation>
+        <translation>: the response is not a valid number: </translation>
     </message>
     <message>
         <source>标准品 (第一对列) 没有数据</source>
-        <translation type="unfinished"></translation>
+        <translation>The standard (first column pair) has no data</translation>
     </message>
     <message>
         <source> 有数据, 但没有制剂名称</source>
-        <translation type="unfinished"></translation>
+        <translation> has data but no preparation name</translation>
     </message>
     <message>
         <source>没有供试品的数据 (从第二对列起, 每个供试品一对列)</source>
-        <translation type="unfinished"></translation>
+        <translation>No test preparation has data (from the second column pair on, one pair per test)</translation>
     </message>
     <message>
         <source>说明: </source>
-        <translation type="unfinished"></translation>
+        <translation>Note: </translation>
     </message>
     <message>
         <source>完全随机设计</source>
-        <translation type="unfinished"></translation>
+        <translation>Completely randomised</translation>
     </message>
     <message>
         <source>随机区组设计</source>
-        <translation type="unfinished"></translation>
+        <translation>Randomised blocks</translation>
     </message>
     <message>
         <source>拉丁方设计</source>
-        <translation type="unfinished"></translation>
+        <translation>Latin square</translation>
     </message>
     <message>
         <source>相对效价测定</source>
-        <translation type="unfinished"></translation>
+        <translation>Relative potency assay</translation>
     </message>
     <message>
         <source>模型</source>
-        <translation type="unfinished"></translation>
+        <translation>Model</translation>
     </message>
     <message>
         <source>设计</source>
-        <translation type="unfinished"></translation>
+        <translation>Design</translation>
     </message>
     <message>
         <source>反应值变换</source>
-        <translation type="unfinished"></translation>
+        <translation>Response transform</translation>
     </message>
     <message>
         <source>剂量</source>
-        <translation type="unfinished"></translation>
+        <translation>Dose</translation>
     </message>
     <message>
         <source>稀释度 x 标示效价</source>
-        <translation type="unfinished"></translation>
+        <translation>dilution x assigned potency</translation>
     </message>
     <message>
         <source>按标示效价的单位</source>
-        <translation type="unfinished"></translation>
+        <translation>in the units of the assigned potency</translation>
     </message>
     <message>
         <source>制剂</source>
-        <translation type="unfinished"></translation>
+        <translation>Prep.</translation>
     </message>
     <message>
         <source>孔数</source>
-        <translation type="unfinished"></translation>
+        <translation>Wells</translation>
     </message>
     <message>
         <source>反应均值</source>
-        <translation type="unfinished"></translation>
+        <translation>Mean response</translation>
     </message>
     <message>
         <source>变换后均值</source>
-        <translation type="unfinished"></translation>
+        <translation>Transf. mean</translation>
     </message>
     <message>
         <source>供试品</source>
-        <translation type="unfinished"></translation>
+        <translation>Test</translation>
     </message>
     <message>
         <source>  标示效价 </source>
-        <translation type="unfinished"></translation>
+        <translation>  assigned potency </translation>
     </message>
     <message>
         <source>* 不在直线部分, 未用于计算</source>
-        <translation type="unfinished"></translation>
+        <translation>* outside the linear part, not used</translation>
     </message>
     <message>
         <source>方差分析</source>
-        <translation type="unfinished"></translation>
+        <translation>Analysis of variance</translation>
     </message>
     <message>
         <source>变异来源</source>
-        <translation type="unfinished"></translation>
+        <translation>Source</translation>
     </message>
     <message>
         <source>自由度</source>
-        <translation type="unfinished"></translation>
+        <translation>df</translation>
     </message>
     <message>
         <source>差方和</source>
-        <translation type="unfinished"></translation>
+        <translation>Sum of sq.</translation>
     </message>
     <message>
         <source>方差</source>
-        <translation type="unfinished"></translation>
+        <translation>Mean square</translation>
     </message>
     <message>
         <source>未能检验</source>
-        <translation type="unfinished"></translation>
+        <translation>not tested</translation>
     </message>
     <message>
         <source>通过</source>
-        <translation type="unfinished"></translation>
+        <translation>passed</translation>
     </message>
     <message>
         <source>不通过</source>
-        <translation type="unfinished"></translation>
+        <translation>failed</translation>
     </message>
     <message>
         <source>共同斜率 b</source>
-        <translation type="unfinished"></translation>
+        <translation>Common slope b</translation>
     </message>
     <message>
         <source>斜率的标准误</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard error of the slope</translation>
     </message>
     <message>
         <source>相关系数 |r|</source>
-        <translation type="unfinished"></translation>
+        <translation>Correlation |r|</translation>
     </message>
     <message>
         <source>误差方差 s^2</source>
-        <translation type="unfinished"></translation>
+        <translation>Error variance s^2</translation>
     </message>
     <message>
         <source>误差自由度</source>
-        <translation type="unfinished"></translation>
+        <translation>Error df</translation>
     </message>
     <message>
         <source>可靠性检验</source>
-        <translation type="unfinished"></translation>
+        <translation>Validity tests</translation>
     </message>
     <message>
         <source>回归 (应显著)</source>
-        <translation type="unfinished"></translation>
+        <translation>Regression (sig. wanted)</translation>
     </message>
     <message>
         <source> (应不显著)</source>
-        <translation type="unfinished"></translation>
+        <translation> (n.s. wanted)</translation>
     </message>
     <message>
         <source>标准品曲线 (各制剂共用形状, 供试品的剂量乘以 R)</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard curve (one shape for all preparations, the test doses times R)</translation>
     </message>
     <message>
         <source>参数</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter</translation>
     </message>
     <message>
         <source>估计值</source>
-        <translation type="unfinished"></translation>
+        <translation>Estimate</translation>
     </message>
     <message>
         <source>标准误</source>
-        <translation type="unfinished"></translation>
+        <translation>Std. error</translation>
     </message>
     <message>
         <source>数据个数 N</source>
-        <translation type="unfinished"></translation>
+        <translation>Points N</translation>
     </message>
     <message>
         <source>自由度 N - p - k</source>
-        <translation type="unfinished"></translation>
+        <translation>df N - p - k</translation>
     </message>
     <message>
         <source>残差平方和</source>
-        <translation type="unfinished"></translation>
+        <translation>RSS</translation>
     </message>
     <message>
         <source>平行性 F 检验 (各制剂单独拟合)</source>
-        <translation type="unfinished"></translation>
+        <translation>Parallelism F test (each preparation fitted alone)</translation>
     </message>
     <message>
         <source>单独拟合的残差平方和</source>
-        <translation type="unfinished"></translation>
+        <translation>RSS of the separate fits</translation>
     </message>
     <message>
         <source>单独拟合的自由度</source>
-        <translation type="unfinished"></translation>
+        <translation>df of the separate fits</translation>
     </message>
     <message>
         <source>P (应不显著)</source>
-        <translation type="unfinished"></translation>
+        <translation>P (n.s. wanted)</translation>
     </message>
     <message>
         <source>斜率比</source>
-        <translation type="unfinished"></translation>
+        <translation>slope ratio</translation>
     </message>
     <message>
         <source>量程比</source>
-        <translation type="unfinished"></translation>
+        <translation>range ratio</translation>
     </message>
     <message>
         <source>不对称比</source>
-        <translation type="unfinished"></translation>
+        <translation>asymmetry ratio</translation>
     </message>
     <message>
         <source>等效性检验 (90%置信区间在界限之内为等效)</source>
-        <translation type="unfinished"></translation>
+        <translation>Equivalence tests (equivalent when the 90% interval lies within the bounds)</translation>
     </message>
     <message>
         <source>比值</source>
-        <translation type="unfinished"></translation>
+        <translation>Ratio</translation>
     </message>
     <message>
         <source>下限</source>
-        <translation type="unfinished"></translation>
+        <translation>Lower</translation>
     </message>
     <message>
         <source>上限</source>
-        <translation type="unfinished"></translation>
+        <translation>Upper</translation>
     </message>
     <message>
         <source>界限</source>
-        <translation type="unfinished"></translation>
+        <translation>Bounds</translation>
     </message>
     <message>
         <source>  结论</source>
-        <translation type="unfinished"></translation>
+        <translation>  Verdict</translation>
     </message>
     <message>
         <source>等效</source>
-        <translation type="unfinished"></translation>
+        <translation>equivalent</translation>
     </message>
     <message>
         <source>不等效</source>
-        <translation type="unfinished"></translation>
+        <translation>not equivalent</translation>
     </message>
     <message>
         <source>未检验 (</source>
-        <translation type="unfinished"></translation>
+        <translation>not tested (</translation>
     </message>
     <message>
         <source>结论</source>
-        <translation type="unfinished"></translation>
+        <translation>Verdict</translation>
     </message>
     <message>
         <source>不能判为等效</source>
-        <translation type="unfinished"></translation>
+        <translation>not shown equivalent</translation>
     </message>
     <message>
         <source>供试品 </source>
-        <translation type="unfinished"></translation>
+        <translation>Test </translation>
     </message>
     <message>
         <source>M 的标准误</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard error of M</translation>
     </message>
     <message>
         <source>, 自由度 </source>
-        <translation type="unfinished"></translation>
+        <translation>, df </translation>
     </message>
     <message>
         <source>效价比 R</source>
-        <translation type="unfinished"></translation>
+        <translation>Potency ratio R</translation>
     </message>
     <message>
         <source>R 的</source>
-        <translation type="unfinished"></translation>
+        <translation>R, </translation>
     </message>
     <message>
         <source>可信限</source>
-        <translation type="unfinished"></translation>
+        <translation> limits</translation>
     </message>
     <message>
         <source>标示效价</source>
-        <translation type="unfinished"></translation>
+        <translation>Assigned potency</translation>
     </message>
     <message>
         <source>估计效价</source>
-        <translation type="unfinished"></translation>
+        <translation>Estimated potency</translation>
     </message>
     <message>
         <source>估计效价的</source>
-        <translation type="unfinished"></translation>
+        <translation>Estimated potency, </translation>
     </message>
     <message>
         <source>相对于标示效价(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>Of the assigned potency (%)</translation>
     </message>
     <message>
         <source>可信限相对于标示效价(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>Limits of the assigned (%)</translation>
     </message>
     <message>
         <source>可信限相对于估计效价(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>Limits of the estimate (%)</translation>
     </message>
     <message>
         <source>可信限率 FL(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>Limit ratio FL (%)</translation>
     </message>
     <message>
         <source>标记</source>
-        <translation type="unfinished"></translation>
+        <translation>Flags</translation>
     </message>
     <message>
         <source>平行线法 (反应对剂量的对数)</source>
-        <translation type="unfinished"></translation>
+        <translation>Parallel lines (response on log dose)</translation>
     </message>
     <message>
         <source>平行曲线 (四参数Logistic)</source>
-        <translation type="unfinished"></translation>
+        <translation>Parallel curves (4PL)</translation>
     </message>
     <message>
         <source>平行曲线 (五参数Logistic)</source>
-        <translation type="unfinished"></translation>
+        <translation>Parallel curves (5PL)</translation>
     </message>
     <message>
         <source>不变换</source>
-        <translation type="unfinished"></translation>
+        <translation>none</translation>
     </message>
     <message>
         <source>平方</source>
-        <translation type="unfinished"></translation>
+        <translation>square</translation>
     </message>
     <message>
         <source>平方根</source>
-        <translation type="unfinished"></translation>
+        <translation>square root</translation>
     </message>
     <message>
         <source>指数</source>
-        <translation type="unfinished"></translation>
+        <translation>exponential</translation>
     </message>
     <message>
         <source>倒数</source>
-        <translation type="unfinished"></translation>
+        <translation>reciprocal</translation>
     </message>
     <message>
         <source>误差没有自由度 (没有重复)</source>
-        <translation type="unfinished"></translation>
+        <translation>no error degrees of freedom (no replicates)</translation>
     </message>
     <message>
         <source>自由度为 0</source>
-        <translation type="unfinished"></translation>
+        <translation>no degrees of freedom</translation>
     </message>
     <message>
         <source>误差方差为 0</source>
-        <translation type="unfinished"></translation>
+        <translation>error variance 0</translation>
     </message>
     <message>
         <source>斜率为 0</source>
-        <translation type="unfinished"></translation>
+        <translation>slope 0</translation>
     </message>
     <message>
         <source>g &gt;= 1: 斜率与 0 无显著差异, 可信限无界</source>
-        <translation type="unfinished"></translation>
+        <translation>g &gt;= 1: the slope does not differ significantly from 0, the limits are unbounded</translation>
     </message>
     <message>
         <source>只有一个剂量, 不能估计斜率</source>
-        <translation type="unfinished"></translation>
+        <translation>one dose only, no slope</translation>
     </message>
     <message>
         <source>曲线拟合没有收敛</source>
-        <translation type="unfinished"></translation>
+        <translation>the curve fit did not converge</translation>
     </message>
     <message>
         <source>剂量或数据少于参数个数</source>
-        <translation type="unfinished"></translation>
+        <translation>fewer doses or points than parameters</translation>
     </message>
     <message>
         <source>拟合病态, 参数不能确定</source>
-        <translation type="unfinished"></translation>
+        <translation>ill-conditioned fit, the parameters are not determined</translation>
     </message>
     <message>
         <source>没有给出等效界限</source>
-        <translation type="unfinished"></translation>
+        <translation>no equivalence bounds given</translation>
     </message>
     <message>
         <source>分母为 0</source>
-        <translation type="unfinished"></translation>
+        <translation>denominator 0</translation>
     </message>
     <message>
         <source>有可信限的测定少于两次</source>
-        <translation type="unfinished"></translation>
+        <translation>fewer than two assays with limits</translation>
     </message>
     <message>
         <source>各次测定的标示效价不同, 合并的是效价的对数</source>
-        <translation type="unfinished"></translation>
+        <translation>the assays differ in assigned potency; the log potencies are combined</translation>
     </message>
     <message>
         <source>可信限无定义</source>
-        <translation type="unfinished"></translation>
+        <translation>limits undefined</translation>
     </message>
     <message>
         <source>各次估计值相同</source>
-        <translation type="unfinished"></translation>
+        <translation>all estimates equal</translation>
     </message>
     <message>
         <source>ln R 超出数值范围</source>
-        <translation type="unfinished"></translation>
+        <translation>ln R out of range</translation>
     </message>
     <message>
         <source>回归不显著</source>
-        <translation type="unfinished"></translation>
+        <translation>regression not significant</translation>
     </message>
     <message>
         <source>偏离平行显著</source>
-        <translation type="unfinished"></translation>
+        <translation>significant non-parallelism</translation>
     </message>
     <message>
         <source>偏离直线显著</source>
-        <translation type="unfinished"></translation>
+        <translation>significant non-linearity</translation>
     </message>
     <message>
         <source>g&gt;=1 可信限无界</source>
-        <translation type="unfinished"></translation>
+        <translation>g&gt;=1 limits unbounded</translation>
     </message>
     <message>
         <source>只有一个剂量</source>
-        <translation type="unfinished"></translation>
+        <translation>one dose only</translation>
     </message>
     <message>
         <source>没有重复</source>
-        <translation type="unfinished"></translation>
+        <translation>no replicates</translation>
     </message>
     <message>
         <source>设计不完整</source>
-        <translation type="unfinished"></translation>
+        <translation>incomplete design</translation>
     </message>
     <message>
         <source>拟合失败</source>
-        <translation type="unfinished"></translation>
+        <translation>fit failed</translation>
     </message>
     <message>
         <source>可靠性未能检验</source>
-        <translation type="unfinished"></translation>
+        <translation>validity not tested</translation>
     </message>
     <message>
         <source>、</source>
-        <translation type="unfinished"></translation>
+        <translation>, </translation>
     </message>
     <message>
         <source>制剂间</source>
-        <translation type="unfinished"></translation>
+        <translation>Preps</translation>
     </message>
     <message>
         <source>回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Regress.</translation>
     </message>
     <message>
         <source>偏离平行</source>
-        <translation type="unfinished"></translation>
+        <translation>Non-par.</translation>
     </message>
     <message>
         <source>偏离直线</source>
-        <translation type="unfinished"></translation>
+        <translation>Non-lin.</translation>
     </message>
     <message>
         <source>处理间</source>
-        <translation type="unfinished"></translation>
+        <translation>Treatment</translation>
     </message>
     <message>
         <source>区组间</source>
-        <translation type="unfinished"></translation>
+        <translation>Blocks</translation>
     </message>
     <message>
         <source>行间</source>
-        <translation type="unfinished"></translation>
+        <translation>Rows</translation>
     </message>
     <message>
         <source>列间</source>
-        <translation type="unfinished"></translation>
+        <translation>Columns</translation>
     </message>
     <message>
         <source>误差</source>
-        <translation type="unfinished"></translation>
+        <translation>Error</translation>
     </message>
     <message>
         <source>总和</source>
-        <translation type="unfinished"></translation>
+        <translation>Total</translation>
     </message>
     <message>
         <source>本次测定的标记</source>
-        <translation type="unfinished"></translation>
+        <translation>Flags of this assay</translation>
     </message>
     <message>
         <source>无</source>
-        <translation type="unfinished"></translation>
+        <translation>none</translation>
     </message>
     <message>
         <source>合并计算: 供试品 </source>
-        <translation type="unfinished"></translation>
+        <translation>Combined assays: test </translation>
     </message>
     <message>
         <source>测定</source>
-        <translation type="unfinished"></translation>
+        <translation>Assay</translation>
     </message>
     <message>
         <source>权重</source>
-        <translation type="unfinished"></translation>
+        <translation>Weight</translation>
     </message>
     <message>
         <source>: 未合并 (可信限无定义)</source>
-        <translation type="unfinished"></translation>
+        <translation>: not combined (limits undefined)</translation>
     </message>
     <message>
         <source>同质性检验 卡方</source>
-        <translation type="unfinished"></translation>
+        <translation>Homogeneity chi-square</translation>
     </message>
     <message>
         <source>  自由度 </source>
-        <translation type="unfinished"></translation>
+        <translation>  df </translation>
     </message>
     <message>
         <source>同质</source>
-        <translation type="unfinished"></translation>
+        <translation>homogeneous</translation>
     </message>
     <message>
         <source>不同质, 宜用半加权合并</source>
-        <translation type="unfinished"></translation>
+        <translation>heterogeneous, the semi-weighted mean fits</translation>
     </message>
     <message>
         <source>  t (自由度 </source>
-        <translation type="unfinished"></translation>
+        <translation>  t (df </translation>
     </message>
     <message>
         <source>  效价比 R</source>
-        <translation type="unfinished"></translation>
+        <translation>  Potency ratio R</translation>
     </message>
     <message>
         <source>  估计效价</source>
-        <translation type="unfinished"></translation>
+        <translation>  Estimated potency</translation>
     </message>
     <message>
         <source>加权合并</source>
-        <translation type="unfinished"></translation>
+        <translation>Weighted mean</translation>
     </message>
     <message>
         <source>半加权合并</source>
-        <translation type="unfinished"></translation>
+        <translation>Semi-weighted mean</translation>
     </message>
     <message>
         <source>不加权合并</source>
-        <translation type="unfinished"></translation>
+        <translation>Unweighted mean</translation>
+    </message>
+    <message>
+        <source>剂量选择中的制剂 %1 不存在</source>
+        <translation>The dose choice names a preparation %1 that does not exist</translation>
+    </message>
+    <message>
+        <source>剂量按稀释度给出时, 制剂 %1 必须有标示效价</source>
+        <translation>With doses given as dilutions, preparation %1 must have an assigned potency</translation>
+    </message>
+    <message>
+        <source>所选的剂量使制剂 %1 没有数据</source>
+        <translation>The chosen doses leave preparation %1 without data</translation>
+    </message>
+    <message>
+        <source>第 %1 对列</source>
+        <translation>column pair %1</translation>
+    </message>
+    <message>
+        <source>%1 第 %2 行</source>
+        <translation>%1, row %2</translation>
     </message>
 </context>
 <context>
     <name>PotencyDialog</name>
     <message>
         <source>相对效价</source>
-        <translation type="unfinished"></translation>
+        <translation>Relative potency</translation>
     </message>
     <message>
         <source>数据来源(&amp;D)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Data</translation>
     </message>
     <message>
         <source>模型(&amp;M)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Model</translation>
     </message>
     <message>
         <source>平行线法</source>
-        <translation type="unfinished"></translation>
+        <translation>Parallel lines</translation>
     </message>
     <message>
         <source>平行曲线 (四参数Logistic)</source>
-        <translation type="unfinished"></translation>
+        <translation>Parallel curves (4PL)</translation>
     </message>
     <message>
         <source>平行曲线 (五参数Logistic)</source>
-        <translation type="unfinished"></translation>
+        <translation>Parallel curves (5PL)</translation>
     </message>
     <message>
         <source>试验设计(&amp;G)</source>
-        <translation type="unfinished"></translation>
+        <translation>Desi&amp;gn</translation>
     </message>
     <message>
         <source>完全随机设计</source>
-        <translation type="unfinished"></translation>
+        <translation>Completely randomised</translation>
     </message>
     <message>
         <source>随机区组设计 (区组列)</source>
-        <translation type="unfinished"></translation>
+        <translation>Randomised blocks (block column)</translation>
     </message>
     <message>
         <source>拉丁方设计 (孔位的行和列)</source>
-        <translation type="unfinished"></translation>
+        <translation>Latin square (the wells&apos; rows and columns)</translation>
     </message>
     <message>
         <source>反应值变换(&amp;Y)</source>
-        <translation type="unfinished"></translation>
+        <translation>Response transform (&amp;Y)</translation>
     </message>
     <message>
         <source>不转换</source>
-        <translation type="unfinished"></translation>
+        <translation>None</translation>
     </message>
     <message>
         <source>对数(2为底)</source>
-        <translation type="unfinished"></translation>
+        <translation>Log base 2</translation>
     </message>
     <message>
         <source>对数(10为底)</source>
-        <translation type="unfinished"></translation>
+        <translation>Log base 10</translation>
     </message>
     <message>
         <source>平方</source>
-        <translation type="unfinished"></translation>
+        <translation>Square</translation>
     </message>
     <message>
         <source>平方根</source>
-        <translation type="unfinished"></translation>
+        <translation>Square root</translation>
     </message>
     <message>
         <source>指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Exponential</translation>
     </message>
     <message>
         <source>倒数</source>
-        <translation type="unfinished"></translation>
+        <translation>Reciprocal</translation>
     </message>
     <message>
         <source>直线部分的剂量(&amp;I)</source>
-        <translation type="unfinished"></translation>
+        <translation>L&amp;inear part</translation>
     </message>
     <message>
         <source>从第 </source>
-        <translation type="unfinished"></translation>
+        <translation>dose </translation>
     </message>
     <message>
         <source> 个</source>
-        <translation type="unfinished"></translation>
+        <translation> </translation>
     </message>
     <message>
         <source>至第 </source>
-        <translation type="unfinished"></translation>
+        <translation>to dose </translation>
     </message>
     <message>
         <source>至最高剂量</source>
-        <translation type="unfinished"></translation>
+        <translation>to the highest</translation>
     </message>
     <message>
         <source>置信水平(&amp;F)</source>
-        <translation type="unfinished"></translation>
+        <translation>Con&amp;fidence</translation>
     </message>
     <message>
         <source> %</source>
-        <translation type="unfinished"></translation>
+        <translation> %</translation>
     </message>
     <message>
         <source>数据表(&amp;S): 每个制剂一对列 (剂量, 反应值), 第一对为标准品</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Sheet: a column pair per preparation (dose, response), the standard first</translation>
     </message>
     <message>
         <source>增加供试品(&amp;N)</source>
-        <translation type="unfinished"></translation>
+        <translation>Add a test (&amp;N)</translation>
     </message>
     <message>
         <source>粘贴(&amp;P)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Paste</translation>
     </message>
     <message>
         <source>计算(&amp;L)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ca&amp;lculate</translation>
     </message>
     <message>
         <source>复制(&amp;C)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Copy</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>粘贴的数据超出数据表的大小 (最多 64 个制剂, 1000 行), 未粘贴.</source>
-        <translation type="unfinished"></translation>
+        <translation>The pasted data exceed the sheet (at most 64 preparations, 1000 rows); nothing was pasted.</translation>
     </message>
     <message>
         <source>供试品 </source>
-        <translation type="unfinished"></translation>
+        <translation>test </translation>
     </message>
     <message>
         <source>标示效价</source>
-        <translation type="unfinished"></translation>
+        <translation>Assigned</translation>
     </message>
     <message>
         <source>%1: 板 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: plate %2</translation>
     </message>
     <message>
         <source>%1: 全部板, 合并计算</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: all plates, combined</translation>
     </message>
     <message>
         <source>下表中输入的数据</source>
-        <translation type="unfinished"></translation>
+        <translation>The data typed below</translation>
     </message>
     <message>
         <source>打开的板文件现在不能用于计算: </source>
-        <translation type="unfinished"></translation>
+        <translation>The open plate file cannot be used now: </translation>
     </message>
     <message>
         <source>名称</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>反应值</source>
-        <translation type="unfinished"></translation>
+        <translation>Response</translation>
     </message>
     <message>
         <source>剂量</source>
-        <translation type="unfinished"></translation>
+        <translation>Dose</translation>
     </message>
     <message>
         <source>未能计算</source>
-        <translation type="unfinished"></translation>
+        <translation>Not calculated</translation>
     </message>
     <message>
         <source>输入的数据</source>
-        <translation type="unfinished"></translation>
+        <translation>Typed data</translation>
     </message>
     <message>
         <source>本次测定没有标记</source>
-        <translation type="unfinished"></translation>
+        <translation>No flags in this assay</translation>
     </message>
     <message>
         <source>标记: </source>
-        <translation type="unfinished"></translation>
+        <translation>Flags: </translation>
     </message>
     <message>
         <source>板 </source>
-        <translation type="unfinished"></translation>
+        <translation>plate </translation>
     </message>
     <message>
         <source>未能计算: </source>
-        <translation type="unfinished"></translation>
+        <translation>Not calculated: </translation>
     </message>
 </context>
 <context>
     <name>PotencyPicture</name>
     <message>
         <source>反应值 (</source>
-        <translation type="unfinished"></translation>
+        <translation>Response (</translation>
     </message>
     <message>
         <source>反应值</source>
-        <translation type="unfinished"></translation>
+        <translation>Response</translation>
     </message>
     <message>
         <source> (标准品)</source>
-        <translation type="unfinished"></translation>
+        <translation> (standard)</translation>
     </message>
     <message>
         <source>相对效价: </source>
-        <translation type="unfinished"></translation>
+        <translation>Relative potency: </translation>
     </message>
     <message>
         <source>未能计算: </source>
-        <translation type="unfinished"></translation>
+        <translation>Not calculated: </translation>
     </message>
     <message>
         <source>标记: </source>
-        <translation type="unfinished"></translation>
+        <translation>Flags: </translation>
     </message>
     <message>
         <source>剂量 x 标示效价 (对数坐标)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dose x assigned potency (log scale)</translation>
     </message>
     <message>
         <source>剂量 (对数坐标)</source>
-        <translation type="unfinished"></translation>
+        <translation>Dose (log scale)</translation>
     </message>
     <message>
         <source>没有可画的数据</source>
-        <translation type="unfinished"></translation>
+        <translation>No data to draw</translation>
     </message>
 </context>
 <context>
     <name>Report</name>
     <message>
         <source>           X    Y-反应值    Y-平均值 CV(%)    Y-计算值      Y-残差</source>
-        <translation type="unfinished"></translation>
+        <translation>           X  Y-response      Y-mean CV(%)    Y-fitted  Y-residual</translation>
     </message>
     <message>
         <source>直线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Straight line</translation>
     </message>
     <message>
         <source>方程: y = a + b*x</source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = a + b*x</translation>
     </message>
     <message>
         <source>二次曲线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Quadratic</translation>
     </message>
     <message>
         <source>方程: y = a + b*x + c*x^2</source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = a + b*x + c*x^2</translation>
     </message>
     <message>
         <source>三次曲线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Cubic</translation>
     </message>
     <message>
         <source>方程: y = a + b*x + c*x^2 + d*x^3</source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = a + b*x + c*x^2 + d*x^3</translation>
     </message>
     <message>
         <source>方程: y = </source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = </translation>
     </message>
     <message>
         <source>指数曲线拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>Exponential</translation>
     </message>
     <message>
         <source>Hill曲线拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>Hill curve</translation>
     </message>
     <message>
         <source>方程: y = ymax * x^n / (k^n + x^n)</source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = ymax * x^n / (k^n + x^n)</translation>
     </message>
     <message>
         <source>Logistic曲线拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>Logistic curve</translation>
     </message>
     <message>
         <source>方程: y = B / [1 + e^(-a*x + b)]</source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = B / [1 + e^(-a*x + b)]</translation>
     </message>
     <message>
         <source>方程: y = A + (B - A) / [1 + e^(-a*x + b)]</source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = A + (B - A) / [1 + e^(-a*x + b)]</translation>
     </message>
     <message>
         <source>一般形式的</source>
-        <translation type="unfinished"></translation>
+        <translation>General form: </translation>
     </message>
     <message>
         <source>四参数Logistic曲线拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>Four-parameter logistic</translation>
     </message>
     <message>
         <source>方程: y = (A - D) / [1 + (x/C)^B] + D</source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = (A - D) / [1 + (x/C)^B] + D</translation>
     </message>
     <message>
         <source>五参数Logistic曲线拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>Five-parameter logistic</translation>
     </message>
     <message>
         <source>方程: y = (A - D) / [(1 + (x/C)^B)]^n + D</source>
-        <translation type="unfinished"></translation>
+        <translation>Equation: y = (A - D) / [(1 + (x/C)^B)]^n + D</translation>
     </message>
     <message>
         <source>Logit-log 直线回归</source>
-        <translation type="unfinished"></translation>
+        <translation>Logit-log line</translation>
     </message>
     <message>
         <source>令 p = OD/OD0,         q = 1 - p,</source>
-        <translation type="unfinished"></translation>
+        <translation>Let p = OD/OD0,        q = 1 - p,</translation>
     </message>
     <message>
         <source>   y = ln (p / q),     x = lg (浓度),</source>
-        <translation type="unfinished"></translation>
+        <translation>    y = ln (p / q),    x = lg (dose),</translation>
     </message>
     <message>
         <source>其中: OD  为反应值,</source>
-        <translation type="unfinished"></translation>
+        <translation>where OD  is the response,</translation>
     </message>
     <message>
         <source>      OD0 为浓度为 0 的反应值的均值,</source>
-        <translation type="unfinished"></translation>
+        <translation>      OD0 the mean response at dose 0;</translation>
     </message>
     <message>
         <source>则方程为:</source>
-        <translation type="unfinished"></translation>
+        <translation>the equation is:</translation>
     </message>
     <message>
         <source>数据个数  </source>
-        <translation type="unfinished"></translation>
+        <translation>Points  </translation>
     </message>
     <message>
         <source>残差平方和  </source>
-        <translation type="unfinished"></translation>
+        <translation>Residual sum of squares  </translation>
     </message>
 </context>
 <context>
     <name>Sheet</name>
     <message>
         <source>粘贴的数据会超出表格的127行或覆盖已有的数据, 未粘贴.</source>
-        <translation type="unfinished"></translation>
+        <translation>The pasted data would run past row 127 of the sheet or overwrite data; nothing was pasted.</translation>
     </message>
     <message>
         <source>错误: 您输入的不是有效的数字格式 (</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: what you entered is not a valid number (</translation>
     </message>
     <message>
         <source>错误: 不能进行函数转换 (</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: the transform cannot be applied (</translation>
     </message>
     <message>
         <source>该列第127行已有数据, 不能再插入空单元格, 否则该数据会丢失.</source>
-        <translation type="unfinished"></translation>
+        <translation>Row 127 of this column holds data; inserting a cell would lose it.</translation>
     </message>
     <message>
         <source>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)</source>
-        <translation type="unfinished"></translation>
+        <translation>Error: the background box does not hold a valid number (background)</translation>
     </message>
     <message>
         <source>必须有两对以上数据才能进行回归计算.</source>
-        <translation type="unfinished"></translation>
+        <translation>A fit needs at least two pairs of data.</translation>
     </message>
 </context>
 <context>
     <name>Statistics</name>
     <message>
         <source>低于定量下限</source>
-        <translation type="unfinished"></translation>
+        <translation>below LLOQ</translation>
     </message>
     <message>
         <source>高于定量上限</source>
-        <translation type="unfinished"></translation>
+        <translation>above ULOQ</translation>
     </message>
     <message>
         <source>无定量范围</source>
-        <translation type="unfinished"></translation>
+        <translation>no range</translation>
     </message>
     <message>
         <source>无结果</source>
-        <translation type="unfinished"></translation>
+        <translation>no result</translation>
     </message>
     <message>
         <source>CV过高</source>
-        <translation type="unfinished"></translation>
+        <translation>high CV</translation>
     </message>
     <message>
         <source>拟合病态</source>
-        <translation type="unfinished"></translation>
+        <translation>ill-conditioned</translation>
     </message>
     <message>
         <source>离群值</source>
-        <translation type="unfinished"></translation>
+        <translation>outlier</translation>
     </message>
     <message>
         <source>重复孔离群值</source>
-        <translation type="unfinished"></translation>
+        <translation>replicate outlier</translation>
     </message>
     <message>
         <source>钩状效应</source>
-        <translation type="unfinished"></translation>
+        <translation>hook</translation>
     </message>
     <message>
         <source>拟合失败</source>
-        <translation type="unfinished"></translation>
+        <translation>fit failed</translation>
     </message>
     <message>
         <source>、</source>
-        <translation type="unfinished"></translation>
+        <translation>, </translation>
     </message>
     <message>
         <source>说明: </source>
-        <translation type="unfinished"></translation>
+        <translation>Note: </translation>
     </message>
     <message>
         <source>参数</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameter</translation>
     </message>
     <message>
         <source>估计值</source>
-        <translation type="unfinished"></translation>
+        <translation>Estimate</translation>
     </message>
     <message>
         <source>标准误</source>
-        <translation type="unfinished"></translation>
+        <translation>Std. error</translation>
     </message>
     <message>
         <source>置信区间</source>
-        <translation type="unfinished"></translation>
+        <translation> conf. interval</translation>
     </message>
     <message>
         <source>数据个数 n</source>
-        <translation type="unfinished"></translation>
+        <translation>Points n</translation>
     </message>
     <message>
         <source>参数个数 p</source>
-        <translation type="unfinished"></translation>
+        <translation>Parameters p</translation>
     </message>
     <message>
         <source>自由度 n-p</source>
-        <translation type="unfinished"></translation>
+        <translation>Degrees of freedom n-p</translation>
     </message>
     <message>
         <source>残差平方和</source>
-        <translation type="unfinished"></translation>
+        <translation>Residual sum of squares</translation>
     </message>
     <message>
         <source>剩余标准差 s</source>
-        <translation type="unfinished"></translation>
+        <translation>Residual SD s</translation>
     </message>
     <message>
         <source>决定系数 R^2</source>
-        <translation type="unfinished"></translation>
+        <translation>R^2</translation>
     </message>
     <message>
         <source>r^2 (散布比)</source>
-        <translation type="unfinished"></translation>
+        <translation>r^2 (scatter ratio)</translation>
     </message>
     <message>
         <source>条件数</source>
-        <translation type="unfinished"></translation>
+        <translation>Condition number</translation>
     </message>
     <message>
         <source>拟合病态: 参数不能确定</source>
-        <translation type="unfinished"></translation>
+        <translation>Ill-conditioned fit: the parameters are not determined</translation>
     </message>
     <message>
         <source>回收率</source>
-        <translation type="unfinished"></translation>
+        <translation>Recovery</translation>
     </message>
     <message>
         <source>浓度</source>
-        <translation type="unfinished"></translation>
+        <translation>Dose</translation>
     </message>
     <message>
         <source>孔数</source>
-        <translation type="unfinished"></translation>
+        <translation>Wells</translation>
     </message>
     <message>
         <source>Y-平均值</source>
-        <translation type="unfinished"></translation>
+        <translation>Y-mean</translation>
     </message>
     <message>
         <source>回算浓度</source>
-        <translation type="unfinished"></translation>
+        <translation>Back-calc.</translation>
     </message>
     <message>
         <source>回收率(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>Recov.(%)</translation>
     </message>
     <message>
         <source>  判定</source>
-        <translation type="unfinished"></translation>
+        <translation>  Verdict</translation>
     </message>
     <message>
         <source>不判定</source>
-        <translation type="unfinished"></translation>
+        <translation>not judged</translation>
     </message>
     <message>
         <source>合格</source>
-        <translation type="unfinished"></translation>
+        <translation>accepted</translation>
     </message>
     <message>
         <source>不合格</source>
-        <translation type="unfinished"></translation>
+        <translation>rejected</translation>
     </message>
     <message>
         <source>* 最低和最高的判定水平 (非零, 不是锚点).</source>
-        <translation type="unfinished"></translation>
+        <translation>* The lowest and highest judged levels (not zero, not anchors).</translation>
     </message>
     <message>
         <source>* 最低和最高的非零水平.</source>
-        <translation type="unfinished"></translation>
+        <translation>* The lowest and highest levels above zero.</translation>
     </message>
     <message>
         <source>合格: |回收率 - 100| &lt;= </source>
-        <translation type="unfinished"></translation>
+        <translation>Accepted: |recovery - 100| &lt;= </translation>
     </message>
     <message>
         <source> 且 CV &lt;= </source>
-        <translation type="unfinished"></translation>
+        <translation> and CV &lt;= </translation>
     </message>
     <message>
         <source>定量范围: 无 (没有合格的水平)</source>
-        <translation type="unfinished"></translation>
+        <translation>Quantification range: none (no accepted level)</translation>
     </message>
     <message>
         <source>定量下限 LLOQ</source>
-        <translation type="unfinished"></translation>
+        <translation>LLOQ</translation>
     </message>
     <message>
         <source>定量上限 ULOQ</source>
-        <translation type="unfinished"></translation>
+        <translation>ULOQ</translation>
     </message>
     <message>
         <source>精密度曲线 (预测, 每个样品 </source>
-        <translation type="unfinished"></translation>
+        <translation>Precision profile (predicted, </translation>
     </message>
     <message>
         <source> 孔)</source>
-        <translation type="unfinished"></translation>
+        <translation> wells per sample)</translation>
     </message>
     <message>
         <source>样条曲线: 不估计曲线的不确定度</source>
-        <translation type="unfinished"></translation>
+        <translation>spline: the curve&apos;s uncertainty is not estimated</translation>
     </message>
     <message>
         <source>自由度不足 (n - p &lt; 1)</source>
-        <translation type="unfinished"></translation>
+        <translation>too few degrees of freedom (n - p &lt; 1)</translation>
     </message>
     <message>
         <source>拟合病态, 参数不能确定</source>
-        <translation type="unfinished"></translation>
+        <translation>ill-conditioned fit, the parameters are not determined</translation>
     </message>
     <message>
         <source>奇异值分解没有收敛</source>
-        <translation type="unfinished"></translation>
+        <translation>the singular value decomposition did not converge</translation>
     </message>
     <message>
         <source>曲线在此处的斜率为 0</source>
-        <translation type="unfinished"></translation>
+        <translation>the slope of the curve is 0 here</translation>
     </message>
     <message>
         <source>曲线上没有此反应值</source>
-        <translation type="unfinished"></translation>
+        <translation>the curve never reaches this response</translation>
     </message>
     <message>
         <source>计算时出现运算错误</source>
-        <translation type="unfinished"></translation>
+        <translation>an arithmetic error occurred</translation>
     </message>
     <message>
         <source>权重无定义 (反应值为 0)</source>
-        <translation type="unfinished"></translation>
+        <translation>weight undefined (response 0)</translation>
     </message>
     <message>
         <source>没有可用的拟合结果</source>
-        <translation type="unfinished"></translation>
+        <translation>no fitted model</translation>
     </message>
     <message>
         <source>没有测定值</source>
-        <translation type="unfinished"></translation>
+        <translation>no readings</translation>
     </message>
     <message>
         <source>参数在 Logit-log 变换后的坐标中; 未计入 OD0 的不确定度</source>
-        <translation type="unfinished"></translation>
+        <translation>parameters in the logit-log coordinates; OD0&apos;s uncertainty is not included</translation>
     </message>
     <message>
         <source>零浓度</source>
-        <translation type="unfinished"></translation>
+        <translation>zero dose</translation>
     </message>
     <message>
         <source>回算浓度无定义</source>
-        <translation type="unfinished"></translation>
+        <translation>back-calculation undefined</translation>
     </message>
     <message>
         <source>回收率超出范围</source>
-        <translation type="unfinished"></translation>
+        <translation>recovery out of limits</translation>
     </message>
     <message>
         <source>CV超出范围</source>
-        <translation type="unfinished"></translation>
+        <translation>CV out of limits</translation>
     </message>
     <message>
         <source>CV无定义</source>
-        <translation type="unfinished"></translation>
+        <translation>CV undefined</translation>
     </message>
     <message>
         <source>锚点, 参与拟合</source>
-        <translation type="unfinished"></translation>
+        <translation>anchor, fitted</translation>
     </message>
     <message>
         <source>只有一个孔</source>
-        <translation type="unfinished"></translation>
+        <translation>one well only</translation>
     </message>
     <message>
         <source>平均反应值为 0</source>
-        <translation type="unfinished"></translation>
+        <translation>mean response 0</translation>
     </message>
     <message>
         <source>反应值全部相同</source>
-        <translation type="unfinished"></translation>
+        <translation>all responses equal</translation>
     </message>
     <message>
         <source>标准品中不足两个正的浓度</source>
-        <translation type="unfinished"></translation>
+        <translation>fewer than two positive doses among the standards</translation>
     </message>
     <message>
         <source>拟合坐标中的浓度不为正</source>
-        <translation type="unfinished"></translation>
+        <translation>dose not positive in the fitted coordinates</translation>
     </message>
     <message>
         <source>X 变换不能还原</source>
-        <translation type="unfinished"></translation>
+        <translation>the X transform cannot be undone</translation>
     </message>
     <message>
         <source>统计分析</source>
-        <translation type="unfinished"></translation>
+        <translation>Statistics</translation>
     </message>
     <message>
         <source>样品浓度</source>
-        <translation type="unfinished"></translation>
+        <translation>Sample concentrations</translation>
     </message>
     <message>
         <source>样品</source>
-        <translation type="unfinished"></translation>
+        <translation>Sample</translation>
     </message>
     <message>
         <source>孔位</source>
-        <translation type="unfinished"></translation>
+        <translation>Wells</translation>
     </message>
     <message>
         <source>预测区间</source>
-        <translation type="unfinished"></translation>
+        <translation> pred. interval</translation>
     </message>
     <message>
         <source>  标记</source>
-        <translation type="unfinished"></translation>
+        <translation>  Flags</translation>
     </message>
 </context>
 <context>
     <name>Tool</name>
     <message>
         <source>标准品只有 %1 个, 少于模型的 %2 个参数</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 standards for the model&apos;s %2 parameters</translation>
     </message>
     <message>
         <source>板号: </source>
-        <translation type="unfinished"></translation>
+        <translation>Plate: </translation>
     </message>
     <message>
         <source>    文件: </source>
-        <translation type="unfinished"></translation>
+        <translation>    File: </translation>
     </message>
     <message>
         <source>拟合失败: </source>
-        <translation type="unfinished"></translation>
+        <translation>Fit failed: </translation>
     </message>
     <message>
         <source>拟合引擎: </source>
-        <translation type="unfinished"></translation>
+        <translation>Engine: </translation>
     </message>
     <message>
         <source>空白孔的均值不是有限的数</source>
-        <translation type="unfinished"></translation>
+        <translation>the mean of the blank wells is not finite</translation>
     </message>
     <message>
         <source>加权拟合时反应值不能为0 (板 %1, 孔 %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>A weighted fit needs responses other than 0 (plate %1, well %2)</translation>
     </message>
 </context>
 <context>
     <name>ViewState</name>
     <message>
         <source>回归/拟合(&amp;R)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Regression / fit</translation>
     </message>
     <message>
         <source>数据输入(&amp;R)</source>
-        <translation type="unfinished"></translation>
+        <translation>Data ent&amp;ry</translation>
     </message>
     <message>
         <source>曲线(&amp;R)</source>
-        <translation type="unfinished"></translation>
+        <translation>Cu&amp;rve</translation>
     </message>
     <message>
         <source>Y值  </source>
-        <translation type="unfinished"></translation>
+        <translation>Y  </translation>
     </message>
     <message>
         <source>Y值</source>
-        <translation type="unfinished"></translation>
+        <translation>Y value</translation>
     </message>
     <message>
         <source>X值</source>
-        <translation type="unfinished"></translation>
+        <translation>X value</translation>
     </message>
     <message>
         <source>X值  </source>
-        <translation type="unfinished"></translation>
+        <translation>X  </translation>
     </message>
 </context>
 <context>
     <name>Workspace</name>
     <message>
         <source>请输入本底</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter value</translation>
     </message>
     <message>
         <source>X (浓度/剂量)</source>
-        <translation type="unfinished"></translation>
+        <translation>X (dose)</translation>
     </message>
     <message>
         <source>Y (反应值)</source>
-        <translation type="unfinished"></translation>
+        <translation>Y (response)</translation>
     </message>
     <message>
         <source>X 值</source>
-        <translation type="unfinished"></translation>
+        <translation>X value</translation>
     </message>
     <message>
         <source>Y 值</source>
-        <translation type="unfinished"></translation>
+        <translation>Y value</translation>
     </message>
 </context>
 </TS>

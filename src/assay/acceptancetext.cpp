@@ -24,7 +24,7 @@ constexpr const char* Undefined = "------";
 std::string Compact(double V) { return std::isfinite(V) ? FormatCompact(V) : Undefined; }
 std::string Count(int V) { return std::to_string(V); }
 // "8 个中 5 个".
-std::string OfTotal(int Accepted, int Total) { return Count(Total) + Tr("Acceptance", " 个中 ") + Count(Accepted) + Tr("Acceptance", " 个"); }
+std::string OfTotal(int Accepted, int Total) { return Args(Tr("Acceptance", "%1 个中 %2 个"), {Count(Total), Count(Accepted)}); }
 
 // Text, then the reason in words in brackets; Text alone when there is none.
 std::string WithReason(std::string Text, const std::string& Reason) {
@@ -55,7 +55,7 @@ std::string StandardsBlock(const StandardsVerdict& S, const AcceptanceRules& Rul
             (L.Level.Wells >= 2 ? FormatFixed(L.Level.Cv, 8, 2) : std::string(8, ' ')) + "  " +
             WithReason(Verdict, L.Reason) + LineBreak;
   }
-  Text += Count(S.Judged) + Tr("Acceptance", " 个判定水平中 ") + Count(S.Accepted) + Tr("Acceptance", " 个合格: ") + (S.Passed ? Tr("Acceptance", "通过") : Tr("Acceptance", "不通过")) + LineBreak;
+  Text += Args(Tr("Acceptance", "%1 个判定水平中 %2 个合格: "), {Count(S.Judged), Count(S.Accepted)}) + (S.Passed ? Tr("Acceptance", "通过") : Tr("Acceptance", "不通过")) + LineBreak;
   return Text;
 }
 
@@ -75,7 +75,7 @@ std::string QcBlock(const QcVerdict& Q, const AcceptanceRules& Rules) {
             PadLeft(Compact(J.Qc.Found), 12) + FormatFixed(J.Recovery, 11, 2) + PadLeft(FormatCompact(J.Limit), 6) +
             "  " + WithReason(Verdict, J.Reason) + LineBreak;
   }
-  Text += Count(Q.Total) + Tr("Acceptance", " 个质控孔中 ") + Count(Q.Accepted) + Tr("Acceptance", " 个合格");
+  Text += Args(Tr("Acceptance", "%1 个质控孔中 %2 个合格"), {Count(Q.Total), Count(Q.Accepted)});
   for (std::size_t K = 0; K < Q.Levels.size(); ++K) {
     const QcLevel& L = Q.Levels[K];
     Text += (K == 0 ? "; " : ", ") + L.Label + " " + Count(L.Accepted) + "/" + Count(L.Wells);
@@ -123,8 +123,8 @@ std::string CurveBlock(const CurveOutlierTest& T) {
     Flagged += P.Flagged ? 1 : 0;
     Missing += std::isnan(P.Value) ? 1 : 0;
   }
-  Text += Tr("Acceptance", "被标记 ") + Count(Flagged) + Tr("Acceptance", " 个");
-  if (Missing > 0) Text += Tr("Acceptance", ", 无定义 ") + Count(Missing) + Tr("Acceptance", " 个 (杠杆值为 1 或删除后的方差不为正)");
+  Text += Args(Tr("Acceptance", "被标记 %1 个"), {Count(Flagged)});
+  if (Missing > 0) Text += Args(Tr("Acceptance", ", 无定义 %1 个 (杠杆值为 1 或删除后的方差不为正)"), {Count(Missing)});
   return Text + LineBreak;
 }
 
@@ -217,14 +217,14 @@ std::string RunReasonChinese(const RunReason& R, const AcceptanceRules& Rules) {
   if (R.Key == AcceptReason::StandardShare)
     return Tr("Acceptance", "合格的标准品水平不足 ") + ShareText(Rules.StandardShare) + Counts;
   if (R.Key == AcceptReason::StandardCount)
-    return Tr("Acceptance", "合格的标准品水平少于 ") + Count(Rules.MinStandardLevels) + Tr("Acceptance", " 个") + Counts;
-  if (R.Key == AcceptReason::LowestLevel) return Tr("Acceptance", "最低的判定水平 (浓度 ") + Compact(R.Dose) + Tr("Acceptance", ") 不合格");
-  if (R.Key == AcceptReason::HighestLevel) return Tr("Acceptance", "最高的判定水平 (浓度 ") + Compact(R.Dose) + Tr("Acceptance", ") 不合格");
+    return Args(Tr("Acceptance", "合格的标准品水平少于 %1 个"), {Count(Rules.MinStandardLevels)}) + Counts;
+  if (R.Key == AcceptReason::LowestLevel) return Args(Tr("Acceptance", "最低的判定水平 (浓度 %1) 不合格"), {Compact(R.Dose)});
+  if (R.Key == AcceptReason::HighestLevel) return Args(Tr("Acceptance", "最高的判定水平 (浓度 %1) 不合格"), {Compact(R.Dose)});
   if (R.Key == AcceptReason::NoQcs) return Tr("Acceptance", "没有质控孔");
   if (R.Key == AcceptReason::FitFailed) return Tr("Acceptance", "标准曲线拟合没有收敛");
   if (R.Key == AcceptReason::QcShare) return Tr("Acceptance", "合格的质控孔不足 ") + ShareText(Rules.QcShare) + Counts;
   if (R.Key == AcceptReason::QcLevelShare)
-    return Tr("Acceptance", "质控水平 ") + R.Level + Tr("Acceptance", " 合格的孔不足 ") + ShareText(Rules.QcLevelShare) + Counts;
+    return Args(Tr("Acceptance", "质控水平 %1 合格的孔不足 %2"), {R.Level, ShareText(Rules.QcLevelShare)}) + Counts;
   return R.Key;
 }
 

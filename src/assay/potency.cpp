@@ -122,7 +122,7 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
     }
   for (const auto& [Name, Ranks] : Options.DosesOf)
     if (!Names.count(Name)) {
-      Message = Tr("Potency", "剂量选择中的制剂 ") + Name + Tr("Potency", " 不存在");
+      Message = Args(Tr("Potency", "剂量选择中的制剂 %1 不存在"), {Name});
       return false;
     }
   std::map<std::string, int> Blocks, Rows, Columns;
@@ -140,7 +140,7 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
       return false;
     }
     if (Options.DosesAreDilutions && !HasAssigned) {
-      Message = Tr("Potency", "剂量按稀释度给出时, 制剂 ") + Prep.Name + Tr("Potency", " 必须有标示效价");
+      Message = Args(Tr("Potency", "剂量按稀释度给出时, 制剂 %1 必须有标示效价"), {Prep.Name});
       return false;
     }
     Data.Assumed.push_back(HasAssigned ? Prep.Assigned : 1.0);
@@ -166,7 +166,7 @@ bool ReadAssay(const std::vector<Preparation>& Preps, const PotencyOptions& Opti
         return false;
       }
       if (Ranks.First > Count) {
-        Message = Tr("Potency", "所选的剂量使制剂 ") + Prep.Name + Tr("Potency", " 没有数据");
+        Message = Args(Tr("Potency", "所选的剂量使制剂 %1 没有数据"), {Prep.Name});
         return false;
       }
       First = Ranks.First - 1;

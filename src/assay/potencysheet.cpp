@@ -18,7 +18,7 @@ std::string CellOf(const PotencyCells& Cells, int Row, int Column) {
   return std::string(TrimControl(Cells[At(Row)][At(Column)]));
 }
 
-std::string PairName(int Pair) { return Pair == 0 ? Tr("Potency", "标准品") : Tr("Potency", "第 ") + std::to_string(Pair + 1) + Tr("Potency", " 对列"); }
+std::string PairName(int Pair) { return Pair == 0 ? Tr("Potency", "标准品") : Args(Tr("Potency", "第 %1 对列"), {std::to_string(Pair + 1)}); }
 
 }  // namespace
 
@@ -50,7 +50,7 @@ bool PotencySheetPreparations(const PotencyCells& Cells, std::vector<Preparation
     for (int Row = PotencyFirstWellRow; Row < Rows; ++Row) {
       const std::string DoseText = CellOf(Cells, Row, DoseColumn), ResponseText = CellOf(Cells, Row, ResponseColumn);
       if (DoseText.empty() && ResponseText.empty()) continue;
-      const std::string Where = Label + Tr("Potency", " 第 ") + std::to_string(Row - PotencyFirstWellRow + 1) + Tr("Potency", " 行");
+      const std::string Where = Args(Tr("Potency", "%1 第 %2 行"), {Label, std::to_string(Row - PotencyFirstWellRow + 1)});
       if (DoseText.empty() || ResponseText.empty()) {
         Problem = Where + ": " + (DoseText.empty() ? Tr("Potency", "有反应值而没有剂量") : Tr("Potency", "有剂量而没有反应值"));
         return false;
