@@ -37,7 +37,7 @@
     </message>
     <message>
         <source>浓度</source>
-        <translation>Dose</translation>
+        <translation>Conc.</translation>
     </message>
     <message>
         <source>孔数</source>
@@ -500,6 +500,89 @@
     </message>
 </context>
 <context>
+    <name>CsvHeading</name>
+    <message>
+        <source>file</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>plate</source>
+        <translation>plate</translation>
+    </message>
+    <message>
+        <source>well</source>
+        <translation>well</translation>
+    </message>
+    <message>
+        <source>kind</source>
+        <translation>kind</translation>
+    </message>
+    <message>
+        <source>sample</source>
+        <translation>sample</translation>
+    </message>
+    <message>
+        <source>dose</source>
+        <translation>dose</translation>
+    </message>
+    <message>
+        <source>response</source>
+        <translation>response</translation>
+    </message>
+    <message>
+        <source>dilution</source>
+        <translation>dilution</translation>
+    </message>
+    <message>
+        <source>excluded</source>
+        <translation>excluded</translation>
+    </message>
+    <message>
+        <source>fitted</source>
+        <translation>fitted</translation>
+    </message>
+    <message>
+        <source>back_calculated</source>
+        <translation>back_calculated</translation>
+    </message>
+    <message>
+        <source>recovery</source>
+        <translation>recovery</translation>
+    </message>
+    <message>
+        <source>concentration</source>
+        <translation>concentration</translation>
+    </message>
+    <message>
+        <source>ci_low</source>
+        <translation>ci_low</translation>
+    </message>
+    <message>
+        <source>ci_high</source>
+        <translation>ci_high</translation>
+    </message>
+    <message>
+        <source>pi_low</source>
+        <translation>pi_low</translation>
+    </message>
+    <message>
+        <source>pi_high</source>
+        <translation>pi_high</translation>
+    </message>
+    <message>
+        <source>cv</source>
+        <translation>cv</translation>
+    </message>
+    <message>
+        <source>flags</source>
+        <translation>flags</translation>
+    </message>
+    <message>
+        <source>reason</source>
+        <translation>reason</translation>
+    </message>
+</context>
+<context>
     <name>Fit</name>
     <message>
         <source>加权拟合不适用于样条曲线和Logit-log直线</source>
@@ -713,7 +796,7 @@
     </message>
     <message>
         <source>稀释</source>
-        <translation>Dilution</translation>
+        <translation>Dil.</translation>
     </message>
     <message>
         <source>稀释倍数: 由Y计算X的浓度乘以此倍数</source>
@@ -969,6 +1052,181 @@
     <message>
         <source>, 回收率 </source>
         <translation>, recovery </translation>
+    </message>
+</context>
+<context>
+    <name>PlateFile</name>
+    <message>
+        <source>unterminated quote</source>
+        <translation>unterminated quote</translation>
+    </message>
+    <message>
+        <source>a zip archive (an xlsx workbook?), not a CSV or TSV text: save the sheet as CSV, or as Unicode text</source>
+        <translation>a zip archive (an xlsx workbook?), not a CSV or TSV text: save the sheet as CSV, or as Unicode text</translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 workbook (or another compound document), not a CSV or TSV text: save the sheet as CSV</source>
+        <translation>an Excel 97-2003 workbook (or another compound document), not a CSV or TSV text: save the sheet as CSV</translation>
+    </message>
+    <message>
+        <source>UTF-16 text without its byte order mark: save it as UTF-8, or as Unicode text (UTF-16 with its mark)</source>
+        <translation>UTF-16 text without its byte order mark: save it as UTF-8, or as Unicode text (UTF-16 with its mark)</translation>
+    </message>
+    <message>
+        <source>invalid UTF-8</source>
+        <translation>invalid UTF-8</translation>
+    </message>
+    <message>
+        <source>invalid UTF-8 (not GB18030 either)</source>
+        <translation>invalid UTF-8 (not GB18030 either)</translation>
+    </message>
+    <message>
+        <source>a row longer than 64 MiB (a quote that is never closed?)</source>
+        <translation>a row longer than 64 MiB (a quote that is never closed?)</translation>
+    </message>
+    <message>
+        <source>a tab</source>
+        <translation>a tab</translation>
+    </message>
+    <message>
+        <source>empty file</source>
+        <translation>empty file</translation>
+    </message>
+    <message>
+        <source>no header line (only setting and comment lines)</source>
+        <translation>no header line (only setting and comment lines)</translation>
+    </message>
+    <message>
+        <source>empty column name</source>
+        <translation>empty column name</translation>
+    </message>
+    <message>
+        <source>unknown column %1</source>
+        <translation>unknown column %1</translation>
+    </message>
+    <message>
+        <source>too many columns</source>
+        <translation>too many columns</translation>
+    </message>
+    <message>
+        <source>duplicate column &apos;%1&apos;</source>
+        <translation>duplicate column &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>no response column</source>
+        <translation>no response column</translation>
+    </message>
+    <message>
+        <source>more cells than columns</source>
+        <translation>more cells than columns</translation>
+    </message>
+    <message>
+        <source>mixed delimiters: %1 in this row, %2 in the header</source>
+        <translation>mixed delimiters: %1 in this row, %2 in the header</translation>
+    </message>
+    <message>
+        <source>short row: %1 cell, the header has %2 (no &apos;%3&apos; cell)</source>
+        <translation>short row: %1 cell, the header has %2 (no &apos;%3&apos; cell)</translation>
+    </message>
+    <message>
+        <source>short row: %1 cells, the header has %2 (no &apos;%3&apos; cell)</source>
+        <translation>short row: %1 cells, the header has %2 (no &apos;%3&apos; cell)</translation>
+    </message>
+    <message>
+        <source>not a number: %1</source>
+        <translation>not a number: %1</translation>
+    </message>
+    <message>
+        <source>unknown kind %1</source>
+        <translation>unknown kind %1</translation>
+    </message>
+    <message>
+        <source>dilution not above 0: %1</source>
+        <translation>dilution not above 0: %1</translation>
+    </message>
+    <message>
+        <source>assigned potency not above 0: %1</source>
+        <translation>assigned potency not above 0: %1</translation>
+    </message>
+    <message>
+        <source>%1 without a dose</source>
+        <translation>%1 without a dose</translation>
+    </message>
+    <message>
+        <source>%1 without a response</source>
+        <translation>%1 without a response</translation>
+    </message>
+    <message>
+        <source>plate %1 has more than %2 wells (the most one plate may have)</source>
+        <translation>plate %1 has more than %2 wells (the most one plate may have)</translation>
+    </message>
+    <message>
+        <source>well %1 of plate %2 again (first on line %3)</source>
+        <translation>well %1 of plate %2 again (first on line %3)</translation>
+    </message>
+    <message>
+        <source>a power of the dose</source>
+        <translation>a power of the dose</translation>
+    </message>
+    <message>
+        <source>the logarithm of the dose</source>
+        <translation>the logarithm of the dose</translation>
+    </message>
+    <message>
+        <source>%1 is a setting of reader exports, not of plate files</source>
+        <translation>%1 is a setting of reader exports, not of plate files</translation>
+    </message>
+    <message>
+        <source>unknown setting %1 (did you mean &apos;%2&apos;?)</source>
+        <translation>unknown setting %1 (did you mean &apos;%2&apos;?)</translation>
+    </message>
+    <message>
+        <source>unknown setting %1 (the settings:</source>
+        <translation>unknown setting %1 (the settings:</translation>
+    </message>
+    <message>
+        <source>; a comment line has no colon after its first word)</source>
+        <translation>; a comment line has no colon after its first word)</translation>
+    </message>
+    <message>
+        <source>the %1 model takes %2, no dose below 0</source>
+        <translation>the %1 model takes %2, no dose below 0</translation>
+    </message>
+    <message>
+        <source>negative dose %1: %2</source>
+        <translation>negative dose %1: %2</translation>
+    </message>
+    <message>
+        <source>dose %1 is %2 after the %3 X transform: %4</source>
+        <translation>dose %1 is %2 after the %3 X transform: %4</translation>
+    </message>
+    <message>
+        <source>unknown model &apos;%1&apos;</source>
+        <translation>unknown model &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>const-term must be yes or no, not &apos;%1&apos;</source>
+        <translation>const-term must be yes or no, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>general must be yes or no, not &apos;%1&apos;</source>
+        <translation>general must be yes or no, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>unknown transform &apos;%1&apos;</source>
+        <translation>unknown transform &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>background must be a number, &apos;blank&apos; or &apos;none&apos;, not &apos;%1&apos;</source>
+        <translation>background must be a number, &apos;blank&apos; or &apos;none&apos;, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>engine must be precise or window, not &apos;%1&apos;</source>
+        <translation>engine must be precise or window, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>weights must be none, 1/y or 1/y2, not &apos;%1&apos;</source>
+        <translation>weights must be none, 1/y or 1/y2, not &apos;%1&apos;</translation>
     </message>
 </context>
 <context>
@@ -2459,7 +2717,7 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>浓度</source>
-        <translation>Dose</translation>
+        <translation>Conc.</translation>
     </message>
     <message>
         <source>孔数</source>

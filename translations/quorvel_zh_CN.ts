@@ -2,116 +2,374 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>CsvHeading</name>
+    <message>
+        <source>file</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>plate</source>
+        <translation>板号</translation>
+    </message>
+    <message>
+        <source>well</source>
+        <translation>孔位</translation>
+    </message>
+    <message>
+        <source>kind</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>sample</source>
+        <translation>样品名</translation>
+    </message>
+    <message>
+        <source>dose</source>
+        <translation>剂量</translation>
+    </message>
+    <message>
+        <source>response</source>
+        <translation>反应值</translation>
+    </message>
+    <message>
+        <source>dilution</source>
+        <translation>稀释倍数</translation>
+    </message>
+    <message>
+        <source>excluded</source>
+        <translation>排除</translation>
+    </message>
+    <message>
+        <source>fitted</source>
+        <translation>拟合值</translation>
+    </message>
+    <message>
+        <source>back_calculated</source>
+        <translation>回算浓度</translation>
+    </message>
+    <message>
+        <source>recovery</source>
+        <translation>回收率</translation>
+    </message>
+    <message>
+        <source>concentration</source>
+        <translation>样品浓度</translation>
+    </message>
+    <message>
+        <source>ci_low</source>
+        <translation>置信下限</translation>
+    </message>
+    <message>
+        <source>ci_high</source>
+        <translation>置信上限</translation>
+    </message>
+    <message>
+        <source>pi_low</source>
+        <translation>预测下限</translation>
+    </message>
+    <message>
+        <source>pi_high</source>
+        <translation>预测上限</translation>
+    </message>
+    <message>
+        <source>cv</source>
+        <translation>CV</translation>
+    </message>
+    <message>
+        <source>flags</source>
+        <translation>标记</translation>
+    </message>
+    <message>
+        <source>reason</source>
+        <translation>说明</translation>
+    </message>
+</context>
+<context>
     <name>Plate</name>
     <message>
         <source>第%1行</source>
-        <translation type="unfinished"></translation>
+        <translation>第%1行</translation>
     </message>
     <message>
         <source>板 %1 第 %2 行</source>
-        <translation type="unfinished"></translation>
+        <translation>板 %1 第 %2 行</translation>
     </message>
     <message>
         <source> (孔 %1)</source>
-        <translation type="unfinished"></translation>
+        <translation> (孔 %1)</translation>
     </message>
     <message>
         <source>: 供试品孔没有样品名, 而本板其他供试品孔有样品名</source>
-        <translation type="unfinished"></translation>
+        <translation>: 供试品孔没有样品名, 而本板其他供试品孔有样品名</translation>
     </message>
     <message>
         <source>标准品</source>
-        <translation type="unfinished"></translation>
+        <translation>标准品</translation>
     </message>
     <message>
         <source>供试品</source>
-        <translation type="unfinished"></translation>
+        <translation>供试品</translation>
     </message>
     <message>
         <source>孔没有读数, 未用于计算</source>
-        <translation type="unfinished"></translation>
+        <translation>孔没有读数, 未用于计算</translation>
     </message>
     <message>
         <source>供试品 %1 </source>
-        <translation type="unfinished"></translation>
+        <translation>供试品 %1 </translation>
     </message>
     <message>
         <source>板 %1: %2的标示效价不一致 (第 %3 行 %4, 第 %5 行 %6)</source>
-        <translation type="unfinished"></translation>
+        <translation>板 %1: %2的标示效价不一致 (第 %3 行 %4, 第 %5 行 %6)</translation>
     </message>
     <message>
         <source>板 %1 没有标准品孔 (类型 std), 不能计算相对效价</source>
-        <translation type="unfinished"></translation>
+        <translation>板 %1 没有标准品孔 (类型 std), 不能计算相对效价</translation>
     </message>
     <message>
         <source>板 %1 没有供试品孔 (类型 test), 不能计算相对效价</source>
-        <translation type="unfinished"></translation>
+        <translation>板 %1 没有供试品孔 (类型 test), 不能计算相对效价</translation>
     </message>
     <message>
         <source>板 </source>
-        <translation type="unfinished"></translation>
+        <translation>板 </translation>
     </message>
     <message>
         <source>说明: </source>
-        <translation type="unfinished"></translation>
+        <translation>说明: </translation>
     </message>
     <message>
         <source>没有空白孔, 不能扣除本底</source>
-        <translation type="unfinished"></translation>
+        <translation>没有空白孔, 不能扣除本底</translation>
     </message>
     <message>
         <source>错误: 您输入的不是有效的数字格式 (%1), 文件没有保存.</source>
-        <translation type="unfinished"></translation>
+        <translation>错误: 您输入的不是有效的数字格式 (%1), 文件没有保存.</translation>
     </message>
     <message>
         <source>板 %1 有 %2 个标准孔, 数据表最多只能容纳 %3 个. 文件没有打开.</source>
-        <translation type="unfinished"></translation>
+        <translation>板 %1 有 %2 个标准孔, 数据表最多只能容纳 %3 个. 文件没有打开.</translation>
     </message>
     <message>
         <source>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底), 文件没有保存.</source>
-        <translation type="unfinished"></translation>
+        <translation>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底), 文件没有保存.</translation>
     </message>
     <message>
         <source>, 回收率 </source>
-        <translation type="unfinished"></translation>
+        <translation>, 回收率 </translation>
+    </message>
+</context>
+<context>
+    <name>PlateFile</name>
+    <message>
+        <source>unterminated quote</source>
+        <translation>引号没有结束</translation>
+    </message>
+    <message>
+        <source>a zip archive (an xlsx workbook?), not a CSV or TSV text: save the sheet as CSV, or as Unicode text</source>
+        <translation>这是 zip 压缩文件 (xlsx 工作簿?), 不是 CSV 或 TSV 文本: 请把工作表另存为 CSV 或 Unicode 文本</translation>
+    </message>
+    <message>
+        <source>an Excel 97-2003 workbook (or another compound document), not a CSV or TSV text: save the sheet as CSV</source>
+        <translation>这是 Excel 97-2003 工作簿 (或其他复合文档), 不是 CSV 或 TSV 文本: 请把工作表另存为 CSV</translation>
+    </message>
+    <message>
+        <source>UTF-16 text without its byte order mark: save it as UTF-8, or as Unicode text (UTF-16 with its mark)</source>
+        <translation>没有字节顺序标记的 UTF-16 文本: 请另存为 UTF-8 或 Unicode 文本 (带标记的 UTF-16)</translation>
+    </message>
+    <message>
+        <source>invalid UTF-8</source>
+        <translation>无效的 UTF-8</translation>
+    </message>
+    <message>
+        <source>invalid UTF-8 (not GB18030 either)</source>
+        <translation>无效的 UTF-8 (也不是 GB18030)</translation>
+    </message>
+    <message>
+        <source>a row longer than 64 MiB (a quote that is never closed?)</source>
+        <translation>一行超过 64 MiB (引号没有结束?)</translation>
+    </message>
+    <message>
+        <source>a tab</source>
+        <translation>制表符</translation>
+    </message>
+    <message>
+        <source>empty file</source>
+        <translation>空文件</translation>
+    </message>
+    <message>
+        <source>no header line (only setting and comment lines)</source>
+        <translation>没有标题行 (只有设置行和注释行)</translation>
+    </message>
+    <message>
+        <source>empty column name</source>
+        <translation>列名为空</translation>
+    </message>
+    <message>
+        <source>unknown column %1</source>
+        <translation>未知的列 %1</translation>
+    </message>
+    <message>
+        <source>too many columns</source>
+        <translation>列数太多</translation>
+    </message>
+    <message>
+        <source>duplicate column &apos;%1&apos;</source>
+        <translation>列 &apos;%1&apos; 重复</translation>
+    </message>
+    <message>
+        <source>no response column</source>
+        <translation>没有 response (反应值) 列</translation>
+    </message>
+    <message>
+        <source>more cells than columns</source>
+        <translation>单元格多于列数</translation>
+    </message>
+    <message>
+        <source>mixed delimiters: %1 in this row, %2 in the header</source>
+        <translation>分隔符不一致: 这一行用 %1, 标题行用 %2</translation>
+    </message>
+    <message>
+        <source>short row: %1 cell, the header has %2 (no &apos;%3&apos; cell)</source>
+        <translation>行太短: %1 个单元格, 标题行有 %2 个 (缺少 &apos;%3&apos; 单元格)</translation>
+    </message>
+    <message>
+        <source>short row: %1 cells, the header has %2 (no &apos;%3&apos; cell)</source>
+        <translation>行太短: %1 个单元格, 标题行有 %2 个 (缺少 &apos;%3&apos; 单元格)</translation>
+    </message>
+    <message>
+        <source>not a number: %1</source>
+        <translation>不是数字: %1</translation>
+    </message>
+    <message>
+        <source>unknown kind %1</source>
+        <translation>未知的类型 %1</translation>
+    </message>
+    <message>
+        <source>dilution not above 0: %1</source>
+        <translation>稀释倍数不大于 0: %1</translation>
+    </message>
+    <message>
+        <source>assigned potency not above 0: %1</source>
+        <translation>标示效价不大于 0: %1</translation>
+    </message>
+    <message>
+        <source>%1 without a dose</source>
+        <translation>%1 孔没有剂量</translation>
+    </message>
+    <message>
+        <source>%1 without a response</source>
+        <translation>%1 孔没有反应值</translation>
+    </message>
+    <message>
+        <source>plate %1 has more than %2 wells (the most one plate may have)</source>
+        <translation>板 %1 的孔多于 %2 个 (一块板最多的孔数)</translation>
+    </message>
+    <message>
+        <source>well %1 of plate %2 again (first on line %3)</source>
+        <translation>板 %2 的孔 %1 重复 (第一次在第 %3 行)</translation>
+    </message>
+    <message>
+        <source>a power of the dose</source>
+        <translation>剂量的乘方</translation>
+    </message>
+    <message>
+        <source>the logarithm of the dose</source>
+        <translation>剂量的对数</translation>
+    </message>
+    <message>
+        <source>%1 is a setting of reader exports, not of plate files</source>
+        <translation>%1 是读板仪导出文件的设置, 不是板文件的设置</translation>
+    </message>
+    <message>
+        <source>unknown setting %1 (did you mean &apos;%2&apos;?)</source>
+        <translation>未知的设置 %1 (是否应为 &apos;%2&apos;?)</translation>
+    </message>
+    <message>
+        <source>unknown setting %1 (the settings:</source>
+        <translation>未知的设置 %1 (设置有:</translation>
+    </message>
+    <message>
+        <source>; a comment line has no colon after its first word)</source>
+        <translation>; 注释行的第一个词后面没有冒号)</translation>
+    </message>
+    <message>
+        <source>the %1 model takes %2, no dose below 0</source>
+        <translation>%1 模型要计算%2, 剂量不能小于 0</translation>
+    </message>
+    <message>
+        <source>negative dose %1: %2</source>
+        <translation>负的剂量 %1: %2</translation>
+    </message>
+    <message>
+        <source>dose %1 is %2 after the %3 X transform: %4</source>
+        <translation>剂量 %1 经 X 变换 %3 后为 %2: %4</translation>
+    </message>
+    <message>
+        <source>unknown model &apos;%1&apos;</source>
+        <translation>未知的模型 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>const-term must be yes or no, not &apos;%1&apos;</source>
+        <translation>const-term 必须是 yes 或 no, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>general must be yes or no, not &apos;%1&apos;</source>
+        <translation>general 必须是 yes 或 no, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>unknown transform &apos;%1&apos;</source>
+        <translation>未知的变换 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>background must be a number, &apos;blank&apos; or &apos;none&apos;, not &apos;%1&apos;</source>
+        <translation>background 必须是数字、&apos;blank&apos; 或 &apos;none&apos;, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>engine must be precise or window, not &apos;%1&apos;</source>
+        <translation>engine 必须是 precise 或 window, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>weights must be none, 1/y or 1/y2, not &apos;%1&apos;</source>
+        <translation>weights 必须是 none、1/y 或 1/y2, 不能是 &apos;%1&apos;</translation>
     </message>
 </context>
 <context>
     <name>Sheet</name>
     <message>
         <source>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)</source>
-        <translation type="unfinished"></translation>
+        <translation>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)</translation>
     </message>
 </context>
 <context>
     <name>Tool</name>
     <message>
         <source>标准品只有 %1 个, 少于模型的 %2 个参数</source>
-        <translation type="unfinished"></translation>
+        <translation>标准品只有 %1 个, 少于模型的 %2 个参数</translation>
     </message>
     <message>
         <source>板号: </source>
-        <translation type="unfinished"></translation>
+        <translation>板号: </translation>
     </message>
     <message>
         <source>    文件: </source>
-        <translation type="unfinished"></translation>
+        <translation>    文件: </translation>
     </message>
     <message>
         <source>拟合失败: </source>
-        <translation type="unfinished"></translation>
+        <translation>拟合失败: </translation>
     </message>
     <message>
         <source>拟合引擎: </source>
-        <translation type="unfinished"></translation>
+        <translation>拟合引擎: </translation>
     </message>
     <message>
         <source>空白孔的均值不是有限的数</source>
-        <translation type="unfinished"></translation>
+        <translation>空白孔的均值不是有限的数</translation>
     </message>
     <message>
         <source>加权拟合时反应值不能为0 (板 %1, 孔 %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>加权拟合时反应值不能为0 (板 %1, 孔 %2)</translation>
     </message>
 </context>
 </TS>

@@ -1,9 +1,13 @@
 // helpwindow: the user guide in the program's own window. Links inside the guide are followed there;
-// links to anything else (web pages, mail) go to the desktop through the help opener.
+// links to anything else (web pages, mail) go to the desktop through the help opener. Above the guide, the
+// interface's language (中文 or English), in both languages so that either reader finds it; the window's
+// texts take it at the next start.
 #pragma once
 
 #include <QDialog>
 
+class QComboBox;
+class QLabel;
 class QTextBrowser;
 class QUrl;
 
@@ -25,9 +29,14 @@ class HelpWindow final : public QDialog {
 
  private:
   void FollowLink(const QUrl& Link);
+  // The language list above the guide: the choice is kept for the next start, and the guide in that
+  // language is shown at once.
+  void chooseLanguage(int Item);
 
   HelpOpener& Opener;
   QTextBrowser* View;
+  QComboBox* Languages;
+  QLabel* LanguageNote;
 };
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include "assay/numtext.h"
 #include "plate/readerror.h"
 #include "plate/textpos.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -112,7 +113,7 @@ void CsvScanner::ReadQuoted(std::size_t From, CsvCell& Cell) {
       Cut = true;
       return;
     }
-    if (Quote == std::string_view::npos) throw PlateReadError(File, Cell.Line, Cell.Column, "unterminated quote");
+    if (Quote == std::string_view::npos) throw PlateReadError(File, Cell.Line, Cell.Column, Tr("PlateFile", "unterminated quote"));
     for (std::size_t K = I; K < Quote; ++K) {
       if (!IsLineEnd(T[K])) continue;
       if (!(T[K] == '\r' && K + 1 < Quote && T[K + 1] == '\n')) ++LineNo;

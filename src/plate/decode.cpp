@@ -1,4 +1,5 @@
 #include "plate/decode.h"
+#include "models/texts.h"
 
 #include <iconv.h>
 
@@ -80,11 +81,11 @@ bool LooksLikeUtf16WithoutBom(std::string_view Head) {
 // What the first bytes show the input is when it is no text: "" when it may be one.
 std::string NoTextReason(std::string_view Head, bool CharsetNamed) {
   if (Head.substr(0, 4) == std::string_view("PK\x03\x04", 4) || Head.substr(0, 4) == std::string_view("PK\x05\x06", 4))
-    return "a zip archive (an xlsx workbook?), not a CSV or TSV text: save the sheet as CSV, or as Unicode text";
+    return Tr("PlateFile", "a zip archive (an xlsx workbook?), not a CSV or TSV text: save the sheet as CSV, or as Unicode text");
   if (Head.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-    return "an Excel 97-2003 workbook (or another compound document), not a CSV or TSV text: save the sheet as CSV";
+    return Tr("PlateFile", "an Excel 97-2003 workbook (or another compound document), not a CSV or TSV text: save the sheet as CSV");
   if (!CharsetNamed && !HasUtf16Bom(Head) && LooksLikeUtf16WithoutBom(Head))
-    return "UTF-16 text without its byte order mark: save it as UTF-8, or as Unicode text (UTF-16 with its mark)";
+    return Tr("PlateFile", "UTF-16 text without its byte order mark: save it as UTF-8, or as Unicode text (UTF-16 with its mark)");
   return {};
 }
 
@@ -187,7 +188,7 @@ struct TextDecoder::State {
   // At the first byte that is not UTF-8, the text before it given out.
   [[noreturn]] void BadUtf8() {
     if (How == Mode::Utf8OrNot) throw NotUtf8{Counter.Position()};
-    Fail(Counter.Position(), "invalid UTF-8");
+    Fail(Counter.Position(), Tr("PlateFile", "invalid UTF-8"));
   }
 
   void Utf8(std::string_view Bytes, bool Last, std::string& Out) {
@@ -253,7 +254,7 @@ struct TextDecoder::State {
       if (Error == EINVAL && !Last) break;  // a character cut at the end of the piece: the next completes it
       Out.resize(Used);
       Emit(Out, From);
-      if (AfterUtf8) Fail(Utf8Failure, "invalid UTF-8 (not GB18030 either)");
+      if (AfterUtf8) Fail(Utf8Failure, Tr("PlateFile", "invalid UTF-8 (not GB18030 either)"));
       Fail(Counter.Position(), IconvMessage(Error));
     }
     Out.resize(Used);

@@ -7,6 +7,7 @@
 #include "plate/grid.h"
 #include "plate/platescan.h"
 #include "plate/settings.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -15,7 +16,7 @@ namespace {
 // A row (a record: one line, or more with quoted line breaks) this long is a fault, most likely a quote that
 // is never closed; the reader's buffer holds one row at most.
 constexpr std::size_t MaxRecordBytes = std::size_t{64} << 20;
-constexpr const char* LongRecord = "a row longer than 64 MiB (a quote that is never closed?)";
+constexpr const char* LongRecord = QUORVEL_TRANSLATE_NOOP("PlateFile", "a row longer than 64 MiB (a quote that is never closed?)");
 
 // The column names, English first.
 struct ColumnNames {
@@ -57,7 +58,7 @@ bool IsCommentLine(std::string_view Line) {
   return !Text.empty() && Text.front() == '#';
 }
 
-std::string DelimiterName(char D) { return D == '\t' ? "a tab" : std::string("'") + D + "'"; }
+std::string DelimiterName(char D) { return D == '\t' ? Tr("PlateFile", "a tab") : std::string("'") + D + "'"; }
 
 int CharacterColumn(std::string_view Text, std::size_t Offset) {
   int Column = 1;
@@ -96,7 +97,7 @@ std::string_view PlateScanner::WholeLine(std::size_t& Start, std::size_t& Next) 
       Next = End + LineEndLength(Buffer, End);
       return std::string_view(Buffer).substr(Start, End - Start);
     }
-    if (Buffer.size() - Start > MaxRecordBytes) Fail(AtLine, 0, LongRecord);
+    if (Buffer.size() - Start > MaxRecordBytes) Fail(AtLine, 0, Tr("PlateFile", LongRecord));
     Refill(Start);
     Start = 0;
   }
@@ -113,8 +114,8 @@ void PlateScanner::Start() {
         P = 0;
       }
       if (P >= Buffer.size()) {
-        if (!Commented) Fail(0, 0, "empty file");
-        Fail(0, 0, "no header line (only setting and comment lines)");
+        if (!Commented) Fail(0, 0, Tr("PlateFile", "empty file"));
+        Fail(0, 0, Tr("PlateFile", "no header line (only setting and comment lines)"));
       }
     }
     std::size_t Next = 0;
@@ -156,7 +157,7 @@ void PlateScanner::ReadHeader(std::size_t Offset) {
     for (char D : {'\t', ',', ';'}) {
       Scanner.Reset(Buffer, Final, Offset, AtLine);
       if (!Scanner.Next(D, HeaderCells, Cells, Overflow)) {
-        if (Buffer.size() - Offset > MaxRecordBytes) Fail(AtLine, 0, LongRecord);
+        if (Buffer.size() - Offset > MaxRecordBytes) Fail(AtLine, 0, Tr("PlateFile", LongRecord));
         Refill(Offset);
         Offset = 0;
         Whole = false;
@@ -180,18 +181,18 @@ void PlateScanner::ReadHeader(std::size_t Offset) {
     for (const CsvCell& Cell : Cells) {
       if (ColumnByName(Cell.Text) != nullptr) continue;
       const std::string_view Name = TrimControl(Cell.Text);
-      Fail(Cell, Name.empty() ? "empty column name" : "unknown column " + QuotedCell(Name));
+      Fail(Cell, Name.empty() ? Tr("PlateFile", "empty column name") : Args(Tr("PlateFile", "unknown column %1"), {QuotedCell(Name)}));
     }
-    Fail(*Overflow, "too many columns");
+    Fail(*Overflow, Tr("PlateFile", "too many columns"));
   }
   Delimiter = Found;
   for (std::size_t I = 0; I < Cells.size(); ++I) {
     const ColumnNames* Entry = ColumnByName(Cells[I].Text);
     int& Cell = Col[Index(Entry->Column)];
-    if (Cell >= 0) Fail(Cells[I], std::string("duplicate column '") + Entry->English + "'");
+    if (Cell >= 0) Fail(Cells[I], Args(Tr("PlateFile", "duplicate column '%1'"), {Entry->English}));
     Cell = static_cast<int>(I);
   }
-  if (Col[Index(PlateColumn::Response)] < 0) Fail(AtLine, 0, "no response column");
+  if (Col[Index(PlateColumn::Response)] < 0) Fail(AtLine, 0, Tr("PlateFile", "no response column"));
   Columns = Cells.size();
   // Spreadsheets pad every line to the table's width, settings lines too.
   if (Delimiter != '\t')
@@ -221,7 +222,7 @@ bool PlateScanner::NextRecord() {
         CsvScanner Whole(std::string_view(Buffer).substr(Start), File);
         Whole.Seek(0, Line);
         Whole.Next(Delimiter, Columns, Cells, Overflow);  // throws at a quote that is never closed
-        Fail(Line, 0, LongRecord);
+        Fail(Line, 0, Tr("PlateFile", LongRecord));
       }
       Refill(Start);
       Scanner.Reset(Buffer, Final, 0, Line);
@@ -229,7 +230,7 @@ bool PlateScanner::NextRecord() {
     }
     if (Scanner.LastBlank()) continue;  // blank, or padded by a spreadsheet
     RowLine = Line;
-    if (Overflow) Fail(*Overflow, "more cells than columns");
+    if (Overflow) Fail(*Overflow, Tr("PlateFile", "more cells than columns"));
     if (Cells.size() < Columns) CheckDelimiters();
     return true;
   }
@@ -255,20 +256,21 @@ void PlateScanner::CheckDelimiters() const {
     }
     if (Count + 1 > Cells.size())
       Fail(First->Line, First->Column + CharacterColumn(First->Text, FirstAt) - 1,
-           "mixed delimiters: " + DelimiterName(D) + " in this row, " + DelimiterName(Delimiter) + " in the header");
+           Args(Tr("PlateFile", "mixed delimiters: %1 in this row, %2 in the header"), {DelimiterName(D), DelimiterName(Delimiter)}));
   }
 }
 
 // A value the row needs is in a column past the row's end.
 void PlateScanner::ShortRow(PlateColumn Needed) const {
   Fail(Scanner.EndLine(), Scanner.EndColumn(),
-       "short row: " + std::to_string(Cells.size()) + (Cells.size() == 1 ? " cell" : " cells") + ", the header has " +
-           std::to_string(Columns) + " (no '" + PlateColumnName(Needed) + "' cell)");
+       Args(Cells.size() == 1 ? Tr("PlateFile", "short row: %1 cell, the header has %2 (no '%3' cell)")
+                              : Tr("PlateFile", "short row: %1 cells, the header has %2 (no '%3' cell)"),
+            {std::to_string(Cells.size()), std::to_string(Columns), PlateColumnName(Needed)}));
 }
 
 double PlateScanner::ParseCell(int Line, int Column, std::string_view Text) const {
   double Value = 0;
-  if (!ParseNumber(Text, Value, ".")) Fail(Line, Column, "not a number: " + QuotedCell(Text));
+  if (!ParseNumber(Text, Value, ".")) Fail(Line, Column, Args(Tr("PlateFile", "not a number: %1"), {QuotedCell(Text)}));
   return Value;
 }
 
@@ -288,7 +290,7 @@ PlateWell PlateScanner::ReadRow(int Line) {
   // A missing value is reported at its empty cell, past the end of a row too short to have it, or at the whole
   // line when the file has no such column.
   const auto Missing = [&](PlateColumn C, WellKind Kind, const char* What) {
-    const std::string Message = std::string(WellKindWord(Kind)) + What;
+    const std::string Message = Args(Tr("PlateFile", What), {WellKindWord(Kind)});
     if (Cell(C)) Fail(*Cell(C), Message);
     if (Col[Index(C)] >= 0) ShortRow(C);
     Fail(Line, 0, Message);
@@ -302,7 +304,7 @@ PlateWell PlateScanner::ReadRow(int Line) {
   W.Sample = Name(PlateColumn::Sample);
   if (Present(PlateColumn::Kind)) {
     if (!WellKindByName(Cell(PlateColumn::Kind)->Text, W.Kind))
-      Fail(*Cell(PlateColumn::Kind), "unknown kind " + QuotedCell(Cell(PlateColumn::Kind)->Text));
+      Fail(*Cell(PlateColumn::Kind), Args(Tr("PlateFile", "unknown kind %1"), {QuotedCell(Cell(PlateColumn::Kind)->Text)}));
   } else {
     W.Kind = Present(PlateColumn::Dose) ? WellKind::Standard : WellKind::Unknown;
   }
@@ -319,7 +321,8 @@ PlateWell PlateScanner::ReadRow(int Line) {
   if (Present(PlateColumn::Dilution)) {
     W.Dilution = Number(PlateColumn::Dilution);
     if (!(W.Dilution > 0))
-      Fail(*Cell(PlateColumn::Dilution), "dilution not above 0: " + QuotedCell(Cell(PlateColumn::Dilution)->Text));
+      Fail(*Cell(PlateColumn::Dilution),
+           Args(Tr("PlateFile", "dilution not above 0: %1"), {QuotedCell(Cell(PlateColumn::Dilution)->Text)}));
   }
   W.Excluded = Present(PlateColumn::Exclude);
   if (Present(PlateColumn::Assigned)) {
@@ -328,14 +331,14 @@ PlateWell PlateScanner::ReadRow(int Line) {
     W.AssignedText = TrimControl(Cell(PlateColumn::Assigned)->Text);
     if (!(W.Assigned > 0))
       Fail(*Cell(PlateColumn::Assigned),
-           "assigned potency not above 0: " + QuotedCell(Cell(PlateColumn::Assigned)->Text));
+           Args(Tr("PlateFile", "assigned potency not above 0: %1"), {QuotedCell(Cell(PlateColumn::Assigned)->Text)}));
   }
   W.Block = Name(PlateColumn::Block);
   W.RowName = Name(PlateColumn::Row);
   W.ColumnName = Name(PlateColumn::Column);
   if (W.Kind != WellKind::Unknown && W.Kind != WellKind::Blank && !W.HasDose)
-    Missing(PlateColumn::Dose, W.Kind, " without a dose");
-  if (W.Kind != WellKind::Predict && !W.HasResponse) Missing(PlateColumn::Response, W.Kind, " without a response");
+    Missing(PlateColumn::Dose, W.Kind, QUORVEL_TRANSLATE_NOOP("PlateFile", "%1 without a dose"));
+  if (W.Kind != WellKind::Predict && !W.HasResponse) Missing(PlateColumn::Response, W.Kind, QUORVEL_TRANSLATE_NOOP("PlateFile", "%1 without a response"));
   return W;
 }
 
@@ -362,8 +365,8 @@ bool PlateScanner::NextCopied(PlateWell& Out) {
     const bool HasX = !TrimControl(X).empty(), HasY = !TrimControl(Y).empty();
     if (!HasX && !HasY) continue;
     const int XColumn = ColumnAt(Buffer, P), YColumn = ColumnAt(Buffer, YOffset);
-    if (!HasX) Fail(AtLine, XColumn, "standard without a dose");
-    if (!HasY) Fail(AtLine, YColumn, "standard without a response");
+    if (!HasX) Fail(AtLine, XColumn, Args(Tr("PlateFile", "%1 without a dose"), {"standard"}));
+    if (!HasY) Fail(AtLine, YColumn, Args(Tr("PlateFile", "%1 without a response"), {"standard"}));
     PlateWell W;
     W.Line = RowLine = AtLine;
     W.Plate = Stem;
@@ -393,16 +396,16 @@ TextPosition PlateScanner::PlaceOf(PlateColumn Column) const {
 void PlateWellCheck::Add(const PlateWell& W, TextPosition Place, const std::string& File) {
   if (++Count > MaxPlateWells)
     throw PlateReadError(File, W.Line, 0,
-                         "plate " + QuotedCell(W.Plate) + " has more than " + std::to_string(MaxPlateWells) +
-                             " wells (the most one plate may have)");
+                         Args(Tr("PlateFile", "plate %1 has more than %2 wells (the most one plate may have)"),
+                              {QuotedCell(W.Plate), std::to_string(MaxPlateWells)}));
   if (TrimControl(W.Well).empty()) return;
   int Row = 0, Column = 0;
   std::string Key = ParseWellName(W.Well, Row, Column) ? WellNameAt(Row, Column) : W.Well;
   const auto [It, New] = Lines.try_emplace(std::move(Key), W.Line);
   if (!New)
     throw PlateReadError(File, Place.Line, Place.Column,
-                         "well " + QuotedCell(W.Well) + " of plate " + QuotedCell(W.Plate) + " again (first on line " +
-                             std::to_string(It->second) + ")");
+                         Args(Tr("PlateFile", "well %1 of plate %2 again (first on line %3)"),
+                              {QuotedCell(W.Well), QuotedCell(W.Plate), std::to_string(It->second)}));
 }
 
 PlateFile CollectPlates(TextInput& In, const std::function<void(const PlateScanner&, const PlateWell&)>& Each) {

@@ -7,6 +7,7 @@
 #include "assay/numtext.h"
 #include "assay/sheet.h"
 #include "plate/plateacceptance.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -156,8 +157,8 @@ const char* DoseOperation(int ModelNumber) {
   switch (ModelNumber) {
     case Logistic4Model:
     case Logistic5Model:
-    case HillModel: return "a power of the dose";
-    case LogitLogModel: return "the logarithm of the dose";
+    case HillModel: return QUORVEL_TRANSLATE_NOOP("PlateFile", "a power of the dose");
+    case LogitLogModel: return QUORVEL_TRANSLATE_NOOP("PlateFile", "the logarithm of the dose");
     default: return nullptr;
   }
 }
@@ -189,16 +190,16 @@ bool ParseSettingLine(std::string_view Line, SettingText& Out) {
 std::string SettingProblem(std::string_view Key, std::string_view Value, bool Export, bool& KeyAtFault) {
   KeyAtFault = !IsKnownKey(Key, Export);
   if (KeyAtFault) {
-    if (IsKnownKey(Key, true)) return QuotedCell(Key) + " is a setting of reader exports, not of plate files";
-    std::string Message = "unknown setting " + QuotedCell(Key);
+    if (IsKnownKey(Key, true)) return Args(Tr("PlateFile", "%1 is a setting of reader exports, not of plate files"), {QuotedCell(Key)});
     const std::string_view Near = NearestKey(Key, Export);
-    if (!Near.empty()) return Message + " (did you mean '" + std::string(Near) + "'?)";
-    Message += " (the settings:";
+    if (!Near.empty())
+      return Args(Tr("PlateFile", "unknown setting %1 (did you mean '%2'?)"), {QuotedCell(Key), std::string(Near)});
+    std::string Message = Args(Tr("PlateFile", "unknown setting %1 (the settings:"), {QuotedCell(Key)});
     for (std::string_view Known : SettingKeys) Message.append(" ").append(Known);
     for (std::string_view Known : QualityKeys) Message.append(" ").append(Known);
     if (Export)
       for (std::string_view Known : ExportKeys) Message.append(" ").append(Known);
-    return Message + "; a comment line has no colon after its first word)";
+    return Message + Tr("PlateFile", "; a comment line has no colon after its first word)");
   }
   if (IsQualityKey(Key)) {
     QualitySettings Quality;
@@ -216,10 +217,11 @@ std::string DoseProblem(const PlateSettings& S, const PlateWell& W) {
   if (Operation == nullptr) return {};
   double X = W.Dose;
   if (!ApplyTransform(X, S.XTransform) || !(X < 0)) return {};
-  const std::string Takes = "the " + std::string(Model->Key) + " model takes " + Operation + ", no dose below 0";
-  if (S.XTransform == 0) return "negative dose " + QuotedCell(W.DoseText) + ": " + Takes;
-  return "dose " + QuotedCell(W.DoseText) + " is " + FormatGeneral15(X) + " after the " + TransformName(S.XTransform) +
-         " X transform: " + Takes;
+  const std::string Takes =
+      Args(Tr("PlateFile", "the %1 model takes %2, no dose below 0"), {std::string(Model->Key), Tr("PlateFile", Operation)});
+  if (S.XTransform == 0) return Args(Tr("PlateFile", "negative dose %1: %2"), {QuotedCell(W.DoseText), Takes});
+  return Args(Tr("PlateFile", "dose %1 is %2 after the %3 X transform: %4"),
+              {QuotedCell(W.DoseText), FormatGeneral15(X), TransformName(S.XTransform), Takes});
 }
 
 WellCheck ModelDoseCheck(SettingLines Overrides) {
@@ -248,15 +250,15 @@ std::string ApplySetting(PlateSettings& S, std::string_view Key, std::string_vie
   const std::string L = LowerAscii(V);
   if (Key == "model") {
     const ModelEntry* Model = ModelByKey(L);
-    if (!Model) return "unknown model '" + V + "'";
+    if (!Model) return Args(Tr("PlateFile", "unknown model '%1'"), {V});
     S.ModelItem = Model->Item;
   } else if (Key == "const-term") {
-    if (!ParseSwitch(L, S.ConstTerm)) return "const-term must be yes or no, not '" + V + "'";
+    if (!ParseSwitch(L, S.ConstTerm)) return Args(Tr("PlateFile", "const-term must be yes or no, not '%1'"), {V});
   } else if (Key == "general") {
-    if (!ParseSwitch(L, S.GeneralForm)) return "general must be yes or no, not '" + V + "'";
+    if (!ParseSwitch(L, S.GeneralForm)) return Args(Tr("PlateFile", "general must be yes or no, not '%1'"), {V});
   } else if (Key == "x-transform" || Key == "y-transform") {
     const int Code = TransformByName(L);
-    if (Code < 0) return "unknown transform '" + V + "'";
+    if (Code < 0) return Args(Tr("PlateFile", "unknown transform '%1'"), {V});
     (Key == "x-transform" ? S.XTransform : S.YTransform) = Code;
   } else if (Key == "background") {
     if (L.empty() || L == "none") {
@@ -268,7 +270,7 @@ std::string ApplySetting(PlateSettings& S, std::string_view Key, std::string_vie
       S.BackgroundValue = Number;
       S.BackgroundText = V;
     } else {
-      return "background must be a number, 'blank' or 'none', not '" + V + "'";
+      return Args(Tr("PlateFile", "background must be a number, 'blank' or 'none', not '%1'"), {V});
     }
   } else if (Key == "x-title") {
     S.XTitle = V;
@@ -276,11 +278,11 @@ std::string ApplySetting(PlateSettings& S, std::string_view Key, std::string_vie
     S.YTitle = V;
   } else if (Key == "engine") {
     const EngineNames* Engine = EngineByName(L);
-    if (!Engine) return "engine must be precise or window, not '" + V + "'";
+    if (!Engine) return Args(Tr("PlateFile", "engine must be precise or window, not '%1'"), {V});
     S.Engine = Engine->Engine;
   } else if (Key == "weights") {
     const WeightNames* Weights = WeightsByName(L);
-    if (!Weights) return "weights must be none, 1/y or 1/y2, not '" + V + "'";
+    if (!Weights) return Args(Tr("PlateFile", "weights must be none, 1/y or 1/y2, not '%1'"), {V});
     S.Weights = Weights->Rule;
   }
   return {};

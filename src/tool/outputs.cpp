@@ -84,9 +84,18 @@ void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions
 
 // --- The well table of CSV and xlsx ---
 
+// The CSV headings follow --lang (Chinese: the names plate files take where there is one); xlsx keeps these.
 const std::vector<const char*> WellColumns{
-    "file",   "plate",  "well",    "kind",    "sample",  "dose", "response", "dilution", "excluded", "fitted",
-    "back_calculated", "recovery", "concentration", "ci_low", "ci_high", "pi_low", "pi_high", "cv", "flags", "reason"};
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "file"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "plate"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "well"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "kind"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "sample"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "dose"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "response"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "dilution"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "excluded"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "fitted"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "back_calculated"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "recovery"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "concentration"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "ci_low"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "ci_high"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "pi_low"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "pi_high"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "cv"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "flags"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "reason")};
 
 using RootField = double RootStat::*;
 constexpr RootField RootFields[] = {&RootStat::Concentration, &RootStat::CiLo, &RootStat::CiHi,
@@ -455,7 +464,7 @@ class TextualWriter final : public OutputWriter {
     std::string Head;
     if (Format == OutputFormat::Csv) {
       Head = Utf8Bom;
-      for (std::size_t C = 0; C < WellColumns.size(); ++C) (Head += C ? "," : "") += WellColumns[C];
+      for (std::size_t C = 0; C < WellColumns.size(); ++C) (Head += C ? "," : "") += Tr("CsvHeading", WellColumns[C]);
       Head += LineBreak;
     } else if (Format == OutputFormat::Json) {
       AppendJsonHead(Head, Options);
