@@ -2555,11 +2555,11 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>令 p = OD/OD0,         q = 1 - p,</source>
-        <translation>Let p = OD/OD0,        q = 1 - p,</translation>
+        <translation>If p = OD/OD0,         q = 1 - p,</translation>
     </message>
     <message>
         <source>   y = ln (p / q),     x = lg (浓度),</source>
-        <translation>    y = ln (p / q),    x = lg (dose),</translation>
+        <translation>   y = ln (p / q),     x = lg (dose),</translation>
     </message>
     <message>
         <source>其中: OD  为反应值,</source>
@@ -2567,7 +2567,7 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>      OD0 为浓度为 0 的反应值的均值,</source>
-        <translation>      OD0 the mean response at dose 0;</translation>
+        <translation>      OD0 the mean response at dose 0,</translation>
     </message>
     <message>
         <source>则方程为:</source>

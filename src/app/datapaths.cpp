@@ -1,6 +1,7 @@
 #include "app/datapaths.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace quorvel {
 
@@ -9,8 +10,10 @@ QString FindDataDir(const QString& Name) { return FindDataDir(Name, QCoreApplica
 QString GuidePath(InterfaceLanguage Language) {
   const QString folder = FindDataDir(QStringLiteral("Help"));
   if (folder.isEmpty()) return {};
-  return folder + (Language == InterfaceLanguage::English ? QStringLiteral("/EIA_Readme_en.htm")
-                                                          : QStringLiteral("/EIA_Readme.htm"));
+  // A tree without the English guide still has the Chinese one.
+  const QString english = folder + QStringLiteral("/EIA_Readme_en.htm");
+  if (Language == InterfaceLanguage::English && QFileInfo(english).isFile()) return english;
+  return folder + QStringLiteral("/EIA_Readme.htm");
 }
 
 }  // namespace quorvel

@@ -17,7 +17,7 @@ inline constexpr char DesktopId[] = "org.quorvel.calc";
 QString FindDataDir(const QString& Name);
 
 // The user guide's page in Language for the running program ("EIA_Readme.htm", in English
-// "EIA_Readme_en.htm"); empty when it is in neither place.
+// "EIA_Readme_en.htm", else the Chinese one); empty when the guide's folder is in neither place.
 QString GuidePath(InterfaceLanguage Language);
 
 }  // namespace quorvel
