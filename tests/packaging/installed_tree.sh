@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks an installed tree of Quorvel Calc (from `cmake --install` or an unpacked Debian package) where it
 # lies, with nothing of the build around it (no LD_LIBRARY_PATH, settings in a scratch folder):
-#  - every file of the guide and the samples is there, byte for byte; the desktop entry is valid and names
+#  - every file of the guide and the samples is there, byte for byte, and both translations; the desktop entry is valid and names
 #    the installed program and icon; the AppStream metadata is valid with it; the manual pages render;
-#  - quorvel-fit prints its help and fits the installed sample (text and JSON) to the README's numbers;
+#  - quorvel-fit prints its help and fits the installed sample (text, English text and JSON) to the README's numbers;
 #  - quorvel-calc starts offscreen and stays up; under Xvfb its help button (Alt+H) opens the installed guide
 #    in the help window, not the message that the guide is missing.
 # With QUORVEL_SCREENSHOT=file.png the screen with the open guide is kept there (ImageMagick's import).
@@ -39,6 +39,9 @@ for folder in Help samples; do
     cmp -s "$source/$folder/$file" "$data/$folder/$file" || fail "share/quorvel-calc/$folder/$file is missing or differs"
   done < <(cd "$source/$folder" && find . -type f -printf '%P\n')
 done
+for qm in quorvel_en.qm quorvel_zh_CN.qm; do
+  [ -s "$data/translations/$qm" ] || fail "share/quorvel-calc/translations/$qm is missing"
+done
 entry="$prefix/share/applications/$id.desktop"
 if [ -f "$entry" ]; then
   report="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate: $report"
@@ -73,6 +76,9 @@ for line in "A    =        2.48393" "B    =       -1.07339" "C    =        4.027
             "r^2  =        0.99970"; do
   grep -qF -- "$line" "$work/text" || fail "quorvel-fit's text report lacks '$line'"
 done
+# The installed translation: --lang en finds it from the installed program's folder.
+run "$fit" --no-progress --lang en "$sample" >"$work/english" 2>"$work/err" || fail "quorvel-fit --lang en: $(cat "$work/err")"
+grep -qF "Four-parameter logistic" "$work/english" || fail "quorvel-fit --lang en did not write English"
 if run "$fit" --no-progress --format json "$sample" >"$work/json" 2>"$work/err"; then
   /usr/bin/python3 - "$work/json" <<'PY' || fail "quorvel-fit's JSON is not the worked example's"
 import json, sys
