@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -27,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <QTreeWidget>
 
 #include "app/mainwindow.h"
@@ -52,6 +55,42 @@ inline void PrepareTestApplication() {
 inline bool ForgetSettings() {
   KeptSettings().clear();
   return true;
+}
+
+// The guide (and other pages beside it) written into Help beside the test program for one test; what lay
+// there before is put back afterwards.
+struct GuideBesideProgram {
+  QString Dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
+  QString Path = Dir + QStringLiteral("/EIA_Readme.htm");
+  QMap<QString, QByteArray> Before;
+  QStringList Written;
+
+  explicit GuideBesideProgram(const QByteArray& Html) { Write(QStringLiteral("EIA_Readme.htm"), Html); }
+  void Write(const QString& Name, const QByteArray& Html) {
+    QDir().mkpath(Dir);
+    QFile file(Dir + '/' + Name);
+    if (file.open(QIODevice::ReadOnly)) Before.insert(file.fileName(), file.readAll());
+    file.close();
+    if (!file.open(QIODevice::WriteOnly) || file.write(Html) != Html.size()) qFatal("cannot write %s", qPrintable(Name));
+    Written << file.fileName();
+  }
+  ~GuideBesideProgram() {
+    for (const QString& name : Written) {
+      QFile::remove(name);
+      if (Before.contains(name)) {
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly)) file.write(Before[name]);
+      }
+    }
+  }
+};
+
+// Removes every translator the application has (Qt's and the program's), back to the source texts.
+inline void RemoveTranslators() {
+  for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+  }
 }
 
 // The child control of that name; aborts the test program when there is none.

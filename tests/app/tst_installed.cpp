@@ -43,13 +43,6 @@ struct Tree {
   }
 };
 
-void RemoveTranslators() {
-  for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
-  }
-}
-
 }  // namespace
 
 class InstalledTest : public QObject {

@@ -10,7 +10,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
-#include <QMap>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextBrowser>
@@ -31,13 +30,6 @@ using namespace quorvel;
 using namespace quorvel::testing;
 
 namespace {
-
-void RemoveTranslators() {
-  for (QTranslator* translator : QCoreApplication::instance()->findChildren<QTranslator*>()) {
-    QCoreApplication::removeTranslator(translator);
-    delete translator;
-  }
-}
 
 void UseLanguage(InterfaceLanguage Language) {
   RemoveTranslators();
@@ -73,29 +65,9 @@ QString PlateError() {
   return {};
 }
 
-// A guide in each language beside the test program, gone with the object (what was there before comes back).
-struct GuidesBesideProgram {
-  QString Dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
-  QMap<QString, QByteArray> Before;
-  GuidesBesideProgram() {
-    QDir().mkpath(Dir);
-    for (const auto& [name, text] : {std::pair{"EIA_Readme.htm", "<p>使用说明</p>"}, {"EIA_Readme_en.htm", "<p>User guide</p>"}}) {
-      QFile file(Dir + '/' + QString::fromLatin1(name));
-      if (file.open(QIODevice::ReadOnly)) Before.insert(file.fileName(), file.readAll());
-      file.close();
-      if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) qFatal("cannot write %s", name);
-    }
-  }
-  ~GuidesBesideProgram() {
-    for (const char* name : {"EIA_Readme.htm", "EIA_Readme_en.htm"}) {
-      const QString path = Dir + '/' + QString::fromLatin1(name);
-      QFile::remove(path);
-      if (Before.contains(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly)) file.write(Before[path]);
-      }
-    }
-  }
+// A guide in each language beside the test program.
+struct GuidesBesideProgram : GuideBesideProgram {
+  GuidesBesideProgram() : GuideBesideProgram("<p>使用说明</p>") { Write(QStringLiteral("EIA_Readme_en.htm"), "<p>User guide</p>"); }
 };
 
 }  // namespace

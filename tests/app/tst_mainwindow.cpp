@@ -13,38 +13,6 @@
 using namespace quorvel;
 using namespace quorvel::testing;
 
-namespace {
-
-// The guide (and other pages beside it) written into Help beside the test program for one test; what lay
-// there before is put back afterwards.
-struct GuideBesideProgram {
-  QString Dir = QCoreApplication::applicationDirPath() + QStringLiteral("/Help");
-  QString Path = Dir + QStringLiteral("/EIA_Readme.htm");
-  QMap<QString, QByteArray> Before;
-  QStringList Written;
-
-  explicit GuideBesideProgram(const QByteArray& Html) { Write(QStringLiteral("EIA_Readme.htm"), Html); }
-  void Write(const QString& Name, const QByteArray& Html) {
-    QDir().mkpath(Dir);
-    QFile file(Dir + '/' + Name);
-    if (file.open(QIODevice::ReadOnly)) Before.insert(file.fileName(), file.readAll());
-    file.close();
-    if (!file.open(QIODevice::WriteOnly) || file.write(Html) != Html.size()) qFatal("cannot write %s", qPrintable(Name));
-    Written << file.fileName();
-  }
-  ~GuideBesideProgram() {
-    for (const QString& name : Written) {
-      QFile::remove(name);
-      if (Before.contains(name)) {
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly)) file.write(Before[name]);
-      }
-    }
-  }
-};
-
-}  // namespace
-
 class MainWindowTest : public QObject {
   Q_OBJECT
  private slots:
