@@ -483,6 +483,11 @@
         <source>质控水平 %1 合格的孔不足 %2</source>
         <translation>QC level %1: fewer than %2 of its wells accepted</translation>
     </message>
+    <message>
+        <source>离群值</source>
+        <comment>heading</comment>
+        <translation>Outliers</translation>
+    </message>
 </context>
 <context>
     <name>Calculator</name>

@@ -275,7 +275,7 @@ std::string BuildComparisonSection(const ModelComparison& C, const AutoChoice* A
 }
 
 std::string BuildOutlierSection(const OutlierReport& R, const OutlierRefit* Refit) {
-  std::string Text = std::string(Tr("Acceptance", "离群值")) + LineBreak + DoubleLine;
+  std::string Text = Tr("Acceptance", "离群值", "heading") + LineBreak + DoubleLine;
   Text += CurveBlock(R.Curve) + DashLine;
   Text += GrubbsBlock(R.Replicates, R.Curve.Alpha) + DashLine;
   Text += HookBlock(R.Hook) + DashLine;

@@ -239,7 +239,7 @@ std::string PotencyModelChinese(PotencyModel Model) {
 
 std::string PotencyTransformChinese(int Code) {
   static constexpr const char* Texts[] = {QUORVEL_TRANSLATE_NOOP("Potency", "不变换"), "log2", "log10", QUORVEL_TRANSLATE_NOOP("Potency", "平方"), QUORVEL_TRANSLATE_NOOP("Potency", "平方根"), QUORVEL_TRANSLATE_NOOP("Potency", "指数"), QUORVEL_TRANSLATE_NOOP("Potency", "倒数")};
-  return Code >= 0 && Code <= 6 ? Texts[Code] : "";
+  return Code >= 0 && Code <= 6 ? Tr("Potency", Texts[Code]) : "";
 }
 
 std::string PotencyReasonChinese(const std::string& Reason) {

@@ -14,14 +14,14 @@ namespace {
 
 std::atomic<const QTranslator*> CoreTranslator{nullptr};
 
-std::string ThroughTranslator(const char* Context, const char* Source) {
+std::string ThroughTranslator(const char* Context, const char* Source, const char* Disambiguation) {
   const QTranslator* Translator = CoreTranslator.load(std::memory_order_acquire);
-  const QString Text = Translator ? Translator->translate(Context, Source) : QString();
+  const QString Text = Translator ? Translator->translate(Context, Source, Disambiguation) : QString();
   return Text.isEmpty() ? std::string(Source) : Text.toStdString();
 }
 
-std::string ThroughApplication(const char* Context, const char* Source) {
-  return QCoreApplication::translate(Context, Source).toStdString();
+std::string ThroughApplication(const char* Context, const char* Source, const char* Disambiguation) {
+  return QCoreApplication::translate(Context, Source, Disambiguation).toStdString();
 }
 
 }  // namespace

@@ -13,9 +13,9 @@ std::atomic<TextTranslator> Installed{nullptr};
 
 void SetTextTranslator(TextTranslator Translator) { Installed.store(Translator, std::memory_order_release); }
 
-std::string Tr(const char* Context, const char* Source) {
+std::string Tr(const char* Context, const char* Source, const char* Disambiguation) {
   const TextTranslator Translator = Installed.load(std::memory_order_acquire);
-  return Translator ? Translator(Context, Source) : std::string(Source);
+  return Translator ? Translator(Context, Source, Disambiguation) : std::string(Source);
 }
 
 std::string Args(const std::string& Text, std::initializer_list<std::string> Values) {

@@ -14,13 +14,15 @@
 namespace quorvel {
 
 // Context: the group of texts in the translation files ("Report", "Statistics", ...); Source: the text
-// as written in the code. Returns the translation, or Source itself when there is none.
-using TextTranslator = std::string (*)(const char* Context, const char* Source);
+// as written in the code; Disambiguation: nullptr, or a word that tells one use of a Source from another
+// use of the same Source in the same Context (a heading, a flag). Returns the translation, or Source itself
+// when there is none.
+using TextTranslator = std::string (*)(const char* Context, const char* Source, const char* Disambiguation);
 
 // Installs Translator for the whole process (nullptr: the source texts). Set before any thread asks.
 void SetTextTranslator(TextTranslator Translator);
 
-std::string Tr(const char* Context, const char* Source);
+std::string Tr(const char* Context, const char* Source, const char* Disambiguation = nullptr);
 
 // Text with %1, %2, ... (up to %9) replaced by Values in order, so a translation can put them where its
 // language wants them: Args(Tr("Tool", "第%1行"), {"7"}).

@@ -25,6 +25,7 @@
 #include "plate/plate.h"
 #include "plate/readerror.h"
 #include "support/dnase.h"
+#include "support/sourcefile.h"
 
 using namespace quorvel;
 using namespace quorvel::testing;
@@ -161,6 +162,23 @@ class LanguageTest : public QObject {
     QVERIFY2(lowest.endsWith(QStringLiteral("  accepted*")), qPrintable(lowest));
     QCOMPARE(Cells(lowest.left(lowest.indexOf(QStringLiteral("  accepted")))), 60);
     // No Chinese character is left in the whole report.
+    const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+    for (const QString& line : lines) QVERIFY2(!line.contains(chinese), qPrintable(line));
+  }
+
+  // The run's review of a plate with QCs (the quality sections after the statistics) speaks English too.
+  void theEnglishRunReviewHasNoChineseLeft() {
+    UseLanguage(InterfaceLanguage::English);
+    FileForm f;
+    f.OpenWith(QString::fromStdString(SourceFile("samples/qc-run.csv")));
+    Control<QCheckBox>(f.Form, "statsCheck").setChecked(true);
+    f.Button("fitButton").click();
+    QCOMPARE(f.W().ViewState, 1);
+    f.Button("reportButton").click();
+    const QStringList lines = ReportLines(f);
+    if (qEnvironmentVariableIsSet("QUORVEL_SHOW_REPORT")) qInfo().noquote() << lines.join('\n');
+    QVERIFY(lines.contains(QStringLiteral("Run acceptance")));
+    QVERIFY(LineStarting(lines, QStringLiteral("Verdict: ")).size() > 0);
     const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
     for (const QString& line : lines) QVERIFY2(!line.contains(chinese), qPrintable(line));
   }

@@ -7,7 +7,7 @@ import html
 import re
 import sys
 
-MESSAGE = re.compile(r'<message>\s*<source>(.*?)</source>\s*(<translation[^>]*>.*?</translation>|<translation[^>]*/>)', re.S)
+MESSAGE = re.compile(r'<message>\s*<source>(.*?)</source>\s*(?:<comment>.*?</comment>\s*)?(<translation[^>]*>.*?</translation>|<translation[^>]*/>)', re.S)
 CONTEXT = re.compile(r'<context>\s*<name>(.*?)</name>(.*?)</context>', re.S)
 
 
