@@ -677,7 +677,7 @@
     </message>
     <message>
         <source>使用Logistic的一般形式(&amp;G)</source>
-        <translation>&amp;General form of the logistic</translation>
+        <translation>&amp;General form (power n)</translation>
     </message>
     <message>
         <source>含有常数项(&amp;T)</source>
@@ -709,11 +709,11 @@
     </message>
     <message>
         <source>对数(2为底)</source>
-        <translation>Log base 2</translation>
+        <translation>Log2</translation>
     </message>
     <message>
         <source>对数(10为底)</source>
-        <translation>Log base 10</translation>
+        <translation>Log10</translation>
     </message>
     <message>
         <source>平方</source>
@@ -721,7 +721,7 @@
     </message>
     <message>
         <source>平方根</source>
-        <translation>Square root</translation>
+        <translation>Sqrt</translation>
     </message>
     <message>
         <source>指数</source>
@@ -781,7 +781,7 @@
     </message>
     <message>
         <source>打开(&amp;K)...</source>
-        <translation>Open (&amp;K)...</translation>
+        <translation>Open(&amp;K)</translation>
     </message>
     <message>
         <source>保存(&amp;V)</source>

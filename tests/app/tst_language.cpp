@@ -12,6 +12,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextBrowser>
 #include <QTranslator>
 #include <QTreeWidget>
@@ -29,6 +31,8 @@
 
 using namespace quorvel;
 using namespace quorvel::testing;
+
+Q_DECLARE_METATYPE(quorvel::InterfaceLanguage)
 
 namespace {
 
@@ -88,7 +92,7 @@ class LanguageTest : public QObject {
     QCOMPARE(f.Button("fitButton").text(), QStringLiteral("&Regression / fit"));
     QCOMPARE(f.Button("quitButton").text(), QStringLiteral("&Quit"));
     QCOMPARE(Control<QComboBox>(f.Form, "modelList").itemText(5), QStringLiteral("Logistic 2 (4 parameters)"));
-    QCOMPARE(Control<QComboBox>(f.Form, "xTransformList").itemText(2), QStringLiteral("Log base 10"));
+    QCOMPARE(Control<QComboBox>(f.Form, "xTransformList").itemText(2), QStringLiteral("Log10"));
     QCOMPARE(Control<QLineEdit>(f.Form, "backgroundEdit").text(), QStringLiteral("Enter value"));
     QCOMPARE(f.Cell(1, 0), QStringLiteral("X (dose)"));
     QCOMPARE(f.Cell(2, 0), QStringLiteral("Y (response)"));
@@ -105,6 +109,41 @@ class LanguageTest : public QObject {
     QCOMPARE(heading.text(0), QStringLiteral("Y value"));
     QCOMPARE(heading.text(1), QStringLiteral("X value"));
     QCOMPARE(heading.text(heading.columnCount() - 1), QStringLiteral("Dilution"));
+  }
+
+  // Every caption of the main window fits its fixed geometry, at the window's fonts, in English as in Chinese:
+  // a button's text and margins, a check box or label no wider than it is, an English list's items within the
+  // list's text field.
+  void theCaptionsFitTheirPlaces_data() {
+    QTest::addColumn<InterfaceLanguage>("language");
+    QTest::newRow("English") << InterfaceLanguage::English;
+    QTest::newRow("Chinese") << InterfaceLanguage::Chinese;
+  }
+  void theCaptionsFitTheirPlaces() {
+    QFETCH(InterfaceLanguage, language);
+    UseLanguage(language);
+    ShownForm f;
+    QStringList cut;
+    for (QWidget* w : f.Form.findChildren<QWidget*>()) {
+      if (auto* button = qobject_cast<QPushButton*>(w)) {
+        // A push button's own minimum width is no caption's: its text and the frame's margins.
+        const int text = button->fontMetrics().horizontalAdvance(button->text().remove(QLatin1Char('&')));
+        if (text + 8 > button->width())
+          cut << QStringLiteral("%1 (%2 + 8 > %3)").arg(w->objectName()).arg(text).arg(w->width());
+      } else if (qobject_cast<QAbstractButton*>(w) || qobject_cast<QLabel*>(w)) {
+        if (w->sizeHint().width() > w->width())
+          cut << QStringLiteral("%1 (%2 > %3)").arg(w->objectName()).arg(w->sizeHint().width()).arg(w->width());
+      } else if (auto* list = qobject_cast<QComboBox*>(w); list && language == InterfaceLanguage::English) {
+        // (The Chinese transform lists are the window's as specified: their longest items show in the popup.)
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i)
+          if (list->fontMetrics().horizontalAdvance(list->itemText(i)) > field.width())
+            cut << QStringLiteral("%1: %2").arg(list->objectName(), list->itemText(i));
+      }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
   }
 
   void anEnglishMessage() {
