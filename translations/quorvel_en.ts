@@ -1233,6 +1233,194 @@
         <source>weights must be none, 1/y or 1/y2, not &apos;%1&apos;</source>
         <translation>weights must be none, 1/y or 1/y2, not &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>a cell left of the well block: %1</source>
+        <translation>a cell left of the well block: %1</translation>
+    </message>
+    <message>
+        <source>a cell right of the well block: %1</source>
+        <translation>a cell right of the well block: %1</translation>
+    </message>
+    <message>
+        <source>column numbers 1 to %1: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)</source>
+        <translation>column numbers 1 to %1: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)</translation>
+    </message>
+    <message>
+        <source>row %1 where row %2 was expected</source>
+        <translation>row %1 where row %2 was expected</translation>
+    </message>
+    <message>
+        <source>row %1 ends after %2 of the plate&apos;s %3 columns</source>
+        <translation>row %1 ends after %2 of the plate&apos;s %3 columns</translation>
+    </message>
+    <message>
+        <source>row %1 beyond a %2 plate&apos;s rows A to %3</source>
+        <translation>row %1 beyond a %2 plate&apos;s rows A to %3</translation>
+    </message>
+    <message>
+        <source>row %1 missing: a %2 plate has rows A to %3</source>
+        <translation>row %1 missing: a %2 plate has rows A to %3</translation>
+    </message>
+    <message>
+        <source>no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with the row letters A, B, C, ...)</source>
+        <translation>no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with the row letters A, B, C, ...)</translation>
+    </message>
+    <message>
+        <source>file larger than 256 MiB</source>
+        <translation>file larger than 256 MiB</translation>
+    </message>
+    <message>
+        <source>cannot open</source>
+        <translation>cannot open</translation>
+    </message>
+    <message>
+        <source>cannot read</source>
+        <translation>cannot read</translation>
+    </message>
+    <message>
+        <source>is a folder</source>
+        <translation>is a folder</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>not a regular file</translation>
+    </message>
+    <message>
+        <source>no block labelled %1 to subtract (the blocks: %2)</source>
+        <translation>no block labelled %1 to subtract (the blocks: %2)</translation>
+    </message>
+    <message>
+        <source>every block is labelled %1: none to subtract the reference from</source>
+        <translation>every block is labelled %1: none to subtract the reference from</translation>
+    </message>
+    <message>
+        <source>%1 reference blocks %2 for %3 other blocks: one reference serves every block, or each block has its own, in order</source>
+        <translation>%1 reference blocks %2 for %3 other blocks: one reference serves every block, or each block has its own, in order</translation>
+    </message>
+    <message>
+        <source>the reference block is a %1 plate, &apos;%2&apos; a %3 one</source>
+        <translation>the reference block is a %1 plate, &apos;%2&apos; a %3 one</translation>
+    </message>
+    <message>
+        <source>the reading less the reference&apos;s is not a finite number: %1 - %2</source>
+        <translation>the reading less the reference&apos;s is not a finite number: %1 - %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a %2 plate, the layout %3 is for %4 wells</source>
+        <translation>&apos;%1&apos; is a %2 plate, the layout %3 is for %4 wells</translation>
+    </message>
+    <message>
+        <source>well %1 is not on the %2 plate &apos;%3&apos; of %4</source>
+        <translation>well %1 is not on the %2 plate &apos;%3&apos; of %4</translation>
+    </message>
+    <message>
+        <source>no reading for the layout&apos;s %1 %2 (&apos;%3&apos;%4)</source>
+        <translation>no reading for the layout&apos;s %1 %2 (&apos;%3&apos;%4)</translation>
+    </message>
+    <message>
+        <source># layout: %1 must be a file in the export&apos;s folder or below it (a relative path without &apos;..&apos;)</source>
+        <translation># layout: %1 must be a file in the export&apos;s folder or below it (a relative path without &apos;..&apos;)</translation>
+    </message>
+    <message>
+        <source>no layout: give the layout file, or name it in a line &apos;# layout: FILE&apos; above the readings</source>
+        <translation>no layout: give the layout file, or name it in a line &apos;# layout: FILE&apos; above the readings</translation>
+    </message>
+    <message>
+        <source>text outside the layout&apos;s blocks: %1</source>
+        <translation>text outside the layout&apos;s blocks: %1</translation>
+    </message>
+    <message>
+        <source>a layout block without its variable&apos;s name (%1) in its top-left cell</source>
+        <translation>a layout block without its variable&apos;s name (%1) in its top-left cell</translation>
+    </message>
+    <message>
+        <source>%1 is no layout variable (%2)</source>
+        <translation>%1 is no layout variable (%2)</translation>
+    </message>
+    <message>
+        <source>a second &apos;%1&apos; block</source>
+        <translation>a second &apos;%1&apos; block</translation>
+    </message>
+    <message>
+        <source>a %1 block in a %2 layout</source>
+        <translation>a %1 block in a %2 layout</translation>
+    </message>
+    <message>
+        <source>no layout: neither blocks of the plate&apos;s shape (a variable&apos;s name, then the column numbers 1, 2, 3, ...; below, the rows A, B, C, ...) nor a header with a &apos;well&apos; column</source>
+        <translation>no layout: neither blocks of the plate&apos;s shape (a variable&apos;s name, then the column numbers 1, 2, 3, ...; below, the rows A, B, C, ...) nor a header with a &apos;well&apos; column</translation>
+    </message>
+    <message>
+        <source>a layout has no &apos;%1&apos; column: the responses come from the reader&apos;s file, one layout serves every plate</source>
+        <translation>a layout has no &apos;%1&apos; column: the responses come from the reader&apos;s file, one layout serves every plate</translation>
+    </message>
+    <message>
+        <source>a layout row without its well</source>
+        <translation>a layout row without its well</translation>
+    </message>
+    <message>
+        <source>not a well&apos;s name: %1</source>
+        <translation>not a well&apos;s name: %1</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>well %1 named twice (first at %2)</source>
+        <translation>well %1 named twice (first at %2)</translation>
+    </message>
+    <message>
+        <source>the layout names no well</source>
+        <translation>the layout names no well</translation>
+    </message>
+    <message>
+        <source>model &apos;%1&apos; cannot be compared (line, logistic, 4pl, 5pl, hill, exp)</source>
+        <translation>model &apos;%1&apos; cannot be compared (line, logistic, 4pl, 5pl, hill, exp)</translation>
+    </message>
+    <message>
+        <source>compare needs two models or more, e.g. 4pl,5pl</source>
+        <translation>compare needs two models or more, e.g. 4pl,5pl</translation>
+    </message>
+    <message>
+        <source>guideline must be lba or chromatography, not &apos;%1&apos;</source>
+        <translation>guideline must be lba or chromatography, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 must be one or two percentages 0..100, e.g. 20,25, not &apos;%2&apos;</source>
+        <translation>%1 must be one or two percentages 0..100, e.g. 20,25, not &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>qc-fraction must be one or two percentages 0..100, e.g. 67,50, not &apos;%1&apos;</source>
+        <translation>qc-fraction must be one or two percentages 0..100, e.g. 67,50, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>exclude-outliers must be yes or no, not &apos;%1&apos;</source>
+        <translation>exclude-outliers must be yes or no, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>not UTF-8, read as GB18030</source>
+        <translation>not UTF-8, read as GB18030</translation>
+    </message>
+    <message>
+        <source>no wells: the header has no rows below it</source>
+        <translation>no wells: the header has no rows below it</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read</source>
+        <translation>the file changed while it was read</translation>
+    </message>
+    <message>
+        <source>cannot make a temporary file in %1</source>
+        <translation>cannot make a temporary file in %1</translation>
+    </message>
+    <message>
+        <source>cannot write a temporary copy</source>
+        <translation>cannot write a temporary copy</translation>
+    </message>
+    <message>
+        <source>cannot read a temporary copy</source>
+        <translation>cannot read a temporary copy</translation>
+    </message>
 </context>
 <context>
     <name>PlateFiles</name>

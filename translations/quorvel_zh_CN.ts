@@ -333,6 +333,194 @@
         <source>weights must be none, 1/y or 1/y2, not &apos;%1&apos;</source>
         <translation>weights 必须是 none、1/y 或 1/y2, 不能是 &apos;%1&apos;</translation>
     </message>
+    <message>
+        <source>a cell left of the well block: %1</source>
+        <translation>孔块左边的单元格: %1</translation>
+    </message>
+    <message>
+        <source>a cell right of the well block: %1</source>
+        <translation>孔块右边的单元格: %1</translation>
+    </message>
+    <message>
+        <source>column numbers 1 to %1: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)</source>
+        <translation>列号 1 至 %1: 没有这么宽的板 (板有 3、4、6、8、12、24 或 48 列)</translation>
+    </message>
+    <message>
+        <source>row %1 where row %2 was expected</source>
+        <translation>此处应为第 %2 行, 却是 %1</translation>
+    </message>
+    <message>
+        <source>row %1 ends after %2 of the plate&apos;s %3 columns</source>
+        <translation>第 %1 行只有板的 %3 列中的 %2 列</translation>
+    </message>
+    <message>
+        <source>row %1 beyond a %2 plate&apos;s rows A to %3</source>
+        <translation>第 %1 行超出了 %2 板的 A 至 %3 行</translation>
+    </message>
+    <message>
+        <source>row %1 missing: a %2 plate has rows A to %3</source>
+        <translation>缺少第 %1 行: %2 板有 A 至 %3 行</translation>
+    </message>
+    <message>
+        <source>no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with the row letters A, B, C, ...)</source>
+        <translation>没有孔块 (一行列号 1, 2, 3, ..., 下面各行以行字母 A, B, C, ... 开头)</translation>
+    </message>
+    <message>
+        <source>file larger than 256 MiB</source>
+        <translation>文件大于 256 MiB</translation>
+    </message>
+    <message>
+        <source>cannot open</source>
+        <translation>不能打开</translation>
+    </message>
+    <message>
+        <source>cannot read</source>
+        <translation>不能读取</translation>
+    </message>
+    <message>
+        <source>is a folder</source>
+        <translation>是文件夹</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>no block labelled %1 to subtract (the blocks: %2)</source>
+        <translation>没有名为 %1 的读数块可以扣除 (读数块有: %2)</translation>
+    </message>
+    <message>
+        <source>every block is labelled %1: none to subtract the reference from</source>
+        <translation>每个读数块都名为 %1: 没有可以减去参比的读数块</translation>
+    </message>
+    <message>
+        <source>%1 reference blocks %2 for %3 other blocks: one reference serves every block, or each block has its own, in order</source>
+        <translation>%1 个参比读数块 %2 对 %3 个其他读数块: 应该一个参比用于所有读数块, 或者每个读数块依次有自己的参比</translation>
+    </message>
+    <message>
+        <source>the reference block is a %1 plate, &apos;%2&apos; a %3 one</source>
+        <translation>参比读数块是 %1 板, &apos;%2&apos; 是 %3 板</translation>
+    </message>
+    <message>
+        <source>the reading less the reference&apos;s is not a finite number: %1 - %2</source>
+        <translation>读数减去参比读数不是有限的数: %1 - %2</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is a %2 plate, the layout %3 is for %4 wells</source>
+        <translation>&apos;%1&apos; 是 %2 板, 板布局 %3 是 %4 孔的</translation>
+    </message>
+    <message>
+        <source>well %1 is not on the %2 plate &apos;%3&apos; of %4</source>
+        <translation>孔 %1 不在 %4 的 %2 板 &apos;%3&apos; 上</translation>
+    </message>
+    <message>
+        <source>no reading for the layout&apos;s %1 %2 (&apos;%3&apos;%4)</source>
+        <translation>板布局中的 %1 孔 %2 没有读数 (&apos;%3&apos;%4)</translation>
+    </message>
+    <message>
+        <source># layout: %1 must be a file in the export&apos;s folder or below it (a relative path without &apos;..&apos;)</source>
+        <translation># layout: %1 必须是导出文件所在文件夹或其子文件夹中的文件 (不含 &apos;..&apos; 的相对路径)</translation>
+    </message>
+    <message>
+        <source>no layout: give the layout file, or name it in a line &apos;# layout: FILE&apos; above the readings</source>
+        <translation>没有板布局: 请给出板布局文件, 或在读数之前用 &apos;# layout: 文件名&apos; 一行指明</translation>
+    </message>
+    <message>
+        <source>text outside the layout&apos;s blocks: %1</source>
+        <translation>板布局的块以外有文字: %1</translation>
+    </message>
+    <message>
+        <source>a layout block without its variable&apos;s name (%1) in its top-left cell</source>
+        <translation>板布局的块左上角没有变量名 (%1)</translation>
+    </message>
+    <message>
+        <source>%1 is no layout variable (%2)</source>
+        <translation>%1 不是板布局的变量 (%2)</translation>
+    </message>
+    <message>
+        <source>a second &apos;%1&apos; block</source>
+        <translation>第二个 &apos;%1&apos; 块</translation>
+    </message>
+    <message>
+        <source>a %1 block in a %2 layout</source>
+        <translation>%2 板布局中有 %1 的块</translation>
+    </message>
+    <message>
+        <source>no layout: neither blocks of the plate&apos;s shape (a variable&apos;s name, then the column numbers 1, 2, 3, ...; below, the rows A, B, C, ...) nor a header with a &apos;well&apos; column</source>
+        <translation>不是板布局: 既没有板形状的块 (变量名, 然后是列号 1, 2, 3, ...; 下面是 A, B, C, ... 各行), 也没有带 &apos;well&apos; 列的标题行</translation>
+    </message>
+    <message>
+        <source>a layout has no &apos;%1&apos; column: the responses come from the reader&apos;s file, one layout serves every plate</source>
+        <translation>板布局没有 &apos;%1&apos; 列: 反应值来自读板仪的文件, 一个板布局用于每一块板</translation>
+    </message>
+    <message>
+        <source>a layout row without its well</source>
+        <translation>板布局中的一行没有孔位</translation>
+    </message>
+    <message>
+        <source>not a well&apos;s name: %1</source>
+        <translation>不是孔位: %1</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>第 %1 行</translation>
+    </message>
+    <message>
+        <source>well %1 named twice (first at %2)</source>
+        <translation>孔 %1 出现两次 (第一次在%2)</translation>
+    </message>
+    <message>
+        <source>the layout names no well</source>
+        <translation>板布局中没有孔</translation>
+    </message>
+    <message>
+        <source>model &apos;%1&apos; cannot be compared (line, logistic, 4pl, 5pl, hill, exp)</source>
+        <translation>模型 &apos;%1&apos; 不能比较 (line, logistic, 4pl, 5pl, hill, exp)</translation>
+    </message>
+    <message>
+        <source>compare needs two models or more, e.g. 4pl,5pl</source>
+        <translation>compare 需要两个或更多模型, 例如 4pl,5pl</translation>
+    </message>
+    <message>
+        <source>guideline must be lba or chromatography, not &apos;%1&apos;</source>
+        <translation>guideline 必须是 lba 或 chromatography, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>%1 must be one or two percentages 0..100, e.g. 20,25, not &apos;%2&apos;</source>
+        <translation>%1 必须是一个或两个 0..100 的百分数, 例如 20,25, 不能是 &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>qc-fraction must be one or two percentages 0..100, e.g. 67,50, not &apos;%1&apos;</source>
+        <translation>qc-fraction 必须是一个或两个 0..100 的百分数, 例如 67,50, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>exclude-outliers must be yes or no, not &apos;%1&apos;</source>
+        <translation>exclude-outliers 必须是 yes 或 no, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>not UTF-8, read as GB18030</source>
+        <translation>不是 UTF-8, 按 GB18030 读取</translation>
+    </message>
+    <message>
+        <source>no wells: the header has no rows below it</source>
+        <translation>没有孔: 标题行下面没有数据行</translation>
+    </message>
+    <message>
+        <source>the file changed while it was read</source>
+        <translation>读取时文件被改动了</translation>
+    </message>
+    <message>
+        <source>cannot make a temporary file in %1</source>
+        <translation>不能在 %1 中建立临时文件</translation>
+    </message>
+    <message>
+        <source>cannot write a temporary copy</source>
+        <translation>不能写临时副本</translation>
+    </message>
+    <message>
+        <source>cannot read a temporary copy</source>
+        <translation>不能读临时副本</translation>
+    </message>
 </context>
 <context>
     <name>Sheet</name>

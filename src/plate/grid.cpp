@@ -15,6 +15,7 @@
 #include "assay/numtext.h"
 #include "plate/settings.h"
 #include "plate/xlsxtable.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -105,8 +106,9 @@ class BlockFinder {
       const TableCell& Cell = Row.Cells[K];
       if (IsBlank(Cell.Text)) continue;
       ThrowAt(Table.Origin, Cell,
-              std::string(K < Corner ? "a cell left of the well block: " : "a cell right of the well block: ") +
-                  QuotedCell(Cell.Text));
+              Args(K < Corner ? Tr("PlateFile", "a cell left of the well block: %1")
+                              : Tr("PlateFile", "a cell right of the well block: %1"),
+                   {QuotedCell(Cell.Text)}));
     }
   }
 
@@ -115,8 +117,8 @@ class BlockFinder {
     WellBlock Block;
     if (!PlateShapeOfWidth(Width, Block.Shape))
       ThrowAt(Table.Origin, Header.Cells[Corner + static_cast<std::size_t>(Width)],
-              "column numbers 1 to " + std::to_string(Width) +
-                  ": no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)");
+              Args(Tr("PlateFile", "column numbers 1 to %1: no plate is that wide (plates have 3, 4, 6, 8, 12, 24 or 48 columns)"),
+                   {std::to_string(Width)}));
     Block.Corner = Header.Cells[Corner];
     CheckBeside(Header, Corner, static_cast<std::size_t>(Width));
     const std::size_t N = static_cast<std::size_t>(Width);
@@ -129,11 +131,11 @@ class BlockFinder {
       const TableCell& Letter = Row.Cells[Corner];
       if (RowOfLetters(Letter.Text) != R)
         ThrowAt(Table.Origin, Letter,
-                "row " + QuotedCell(Letter.Text) + " where row " + RowLetters(R) + " was expected");
+                Args(Tr("PlateFile", "row %1 where row %2 was expected"), {QuotedCell(Letter.Text), RowLetters(R)}));
       if (!Table.Origin.FromSheet && static_cast<std::size_t>(Row.Fields) < Corner + 1 + N)
         ThrowAt(Table.Origin, Row.EndLine, Row.EndColumn,
-                "row " + RowLetters(R) + " ends after " + std::to_string(Row.Fields - static_cast<int>(Corner) - 1) +
-                    " of the plate's " + std::to_string(Width) + " columns");
+                Args(Tr("PlateFile", "row %1 ends after %2 of the plate's %3 columns"),
+                     {RowLetters(R), std::to_string(Row.Fields - static_cast<int>(Corner) - 1), std::to_string(Width)}));
       CheckBeside(Row, Corner, N);
       for (std::size_t K = 1; K <= N; ++K) {
         TableCell Cell = Corner + K < Row.Cells.size() ? Row.Cells[Corner + K] : TableCell{};
@@ -156,8 +158,8 @@ class BlockFinder {
       for (std::size_t K = Corner + 1; K < Rows[Last + 1].Cells.size(); ++K) Readings = Readings || !IsBlank(Rows[Last + 1].Cells[K].Text);
     if (Readings && RowOfLetters(CellTable::CellText(Rows[Last + 1], Corner)) == Block.Shape.Rows)
       ThrowAt(Table.Origin, Rows[Last + 1].Cells[Corner],
-              "row " + RowLetters(Block.Shape.Rows) + " beyond a " + ShapeName(Block.Shape) + " plate's rows A to " +
-                  RowLetters(Block.Shape.Rows - 1));
+              Args(Tr("PlateFile", "row %1 beyond a %2 plate's rows A to %3"),
+                   {RowLetters(Block.Shape.Rows), ShapeName(Block.Shape), RowLetters(Block.Shape.Rows - 1)}));
     return Block;
   }
 
@@ -166,8 +168,8 @@ class BlockFinder {
     const int Line = Table.Origin.FromSheet ? Previous.Index + 1 : Previous.EndLine + 1;
     const int Column = Table.Origin.FromSheet ? static_cast<int>(Corner) + 1 : Previous.Cells[Corner].Column;
     ThrowAt(Table.Origin, Line, Column,
-            "row " + RowLetters(R) + " missing: a " + ShapeName(Shape) + " plate has rows A to " +
-                RowLetters(Shape.Rows - 1));
+            Args(Tr("PlateFile", "row %1 missing: a %2 plate has rows A to %3"),
+                 {RowLetters(R), ShapeName(Shape), RowLetters(Shape.Rows - 1)}));
   }
 
   static void NameBlock(WellBlock& Block, const std::vector<const TableRow*>& Pending) {
@@ -222,7 +224,7 @@ WellReading ReadingOf(const TableOrigin& Origin, const TableCell& Cell) {
   }
   bool Digits = Cell.Type == CellType::Boolean;
   for (char C : Text) Digits = Digits || (C >= '0' && C <= '9');
-  if (Digits) ThrowAt(Origin, Cell, "not a number: " + QuotedCell(Text));
+  if (Digits) ThrowAt(Origin, Cell, Args(Tr("PlateFile", "not a number: %1"), {QuotedCell(Text)}));
   R.State = ReadingState::Mark;
   R.Reason = MarkReason(Text);
   return R;
@@ -293,8 +295,8 @@ GridFile ReadGrid(const CellTable& Table) {
   BlockScan Scan = FindWellBlocks(Table);
   if (Scan.Blocks.empty())
     throw PlateReadError(Table.Origin.File, 0, 0,
-                         "no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with "
-                         "the row letters A, B, C, ...)");
+                         Tr("PlateFile", "no well block (a line of column numbers 1, 2, 3, ... and below it lines starting with "
+                                         "the row letters A, B, C, ...)"));
   Grid.Settings = std::move(Scan.Settings);
   for (const WellBlock& Block : Scan.Blocks) {
     ReadingBlock R;
@@ -326,7 +328,7 @@ GridFile ReadGrid(const CellTable& Table) {
 }
 
 CellTable ReadCellTable(std::string_view Bytes, const std::string& Name, const TableOptions& Options) {
-  if (Bytes.size() > MaxFileBytes) throw PlateReadError(Name, 0, 0, "file larger than 256 MiB");
+  if (Bytes.size() > MaxFileBytes) throw PlateReadError(Name, 0, 0, Tr("PlateFile", "file larger than 256 MiB"));
   if (LooksLikeXlsx(Bytes)) return ReadXlsxTable(Bytes, Name, Options.Sheet);
   const std::string Text = DecodeText(Bytes, Options.Encoding, Name);
   return ScanTextTable(Text, GuessTableDelimiter(Text), Name);
@@ -334,28 +336,29 @@ CellTable ReadCellTable(std::string_view Bytes, const std::string& Name, const T
 
 std::string ReadInputBytes(const std::string& Path) {
   const auto Failure = [&](const char* What) {
-    return PlateReadError(Path, 0, 0, std::string(What) + ": " + std::strerror(errno));
+    const int Error = errno;  // before translating, which may change it
+    return PlateReadError(Path, 0, 0, Tr("PlateFile", What) + ": " + std::strerror(Error));
   };
   // Non-blocking, so that a FIFO named as a layout cannot hang the program before it is refused.
   const int Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (Fd < 0) throw Failure("cannot open");
+  if (Fd < 0) throw Failure(QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot open"));
   struct Closer {
     int Fd;
     ~Closer() { ::close(Fd); }
   } Close{Fd};
   struct stat Info {};
-  if (::fstat(Fd, &Info) != 0) throw Failure("cannot read");
-  if (S_ISDIR(Info.st_mode)) throw PlateReadError(Path, 0, 0, "is a folder");
-  if (!S_ISREG(Info.st_mode)) throw PlateReadError(Path, 0, 0, "not a regular file");
+  if (::fstat(Fd, &Info) != 0) throw Failure(QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot read"));
+  if (S_ISDIR(Info.st_mode)) throw PlateReadError(Path, 0, 0, Tr("PlateFile", "is a folder"));
+  if (!S_ISREG(Info.st_mode)) throw PlateReadError(Path, 0, 0, Tr("PlateFile", "not a regular file"));
   std::string Bytes;
   char Buffer[1 << 16];
   for (;;) {
     const ssize_t Got = ::read(Fd, Buffer, sizeof Buffer);
     if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) throw Failure("cannot read");
+    if (Got < 0) throw Failure(QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot read"));
     if (Got == 0) return Bytes;
     Bytes.append(Buffer, static_cast<std::size_t>(Got));
-    if (Bytes.size() > MaxFileBytes) throw PlateReadError(Path, 0, 0, "file larger than 256 MiB");
+    if (Bytes.size() > MaxFileBytes) throw PlateReadError(Path, 0, 0, Tr("PlateFile", "file larger than 256 MiB"));
   }
 }
 

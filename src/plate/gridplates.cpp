@@ -9,6 +9,7 @@
 
 #include "assay/numtext.h"
 #include "plate/settings.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -129,20 +130,22 @@ std::vector<PlateSource> PairReference(const GridFile& Grid, const std::string& 
   }
   const std::string Quoted = QuotedCell(Reference);
   if (References.empty())
-    throw PlateReadError(Grid.Path, 0, 0, "no block labelled " + Quoted + " to subtract (the blocks: " + NameList(Grid.Blocks) + ")");
+    throw PlateReadError(Grid.Path, 0, 0, Args(Tr("PlateFile", "no block labelled %1 to subtract (the blocks: %2)"),
+                                               {Quoted, NameList(Grid.Blocks)}));
   if (Sources.empty())
-    throw PlateReadError(Grid.Path, 0, 0, "every block is labelled " + Quoted + ": none to subtract the reference from");
+    throw PlateReadError(Grid.Path, 0, 0,
+                         Args(Tr("PlateFile", "every block is labelled %1: none to subtract the reference from"), {Quoted}));
   if (References.size() != 1 && References.size() != Sources.size())
     throw PlateReadError(Grid.Path, 0, 0,
-                         std::to_string(References.size()) + " reference blocks " + Quoted + " for " +
-                             std::to_string(Sources.size()) +
-                             " other blocks: one reference serves every block, or each block has its own, in order");
+                         Args(Tr("PlateFile", "%1 reference blocks %2 for %3 other blocks: one reference serves every "
+                                                 "block, or each block has its own, in order"),
+                              {std::to_string(References.size()), Quoted, std::to_string(Sources.size())}));
   for (std::size_t I = 0; I < Sources.size(); ++I) {
     const ReadingBlock* R = References[References.size() == 1 ? 0 : I];
     if (!(R->Shape == Sources[I].Block->Shape))
       ThrowAt(Grid.Origin, R->Line, R->Column,
-              "the reference block is a " + ShapeName(R->Shape) + " plate, '" + Sources[I].Block->Name + "' a " +
-                  ShapeName(Sources[I].Block->Shape) + " one");
+              Args(Tr("PlateFile", "the reference block is a %1 plate, '%2' a %3 one"),
+                   {ShapeName(R->Shape), Sources[I].Block->Name, ShapeName(Sources[I].Block->Shape)}));
     Sources[I].Reference = R;
   }
   return Sources;
@@ -159,8 +162,8 @@ WellReading Subtract(const GridFile& Grid, const WellReading& Reading, const Wel
     Out.Text = DecimalDifference(Reading.Text, Reference.Text);
     if (Out.Text.empty() || !ParseNumber(Out.Text, Out.Value, "."))
       ThrowAt(Grid.Origin, Reading.Line, Reading.Column,
-              "the reading less the reference's is not a finite number: " + QuotedCell(Reading.Text) + " - " +
-                  QuotedCell(Reference.Text));
+              Args(Tr("PlateFile", "the reading less the reference's is not a finite number: %1 - %2"),
+                   {QuotedCell(Reading.Text), QuotedCell(Reference.Text)}));
     return Out;
   }
   WellReading Out = Reference;
@@ -188,15 +191,15 @@ void CheckShape(const GridFile& Grid, const ReadingBlock& Block, const PlateLayo
   if (Layout.Shape.Rows > 0) {
     if (!(Layout.Shape == Block.Shape))
       ThrowAt(Grid.Origin, Block.Line, Block.Column,
-              "'" + Block.Name + "' is a " + ShapeName(Block.Shape) + " plate, the layout " + Layout.Origin.File +
-                  " is for " + std::to_string(Layout.Shape.Wells()) + " wells");
+              Args(Tr("PlateFile", "'%1' is a %2 plate, the layout %3 is for %4 wells"),
+                   {Block.Name, ShapeName(Block.Shape), Layout.Origin.File, std::to_string(Layout.Shape.Wells())}));
     return;
   }
   for (const LayoutWell& W : Layout.Wells)
     if (W.Row >= Block.Shape.Rows || W.Column >= Block.Shape.Columns)
       ThrowAt(Layout.Origin, W.Line, W.CellColumn,
-              "well " + WellNameAt(W.Row, W.Column) + " is not on the " + ShapeName(Block.Shape) + " plate '" +
-                  Block.Name + "' of " + Grid.Path);
+              Args(Tr("PlateFile", "well %1 is not on the %2 plate '%3' of %4"),
+                   {WellNameAt(W.Row, W.Column), ShapeName(Block.Shape), Block.Name, Grid.Path}));
 }
 
 }  // namespace
@@ -274,8 +277,8 @@ GridPlates CombineGrid(const GridFile& Grid, const PlateLayout& Layout, const st
         case ReadingState::Empty:
           if (W.Kind != WellKind::Predict && !W.Excluded)
             ThrowAt(Grid.Origin, Reading.Line, Reading.Column,
-                    "no reading for the layout's " + std::string(WellKindWord(W.Kind)) + " " + W.Well + " ('" +
-                        P.Name + "'" + (Reading.Reason.empty() ? "" : ", " + Reading.Reason) + ")");
+                    Args(Tr("PlateFile", "no reading for the layout's %1 %2 ('%3'%4)"),
+                         {WellKindWord(W.Kind), W.Well, P.Name, Reading.Reason.empty() ? "" : ", " + Reading.Reason}));
           break;
       }
       P.Wells.push_back(std::move(W));
@@ -298,8 +301,9 @@ std::string ExportLayoutPath(const GridFile& Grid, const std::string& Name) {
   for (const fs::path& Part : Relative) Inside = Inside && Part != "..";
   if (!Inside)
     throw PlateReadError(Name, 0, 0,
-                         "# layout: " + QuotedCell(Setting) +
-                             " must be a file in the export's folder or below it (a relative path without '..')");
+                         Args(Tr("PlateFile", "# layout: %1 must be a file in the export's folder or below it (a relative "
+                                                 "path without '..')"),
+                              {QuotedCell(Setting)}));
   return (fs::path(Name).parent_path() / Relative).string();
 }
 
@@ -309,7 +313,8 @@ GridPlates ReadExport(std::string_view Bytes, const std::string& Name, const Exp
   if (LayoutPath.empty()) {
     LayoutPath = ExportLayoutPath(Grid, Name);
     if (LayoutPath.empty())
-      throw PlateReadError(Name, 0, 0, "no layout: give the layout file, or name it in a line '# layout: FILE' above the readings");
+      throw PlateReadError(Name, 0, 0, Tr("PlateFile", "no layout: give the layout file, or name it in a line '# layout: FILE' "
+                                                       "above the readings"));
   }
   return CombineGrid(Grid, ReadLayoutFile(LayoutPath, {"", Options.Encoding}), Options.Reference);
 }

@@ -7,6 +7,7 @@
 
 #include "assay/numtext.h"
 #include "plate/settings.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -35,7 +36,7 @@ bool SaysNo(const TableCell& Cell) {
 
 double NumberOf(const TableOrigin& Origin, const TableCell& Cell) {
   double Value = 0;
-  if (!ParseNumber(Cell.Text, Value, ".")) ThrowAt(Origin, Cell, "not a number: " + QuotedCell(Cell.Text));
+  if (!ParseNumber(Cell.Text, Value, ".")) ThrowAt(Origin, Cell, Args(Tr("PlateFile", "not a number: %1"), {QuotedCell(Cell.Text)}));
   return Value;
 }
 
@@ -54,13 +55,13 @@ LayoutWell ReadWell(const TableOrigin& Origin, WellCells& Cells, int Row, int Co
   }
   if (const TableCell* C = Cells[PlateColumn::Dilution]) {
     W.Dilution = NumberOf(Origin, *C);
-    if (!(W.Dilution > 0)) ThrowAt(Origin, *C, "dilution not above 0: " + QuotedCell(C->Text));
+    if (!(W.Dilution > 0)) ThrowAt(Origin, *C, Args(Tr("PlateFile", "dilution not above 0: %1"), {QuotedCell(C->Text)}));
   }
   if (const TableCell* C = Cells[PlateColumn::Exclude]) W.Excluded = !SaysNo(*C);
   if (const TableCell* C = Cells[PlateColumn::Kind]) {
-    if (!WellKindByName(C->Text, W.Kind)) ThrowAt(Origin, *C, "unknown kind " + QuotedCell(C->Text));
+    if (!WellKindByName(C->Text, W.Kind)) ThrowAt(Origin, *C, Args(Tr("PlateFile", "unknown kind %1"), {QuotedCell(C->Text)}));
     if ((W.Kind == WellKind::Standard || W.Kind == WellKind::Predict) && !W.HasDose)
-      ThrowAt(Origin, *C, std::string(WellKindWord(W.Kind)) + " " + WellNameAt(Row, Column) + " without a dose");
+      ThrowAt(Origin, *C, Args(Tr("PlateFile", "%1 without a dose"), {std::string(WellKindWord(W.Kind)) + " " + WellNameAt(Row, Column)}));
   } else {
     W.Kind = W.HasDose ? WellKind::Standard : WellKind::Unknown;
   }
@@ -79,7 +80,7 @@ PlateLayout ReadBlocks(const CellTable& Table, BlockScan& Scan) {
   Layout.Settings = std::move(Scan.Settings);
   Layout.Shape = Scan.Blocks.front().Shape;
   const auto Outside = [&](const TableCell& Line) {
-    ThrowAt(Table.Origin, Line, "text outside the layout's blocks: " + QuotedCell(Line.Text));
+    ThrowAt(Table.Origin, Line, Args(Tr("PlateFile", "text outside the layout's blocks: %1"), {QuotedCell(Line.Text)}));
   };
   std::vector<WellCells> Wells(static_cast<std::size_t>(Layout.Shape.Wells()));
   std::array<bool, 8> Seen{};
@@ -89,15 +90,15 @@ PlateLayout ReadBlocks(const CellTable& Table, BlockScan& Scan) {
     PlateColumn Variable;
     if (IsBlank(Corner))
       ThrowAt(Table.Origin, Corner,
-              std::string("a layout block without its variable's name (") + VariableList + ") in its top-left cell");
+              Args(Tr("PlateFile", "a layout block without its variable's name (%1) in its top-left cell"), {VariableList}));
     if (!PlateColumnByName(Corner.Text, Variable) || !IsVariable(Variable))
-      ThrowAt(Table.Origin, Corner, QuotedCell(Corner.Text) + " is no layout variable (" + VariableList + ")");
+      ThrowAt(Table.Origin, Corner, Args(Tr("PlateFile", "%1 is no layout variable (%2)"), {QuotedCell(Corner.Text), VariableList}));
     if (Seen[static_cast<std::size_t>(Variable)])
-      ThrowAt(Table.Origin, Corner, std::string("a second '") + PlateColumnName(Variable) + "' block");
+      ThrowAt(Table.Origin, Corner, Args(Tr("PlateFile", "a second '%1' block"), {PlateColumnName(Variable)}));
     Seen[static_cast<std::size_t>(Variable)] = true;
     if (!(Block.Shape == Layout.Shape))
       ThrowAt(Table.Origin, Corner,
-              "a " + ShapeName(Block.Shape) + " block in a " + ShapeName(Layout.Shape) + " layout");
+              Args(Tr("PlateFile", "a %1 block in a %2 layout"), {ShapeName(Block.Shape), ShapeName(Layout.Shape)}));
     for (std::size_t I = 0; I < Block.Cells.size(); ++I) Keep(Wells[I], Variable, Block.Cells[I]);
   }
   if (!Scan.Trailing.empty()) Outside(Scan.Trailing.front());
@@ -119,8 +120,8 @@ PlateLayout ReadLongForm(const CellTable& Table) {
   }
   const auto NoLayout = [&] {
     throw PlateReadError(Table.Origin.File, 0, 0,
-                         "no layout: neither blocks of the plate's shape (a variable's name, then the column "
-                         "numbers 1, 2, 3, ...; below, the rows A, B, C, ...) nor a header with a 'well' column");
+                         Tr("PlateFile", "no layout: neither blocks of the plate's shape (a variable's name, then the column "
+                                         "numbers 1, 2, 3, ...; below, the rows A, B, C, ...) nor a header with a 'well' column"));
   };
   if (I == Table.Rows.size()) NoLayout();
   const TableRow& Header = Table.Rows[I];
@@ -136,14 +137,16 @@ PlateLayout ReadLongForm(const CellTable& Table) {
       bool AnyKnown = false;
       for (const TableCell& Other : Header.Cells) AnyKnown = AnyKnown || PlateColumnByName(Other.Text, Column);
       if (!AnyKnown) NoLayout();
-      ThrowAt(Table.Origin, Cell, IsBlank(Cell) ? std::string("empty column name") : "unknown column " + QuotedCell(Cell.Text));
+      ThrowAt(Table.Origin, Cell, IsBlank(Cell) ? Tr("PlateFile", "empty column name")
+                                                 : Args(Tr("PlateFile", "unknown column %1"), {QuotedCell(Cell.Text)}));
     }
     if (Column == PlateColumn::Response || Column == PlateColumn::Plate)
       ThrowAt(Table.Origin, Cell,
-              std::string("a layout has no '") + PlateColumnName(Column) +
-                  "' column: the responses come from the reader's file, one layout serves every plate");
+              Args(Tr("PlateFile", "a layout has no '%1' column: the responses come from the reader's file, one layout "
+                                   "serves every plate"),
+                   {PlateColumnName(Column)}));
     if (std::find(Columns.begin(), Columns.end(), Column) != Columns.end())
-      ThrowAt(Table.Origin, Cell, std::string("duplicate column '") + PlateColumnName(Column) + "'");
+      ThrowAt(Table.Origin, Cell, Args(Tr("PlateFile", "duplicate column '%1'"), {PlateColumnName(Column)}));
     HasWell = HasWell || Column == PlateColumn::Well;
     Columns.push_back(Column);
   }
@@ -157,7 +160,7 @@ PlateLayout ReadLongForm(const CellTable& Table) {
     for (std::size_t K = 0; K < Row.Cells.size(); ++K) {
       const TableCell& Cell = Row.Cells[K];
       if (K >= Columns.size()) {
-        if (!IsBlank(Cell)) ThrowAt(Table.Origin, Cell, "more cells than columns");
+        if (!IsBlank(Cell)) ThrowAt(Table.Origin, Cell, Tr("PlateFile", "more cells than columns"));
         continue;
       }
       if (Columns[K] == PlateColumn::Well) WellCell = &Cell;
@@ -165,16 +168,16 @@ PlateLayout ReadLongForm(const CellTable& Table) {
     }
     if (WellCell == nullptr || IsBlank(*WellCell)) {
       const TableCell& At = WellCell ? *WellCell : Row.Cells.front();
-      ThrowAt(Table.Origin, At, "a layout row without its well");
+      ThrowAt(Table.Origin, At, Tr("PlateFile", "a layout row without its well"));
     }
     int R = 0, C = 0;
-    if (!ParseWellName(WellCell->Text, R, C)) ThrowAt(Table.Origin, *WellCell, "not a well's name: " + QuotedCell(WellCell->Text));
+    if (!ParseWellName(WellCell->Text, R, C)) ThrowAt(Table.Origin, *WellCell, Args(Tr("PlateFile", "not a well's name: %1"), {QuotedCell(WellCell->Text)}));
     const auto [It, New] = Named.try_emplace({R, C}, WellCell);
     if (!New) {
       const TableCell& First = *It->second;
       const std::string Where = Table.Origin.FromSheet ? SheetCellPlace(Table.Origin.Sheet, First.Line, First.Column)
-                                                       : "line " + std::to_string(First.Line);
-      ThrowAt(Table.Origin, *WellCell, "well " + WellNameAt(R, C) + " named twice (first at " + Where + ")");
+                                                       : Args(Tr("PlateFile", "line %1"), {std::to_string(First.Line)});
+      ThrowAt(Table.Origin, *WellCell, Args(Tr("PlateFile", "well %1 named twice (first at %2)"), {WellNameAt(R, C), Where}));
     }
     Cells.Place = WellCell;
     Layout.Wells.push_back(ReadWell(Table.Origin, Cells, R, C));
@@ -190,7 +193,7 @@ PlateLayout ReadLongForm(const CellTable& Table) {
 PlateLayout ReadLayout(const CellTable& Table) {
   BlockScan Scan = FindWellBlocks(Table);
   PlateLayout Layout = Scan.Blocks.empty() ? ReadLongForm(Table) : ReadBlocks(Table, Scan);
-  if (Layout.Wells.empty()) throw PlateReadError(Table.Origin.File, 0, 0, "the layout names no well");
+  if (Layout.Wells.empty()) throw PlateReadError(Table.Origin.File, 0, 0, Tr("PlateFile", "the layout names no well"));
   return Layout;
 }
 

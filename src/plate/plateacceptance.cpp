@@ -42,13 +42,14 @@ bool ParseCompare(std::string_view Text, std::vector<int>& Models, std::string& 
     const std::size_t Comma = Text.find(',');
     const std::string Key = LowerAscii(TrimControl(Text.substr(0, Comma)));
     const ModelEntry* M = ModelByKey(Key);
-    if (!M) return Problem = "unknown model '" + Key + "'", false;
-    if (!Comparable(*M)) return Problem = "model '" + Key + "' cannot be compared (line, logistic, 4pl, 5pl, hill, exp)", false;
+    if (!M) return Problem = Args(Tr("PlateFile", "unknown model '%1'"), {Key}), false;
+    if (!Comparable(*M))
+      return Problem = Args(Tr("PlateFile", "model '%1' cannot be compared (line, logistic, 4pl, 5pl, hill, exp)"), {Key}), false;
     if (std::find(Out.begin(), Out.end(), M->Number) == Out.end()) Out.push_back(M->Number);
     if (Comma == std::string_view::npos) break;
     Text.remove_prefix(Comma + 1);
   }
-  if (Out.size() < 2) return Problem = "compare needs two models or more, e.g. 4pl,5pl", false;
+  if (Out.size() < 2) return Problem = Tr("PlateFile", "compare needs two models or more, e.g. 4pl,5pl"), false;
   Models = Out;
   return true;
 }
@@ -113,22 +114,22 @@ std::string ApplyQualitySetting(QualitySettings& S, std::string_view Key, std::s
   std::pair<double, double> Pair;
   if (Key == "guideline") {
     Guideline G;
-    if (!GuidelineByKey(L, G)) return "guideline must be lba or chromatography, not '" + V + "'";
+    if (!GuidelineByKey(L, G)) return Args(Tr("PlateFile", "guideline must be lba or chromatography, not '%1'"), {V});
     S.Preset = G;
   } else if (Key == "qc" || Key == "recovery" || Key == "cv") {
     if (!PercentPair(V, Pair))
-      return std::string(Key) + " must be one or two percentages 0..100, e.g. 20,25, not '" + V + "'";
+      return Args(Tr("PlateFile", "%1 must be one or two percentages 0..100, e.g. 20,25, not '%2'"), {std::string(Key), V});
     (Key == "qc" ? S.QcLimits : Key == "recovery" ? S.Recovery : S.Cv) = Pair;
   } else if (Key == "qc-fraction") {
     std::pair<Share, Share> Shares;
     if (!PercentPair(V, Pair) || !ShareOfPercent(Pair.first, Shares.first) || !ShareOfPercent(Pair.second, Shares.second))
-      return "qc-fraction must be one or two percentages 0..100, e.g. 67,50, not '" + V + "'";
+      return Args(Tr("PlateFile", "qc-fraction must be one or two percentages 0..100, e.g. 67,50, not '%1'"), {V});
     S.QcShares = Shares;
   } else if (Key == "compare") {
     std::string Problem;
     if (!ParseCompare(V, S.Compare, Problem)) return Problem;
   } else if (Key == "exclude-outliers") {
-    if (!ParseYesNo(L, S.ExcludeOutliers)) return "exclude-outliers must be yes or no, not '" + V + "'";
+    if (!ParseYesNo(L, S.ExcludeOutliers)) return Args(Tr("PlateFile", "exclude-outliers must be yes or no, not '%1'"), {V});
   }
   return {};
 }

@@ -6,6 +6,7 @@
 
 #include "plate/platescan.h"
 #include "plate/settings.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -164,8 +165,8 @@ void StreamSource::Check() {
   // Only now: a holding source may find it past where the first reading stopped.
   if (In.ReadAsGb18030())
     Notes_.push_back(
-        PlateReadError(In.Name(), In.NotUtf8At().Line, In.NotUtf8At().Column, "not UTF-8, read as GB18030").Text());
-  if (Plates == 0) throw PlateReadError(In.Name(), 0, 0, "no wells: the header has no rows below it");
+        PlateReadError(In.Name(), In.NotUtf8At().Line, In.NotUtf8At().Column, Tr("PlateFile", "not UTF-8, read as GB18030")).Text());
+  if (Plates == 0) throw PlateReadError(In.Name(), 0, 0, Tr("PlateFile", "no wells: the header has no rows below it"));
 }
 
 bool StreamSource::Next(Plate& Out) {
@@ -181,7 +182,7 @@ bool StreamSource::Next(Plate& Out) {
     Reader->Start();
   }
   if (!HasAhead && !Reader->Next(Ahead)) {
-    if (Handed != Plates) throw PlateReadError(In.Name(), 0, 0, "the file changed while it was read");
+    if (Handed != Plates) throw PlateReadError(In.Name(), 0, 0, Tr("PlateFile", "the file changed while it was read"));
     return false;
   }
   Out.Name = Ahead.Plate;
@@ -196,7 +197,7 @@ bool StreamSource::Next(Plate& Out) {
     }
     Out.Wells.push_back(std::move(W));
   }
-  if (++Handed > Plates) throw PlateReadError(In.Name(), 0, 0, "the file changed while it was read");
+  if (++Handed > Plates) throw PlateReadError(In.Name(), 0, 0, Tr("PlateFile", "the file changed while it was read"));
   return true;
 }
 

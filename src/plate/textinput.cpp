@@ -1,4 +1,5 @@
 #include "plate/textinput.h"
+#include "models/texts.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,8 +19,11 @@ namespace {
 // A stream or pipe larger than this is spooled to a temporary file rather than held.
 constexpr std::size_t HeldBytes = std::size_t{8} << 20;
 
-PlateReadError SystemError(const std::string& Name, const std::string& What) {
-  return PlateReadError(Name, 0, 0, What + ": " + std::strerror(errno));
+// What (a text marked for translation) with %1 replaced by Detail, and the system's reason. errno is read
+// first: translating may change it.
+PlateReadError SystemError(const std::string& Name, const char* What, const std::string& Detail = {}) {
+  const int Error = errno;
+  return PlateReadError(Name, 0, 0, Args(Tr("PlateFile", What), {Detail}) + ": " + std::strerror(Error));
 }
 
 // An unnamed temporary file: in the temporary folder, never linked, or unlinked at once where the file system
@@ -31,7 +35,7 @@ int OpenSpool(const std::string& Name) {
   if (Fd >= 0) return Fd;
   std::string Template = Folder + "/quorvel-input-XXXXXX";
   Fd = ::mkostemp(Template.data(), O_CLOEXEC);
-  if (Fd < 0) throw SystemError(Name, "cannot make a temporary file in " + Folder);
+  if (Fd < 0) throw SystemError(Name, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot make a temporary file in %1"), Folder);
   ::unlink(Template.c_str());
   return Fd;
 }
@@ -40,7 +44,7 @@ void WriteAll(int Fd, std::string_view Bytes, const std::string& Name) {
   while (!Bytes.empty()) {
     const ssize_t Put = ::write(Fd, Bytes.data(), Bytes.size());
     if (Put < 0 && errno == EINTR) continue;
-    if (Put < 0) throw SystemError(Name, "cannot write a temporary copy");
+    if (Put < 0) throw SystemError(Name, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot write a temporary copy"));
     Bytes.remove_prefix(static_cast<std::size_t>(Put));
   }
 }
@@ -74,7 +78,7 @@ struct ByteInput::State {
       } else {
         const ssize_t Read = ::read(Fd, Chunk.data(), Chunk.size());
         if (Read < 0 && errno == EINTR) continue;
-        if (Read < 0) throw SystemError(Name, "cannot read");
+        if (Read < 0) throw SystemError(Name, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot read"));
         Got = static_cast<std::size_t>(Read);
       }
       if (Got == 0) break;
@@ -103,7 +107,7 @@ struct ByteInput::State {
     if (Fd >= 0) ::close(Fd);
     Fd = Spool;
     if (Spool >= 0) {
-      if (::lseek(Spool, 0, SEEK_SET) < 0) throw SystemError(Name, "cannot read a temporary copy");
+      if (::lseek(Spool, 0, SEEK_SET) < 0) throw SystemError(Name, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot read a temporary copy"));
     } else {
       Held = std::move(Bytes);
       Memory = Held;
@@ -120,9 +124,9 @@ ByteInput ByteInput::OfFile(const std::string& Path) {
   auto S = std::make_unique<State>();
   S->Name = Path;
   S->Fd = ::open(Path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (S->Fd < 0) throw SystemError(Path, "cannot open");
-  if (::fstat(S->Fd, &S->Opened) != 0) throw SystemError(Path, "cannot read");
-  if (S_ISDIR(S->Opened.st_mode)) throw PlateReadError(Path, 0, 0, "is a folder");
+  if (S->Fd < 0) throw SystemError(Path, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot open"));
+  if (::fstat(S->Fd, &S->Opened) != 0) throw SystemError(Path, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot read"));
+  if (S_ISDIR(S->Opened.st_mode)) throw PlateReadError(Path, 0, 0, Tr("PlateFile", "is a folder"));
   S->Regular = S_ISREG(S->Opened.st_mode);
   // A pipe (a process's output named as a file) is read once: kept to be read again.
   if (!S->Regular) S->Spool(nullptr);
@@ -154,7 +158,7 @@ std::string_view ByteInput::Read() {
   for (;;) {
     const ssize_t Got = ::read(D.Fd, D.Buffer.data(), D.Buffer.size());
     if (Got < 0 && errno == EINTR) continue;
-    if (Got < 0) throw SystemError(D.Name, "cannot read");
+    if (Got < 0) throw SystemError(D.Name, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot read"));
     return std::string_view(D.Buffer.data(), static_cast<std::size_t>(Got));
   }
 }
@@ -165,12 +169,12 @@ void ByteInput::Rewind() {
   if (D.Fd < 0) return;
   if (D.Regular) {
     struct stat Now {};
-    if (::fstat(D.Fd, &Now) != 0) throw SystemError(D.Name, "cannot read");
+    if (::fstat(D.Fd, &Now) != 0) throw SystemError(D.Name, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot read"));
     if (Now.st_size != D.Opened.st_size || Now.st_mtim.tv_sec != D.Opened.st_mtim.tv_sec ||
         Now.st_mtim.tv_nsec != D.Opened.st_mtim.tv_nsec)
-      throw PlateReadError(D.Name, 0, 0, "the file changed while it was read");
+      throw PlateReadError(D.Name, 0, 0, Tr("PlateFile", "the file changed while it was read"));
   }
-  if (::lseek(D.Fd, 0, SEEK_SET) < 0) throw SystemError(D.Name, "cannot read");
+  if (::lseek(D.Fd, 0, SEEK_SET) < 0) throw SystemError(D.Name, QUORVEL_TRANSLATE_NOOP("PlateFile", "cannot read"));
 }
 
 TextInput::TextInput(ByteInput InBytes, TextEncoding InEncoding, std::string InCharset, std::string Name)
