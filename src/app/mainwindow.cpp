@@ -38,9 +38,9 @@
 #include "assay/viewstate.h"
 #include "canvas/picture.h"
 #include "models/modeltable.h"
+#include "models/texts.h"
 #include "plate/plateacceptance.h"
 #include "ui_mainwindow.h"
-#include "models/texts.h"
 
 namespace quorvel {
 namespace {

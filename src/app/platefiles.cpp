@@ -23,10 +23,10 @@
 #include "assay/numtext.h"
 #include "assay/sheet.h"
 #include "canvas/imagecanvas.h"
+#include "models/texts.h"
 #include "plate/atomicfile.h"
 #include "plate/layout.h"
 #include "plate/xlsxtable.h"
-#include "models/texts.h"
 
 namespace quorvel {
 namespace {
@@ -494,7 +494,7 @@ bool PlateFiles::ReadExportAsking(const std::string& Bytes, const QString& File,
 
 bool PlateFiles::ShownPlate(Plate& Out, PlateShape& Shape, std::string& Problem) const {
   const QString File = Path.isEmpty() ? Export : Path;
-  const std::string Stem = File.isEmpty() ? std::string(Tr("PlateFiles", "未命名")) : QFileInfo(File).completeBaseName().toStdString();
+  const std::string Stem = File.isEmpty() ? Tr("PlateFiles", "未命名") : QFileInfo(File).completeBaseName().toStdString();
   std::vector<std::string> Skipped;
   Shape = this->Shape;
   return WindowToPlate(W, Keep, Stem, Out, Problem, Skipped);
@@ -520,7 +520,7 @@ bool PlateFiles::WriteTo(const QString& File) {
   try {
     WriteFileAtomically(Name, Text);
   } catch (const std::exception& Error) {
-    Messages.ShowError(std::string(Tr("PlateFiles", "不能保存文件:\r")) + Error.what());
+    Messages.ShowError(Tr("PlateFiles", "不能保存文件:\r") + Error.what());
     return false;
   }
   if (Keep.PlateName.empty() || Keep.NamedByFile) {

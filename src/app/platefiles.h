@@ -18,10 +18,10 @@
 
 #include "assay/platform.h"
 #include "assay/workspace.h"
+#include "models/texts.h"
 #include "plate/grid.h"
 #include "plate/gridplates.h"
 #include "plate/sheetplate.h"
-#include "models/texts.h"
 
 class QMenu;
 class QWidget;

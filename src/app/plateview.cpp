@@ -13,8 +13,8 @@
 
 #include "app/platefiles.h"
 #include "canvas/imagecanvas.h"
-#include "plate/settings.h"
 #include "models/texts.h"
+#include "plate/settings.h"
 
 namespace quorvel {
 namespace {

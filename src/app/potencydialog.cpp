@@ -18,9 +18,9 @@
 #include "app/sheetgrid.h"
 #include "assay/potencytext.h"
 #include "canvas/potencypicture.h"
+#include "models/texts.h"
 #include "plate/platepotency.h"
 #include "ui_potencydialog.h"
-#include "models/texts.h"
 
 namespace quorvel {
 

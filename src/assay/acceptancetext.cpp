@@ -41,7 +41,7 @@ std::string ModelName(int Model, int P) {
 // --- Acceptance ---
 
 std::string StandardsBlock(const StandardsVerdict& S, const AcceptanceRules& Rules) {
-  std::string Text = std::string(Tr("Acceptance", "标准品")) + LineBreak;
+  std::string Text = Tr("Acceptance", "标准品") + LineBreak;
   Text += Tr("Acceptance", "规则: 判定的水平中至少 ") + ShareText(Rules.StandardShare) + Tr("Acceptance", " 合格, 且至少 ") +
           Count(Rules.MinStandardLevels) + Tr("Acceptance", " 个水平合格, 包括最低和最高的判定水平") + LineBreak;
   Text += Tr("Acceptance", "合格: |回收率 - 100| <= ") + FormatCompact(Rules.StandardRecovery) + Tr("Acceptance", " 且 CV <= ") +
@@ -60,7 +60,7 @@ std::string StandardsBlock(const StandardsVerdict& S, const AcceptanceRules& Rul
 }
 
 std::string QcBlock(const QcVerdict& Q, const AcceptanceRules& Rules) {
-  std::string Text = std::string(Tr("Acceptance", "质控")) + LineBreak;
+  std::string Text = Tr("Acceptance", "质控") + LineBreak;
   if (Q.Total == 0) return Text + Tr("Acceptance", "没有质控孔") + LineBreak;
   Text += Tr("Acceptance", "规则: 全部质控孔中至少 ") + ShareText(Rules.QcShare) + Tr("Acceptance", " 合格, 且每个浓度水平的孔中至少 ") +
           ShareText(Rules.QcLevelShare) + Tr("Acceptance", " 合格") + LineBreak;
@@ -89,7 +89,7 @@ std::string QcBlock(const QcVerdict& Q, const AcceptanceRules& Rules) {
 std::string PText(double P) { return std::isfinite(P) ? FormatFixed(P, 1, 4) : Undefined; }
 
 std::string LackBlock(const ModelComparison& C) {
-  std::string Text = std::string(Tr("Acceptance", "失拟检验 (重复孔的纯误差)")) + LineBreak;
+  std::string Text = Tr("Acceptance", "失拟检验 (重复孔的纯误差)") + LineBreak;
   Text += PadRight(Tr("Acceptance", "模型"), 10) + PadLeft(Tr("Acceptance", "纯误差SS"), 12) + PadLeft(Tr("Acceptance", "自由度"), 8) + PadLeft(Tr("Acceptance", "失拟SS"), 12) +
           PadLeft(Tr("Acceptance", "自由度"), 8) + PadLeft("F", 10) + PadLeft("P", 8) + LineBreak;
   for (std::size_t K = 0; K < C.Fits.size() && K < C.Lack.size(); ++K) {
@@ -142,7 +142,7 @@ std::string GrubbsBlock(const std::vector<GrubbsTest>& Groups, double Alpha) {
 }
 
 std::string HookBlock(const HookTest& H) {
-  std::string Text = std::string(Tr("Acceptance", "钩状效应: 最高水平的均值比次高水平低 2 倍以上的合并重复孔 SD")) + LineBreak;
+  std::string Text = Tr("Acceptance", "钩状效应: 最高水平的均值比次高水平低 2 倍以上的合并重复孔 SD") + LineBreak;
   if (!H.Reason.empty() && std::isnan(H.Drop)) return Text + Tr("Acceptance", "说明: ") + QualityReasonChinese(H.Reason) + LineBreak;
   Text += Tr("Acceptance", "最高水平均值 ") + Compact(H.HighestMean) + Tr("Acceptance", ", 次高水平均值 ") + Compact(H.NextMean) + Tr("Acceptance", ", 下降 ") +
           Compact(H.Drop) + Tr("Acceptance", ", 2 x 合并SD ") + Compact(H.Threshold) + ": ";
@@ -151,7 +151,7 @@ std::string HookBlock(const HookTest& H) {
 }
 
 std::string FlagsBlock(const std::vector<OutlierFlag>& Flags) {
-  std::string Text = std::string(Tr("Acceptance", "被标记的孔")) + LineBreak;
+  std::string Text = Tr("Acceptance", "被标记的孔") + LineBreak;
   if (Flags.empty()) return Text + Tr("Acceptance", "无") + LineBreak;
   Text += PadRight(Tr("Acceptance", "孔位"), 8) + PadRight(Tr("Acceptance", "样品"), 12) + PadRight(Tr("Acceptance", "检验"), 12) + PadLeft(Tr("Acceptance", "值"), 12) + PadLeft(Tr("Acceptance", "临界值"), 12) +
           Tr("Acceptance", "  标记") + LineBreak;
@@ -162,12 +162,12 @@ std::string FlagsBlock(const std::vector<OutlierFlag>& Flags) {
 }
 
 std::string RefitBlock(const OutlierRefit& R) {
-  std::string Text = std::string(Tr("Acceptance", "排除被标记的标准品后重新拟合一次")) + LineBreak;
+  std::string Text = Tr("Acceptance", "排除被标记的标准品后重新拟合一次") + LineBreak;
   for (const Exclusion& E : R.Exclusions)
     Text += Tr("Acceptance", "排除 ") + E.Standard.Well + " (X = " + Compact(E.Standard.X) + ", Y = " + Compact(E.Standard.Y) + "): " +
             TestName(E.Why.Test) + " " + FormatFixed(E.Why.Value, 1, 5) + " > " + FormatFixed(E.Why.Critical, 1, 5) +
             LineBreak;
-  if (R.Refitted) Text += std::string(Tr("Acceptance", "已重新拟合; 第一次拟合的结果一并保留")) + LineBreak;
+  if (R.Refitted) Text += Tr("Acceptance", "已重新拟合; 第一次拟合的结果一并保留") + LineBreak;
   else Text += Tr("Acceptance", "没有重新拟合: ") + QualityReasonChinese(R.Reason) + LineBreak;
   return Text;
 }
@@ -241,16 +241,16 @@ std::string AutoReasonChinese(const AutoChoice& C) {
 }
 
 std::string BuildAcceptanceSection(const RunVerdict& V, const AcceptanceRules& Rules) {
-  std::string Text = std::string(Tr("Acceptance", "运行判定")) + LineBreak + DoubleLine;
-  if (V.Decided) Text += std::string(Tr("Acceptance", "结论: ")) + (V.Accepted ? Tr("Acceptance", "接受") : Tr("Acceptance", "拒绝")) + LineBreak;
-  else Text += std::string(Tr("Acceptance", "结论: 不作判定 (没有质控孔; 接受一个运行需要质控)")) + LineBreak;
+  std::string Text = Tr("Acceptance", "运行判定") + LineBreak + DoubleLine;
+  if (V.Decided) Text += Tr("Acceptance", "结论: ") + (V.Accepted ? Tr("Acceptance", "接受") : Tr("Acceptance", "拒绝")) + LineBreak;
+  else Text += Tr("Acceptance", "结论: 不作判定 (没有质控孔; 接受一个运行需要质控)") + LineBreak;
   for (const RunReason& R : V.Reasons) Text += Tr("Acceptance", "  原因: ") + RunReasonChinese(R, Rules) + LineBreak;
   Text += DashLine + StandardsBlock(V.Standards, Rules) + DashLine + QcBlock(V.Qcs, Rules) + DoubleLine;
   return Text;
 }
 
 std::string BuildComparisonSection(const ModelComparison& C, const AutoChoice* Auto) {
-  std::string Text = std::string(Tr("Acceptance", "模型比较")) + LineBreak + DoubleLine;
+  std::string Text = Tr("Acceptance", "模型比较") + LineBreak + DoubleLine;
   Text += PadRight(Tr("Acceptance", "模型"), 10) + PadLeft("n", 4) + PadLeft("p", 4) + PadLeft(Tr("Acceptance", "残差平方和"), 14) + PadLeft("AICc", 12) +
           PadLeft("ΔAICc", 10) + PadLeft(Tr("Acceptance", "Akaike权重"), 12) + LineBreak + DashLine;
   for (std::size_t K = 0; K < C.Fits.size(); ++K) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "assay/stats.h"
-#include "models/texts.h"
 #include "assay/workspace.h"
+#include "models/texts.h"
 
 namespace quorvel {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "assay/calcstats.h"
-#include "models/texts.h"
 #include "assay/workspace.h"
+#include "models/texts.h"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "assay/platform.h"
-#include "models/texts.h"
 #include "assay/workspace.h"
+#include "models/texts.h"
 #include "regress/minpack.h"
 
 namespace quorvel {

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "assay/platform.h"
-#include "models/texts.h"
 #include "assay/plot.h"
 #include "assay/workspace.h"
+#include "models/texts.h"
 
 namespace quorvel {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
+#include "models/texts.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
-#include "models/texts.h"
 
 namespace quorvel {
 

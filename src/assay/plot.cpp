@@ -9,8 +9,8 @@
 
 #include "assay/curve.h"
 #include "assay/numtext.h"
-#include "numeric/fpguard.h"
 #include "models/texts.h"
+#include "numeric/fpguard.h"
 
 namespace quorvel {
 

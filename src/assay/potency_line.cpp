@@ -6,8 +6,8 @@
 #include <map>
 #include <utility>
 
-#include "models/texts.h"
 #include "assay/potency_internal.h"
+#include "models/texts.h"
 #include "numeric/distributions.h"
 #include "regress/designfit.h"
 

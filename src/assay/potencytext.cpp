@@ -74,7 +74,7 @@ std::string DesignText(AssayDesign D) {
 }
 std::string Heading(const PotencyResult& R) {
   const PotencyOptions& O = R.Options;
-  std::string Text = std::string(Tr("Potency", "相对效价测定")) + LineBreak + DoubleLine;
+  std::string Text = Tr("Potency", "相对效价测定") + LineBreak + DoubleLine;
   Text += Line(Tr("Potency", "模型"), PotencyModelChinese(O.Model));
   if (O.Model == PotencyModel::ParallelLine) Text += Line(Tr("Potency", "设计"), DesignText(O.Design));
   Text += Line(Tr("Potency", "反应值变换"), PotencyTransformChinese(O.Transform));
@@ -103,12 +103,12 @@ std::string PreparationBlock(const PotencyResult& R) {
       Text += Row + LineBreak;
     }
   }
-  if (Unused) Text += std::string(Tr("Potency", "* 不在直线部分, 未用于计算")) + LineBreak;
+  if (Unused) Text += Tr("Potency", "* 不在直线部分, 未用于计算") + LineBreak;
   return Text + DoubleLine;
 }
 
 std::string AnovaBlock(const PotencyResult& R) {
-  std::string Text = std::string(Tr("Potency", "方差分析")) + LineBreak + DashLine;
+  std::string Text = Tr("Potency", "方差分析") + LineBreak + DashLine;
   Text += PadRight(Tr("Potency", "变异来源"), 10) + PadLeft(Tr("Potency", "自由度"), 6) + PadLeft(Tr("Potency", "差方和"), 14) + PadLeft(Tr("Potency", "方差"), 14) +
           PadLeft("F", 11) + PadLeft("P", 11) + LineBreak + DashLine;
   std::string Notes;
@@ -152,7 +152,7 @@ std::string LineSummary(const PotencyResult& R) {
 
 std::string CurveBlock(const PotencyResult& R) {
   const CurveAnalysis& C = R.Curve;
-  std::string Text = std::string(Tr("Potency", "标准品曲线 (各制剂共用形状, 供试品的剂量乘以 R)")) + LineBreak + DashLine;
+  std::string Text = Tr("Potency", "标准品曲线 (各制剂共用形状, 供试品的剂量乘以 R)") + LineBreak + DashLine;
   if (!C.Converged) return Text + WhyLine(C.Reason) + DoubleLine;
   Text += PadRight(Tr("Potency", "参数"), 10) + PadLeft(Tr("Potency", "估计值"), 16) + PadLeft(Tr("Potency", "标准误"), 16) + LineBreak;
   for (const CurveParameter& P : C.Shape)
@@ -178,7 +178,7 @@ std::string RatioName(const std::string& Name) {
 }
 
 std::string EquivalenceBlock(const EquivalenceTest& E) {
-  std::string Text = std::string(Tr("Potency", "等效性检验 (90%置信区间在界限之内为等效)")) + LineBreak;
+  std::string Text = Tr("Potency", "等效性检验 (90%置信区间在界限之内为等效)") + LineBreak;
   Text += PadRight(Tr("Potency", "比值"), 10) + PadLeft(Tr("Potency", "估计值"), 10) + PadLeft(Tr("Potency", "下限"), 10) + PadLeft(Tr("Potency", "上限"), 10) +
           PadLeft(Tr("Potency", "界限"), 16) + Tr("Potency", "  结论") + LineBreak;
   for (const EquivalenceRatio& Q : E.Ratios) {
@@ -284,7 +284,7 @@ std::string AnovaSourceChinese(const std::string& Source) {
 }
 
 std::string BuildPotencyReport(const PotencyResult& R) {
-  if (!R.Ok) return std::string(Tr("Potency", "相对效价测定")) + LineBreak + DoubleLine + R.Message + LineBreak;
+  if (!R.Ok) return Tr("Potency", "相对效价测定") + LineBreak + DoubleLine + R.Message + LineBreak;
   std::string Text = Heading(R) + PreparationBlock(R);
   if (R.Options.Model == PotencyModel::ParallelLine) Text += AnovaBlock(R) + LineSummary(R);
   else Text += CurveBlock(R);

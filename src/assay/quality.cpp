@@ -347,7 +347,7 @@ QualityReview ReviewRun(const Workspace& W, bool Converged, const QualityInputs&
 }
 
 std::string BuildQualityProblemSection(const std::string& Text) {
-  return std::string(Tr("Acceptance", "运行判定")) + ReportLineBreak + ReportDoubleLine + Tr("Acceptance", "说明: ") + Text + ReportLineBreak +
+  return Tr("Acceptance", "运行判定") + ReportLineBreak + ReportDoubleLine + Tr("Acceptance", "说明: ") + Text + ReportLineBreak +
          ReportDoubleLine;
 }
 

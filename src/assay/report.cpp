@@ -107,7 +107,7 @@ Equation EquationOf(const Workspace& W) {
       return {Titled(Tr("Report", "三次曲线回归"), Tr("Report", "方程: y = a + b*x + c*x^2 + d*x^3") + "\r\n"), 0, 3};
     case RisingExpModel: {
       const bool Constant = Option(0) == 1;
-      const std::string Formula = std::string(Tr("Report", "方程: y = ")) + (Constant ? "Ymin + " : "") + "A [1 - e^(-k*x)]\r\n";
+      const std::string Formula = Tr("Report", "方程: y = ") + (Constant ? "Ymin + " : "") + "A [1 - e^(-k*x)]\r\n";
       return {Titled(Tr("Report", "指数曲线拟合"), Formula), Constant ? 0 : 1, 2};
     }
     case HillModel: return {Titled(Tr("Report", "Hill曲线拟合"), Tr("Report", "方程: y = ymax * x^n / (k^n + x^n)") + "\r\n"), 0, 2};

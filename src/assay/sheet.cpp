@@ -35,14 +35,14 @@ bool FiniteResult(double& V, F Compute) {
 }
 
 std::string BadNumber(char Letter, int Row) {
-  return std::string(Tr("Sheet", "错误: 您输入的不是有效的数字格式 (")) + Letter + std::to_string(Row) + ")";
+  return Tr("Sheet", "错误: 您输入的不是有效的数字格式 (") + Letter + std::to_string(Row) + ")";
 }
 
 
 }  // namespace
 
 std::string NoTransform(char Letter, int Row) {
-  return std::string(Tr("Sheet", "错误: 不能进行函数转换 (")) + Letter + std::to_string(Row) + ")";
+  return Tr("Sheet", "错误: 不能进行函数转换 (") + Letter + std::to_string(Row) + ")";
 }
 
 int LastUsedRow(const Sheet& Grid) {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "assay/platform.h"
-#include "models/texts.h"
 #include "assay/workspace.h"
+#include "models/texts.h"
 
 namespace quorvel {
 

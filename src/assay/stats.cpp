@@ -1,8 +1,8 @@
 // In the order of the definitions: notation, parameters, goodness of fit, concentration of an unknown,
 // recovery of the standards and the quantification range, flags of an unknown. Every quantity is computed
 // under its own arithmetic guard, so a fault leaves that quantity undefined and nothing else.
-#include "models/texts.h"
 #include "assay/stats.h"
+#include "models/texts.h"
 
 #include <algorithm>
 #include <array>

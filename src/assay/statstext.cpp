@@ -64,12 +64,12 @@ std::string GoodnessBlock(const CurveStats& Stats, const StatOptions& Options) {
   Text += ValueLine(Tr("Statistics", "r^2 (散布比)"), FormatFixed(Stats.WindowRatio, 1, 5));
   Text += ValueLine(Tr("Statistics", "条件数"), FormatFixed(Stats.Condition, 1, 1));
   Text += ValueLine("t (" + LevelText(Options) + ")", FormatFixed(Stats.T, 1, 5));
-  if (Stats.IllConditioned) Text += std::string(Tr("Statistics", "拟合病态: 参数不能确定")) + ReportLineBreak;
+  if (Stats.IllConditioned) Text += Tr("Statistics", "拟合病态: 参数不能确定") + ReportLineBreak;
   return Text;
 }
 
 std::string LevelBlock(const CurveStats& Stats, const StatOptions& Options) {
-  std::string Text = std::string(Tr("Statistics", "回收率")) + ReportLineBreak + ReportDashLine;
+  std::string Text = Tr("Statistics", "回收率") + ReportLineBreak + ReportDashLine;
   Text += PadLeft(Tr("Statistics", "浓度"), 12) + PadLeft(Tr("Statistics", "孔数"), 6) + PadLeft(Tr("Statistics", "Y-平均值"), 12) + PadLeft("CV(%)", 7) +
           PadLeft(Tr("Statistics", "回算浓度"), 12) + PadLeft(Tr("Statistics", "回收率(%)"), 11) + Tr("Statistics", "  判定") + ReportLineBreak;
   for (const LevelStat& L : Stats.Levels) {
@@ -90,7 +90,7 @@ std::string LevelBlock(const CurveStats& Stats, const StatOptions& Options) {
 }
 
 std::string RangeBlock(const CurveStats& Stats) {
-  if (!Stats.HasRange) return std::string(Tr("Statistics", "定量范围: 无 (没有合格的水平)")) + ReportLineBreak;
+  if (!Stats.HasRange) return Tr("Statistics", "定量范围: 无 (没有合格的水平)") + ReportLineBreak;
   return ValueLine(Tr("Statistics", "定量下限 LLOQ"), CompactOrDashes(Stats.Lloq)) +
          ValueLine(Tr("Statistics", "定量上限 ULOQ"), CompactOrDashes(Stats.Uloq));
 }
@@ -168,7 +168,7 @@ std::string ReasonTextChinese(const std::string& Reason) {
 }
 
 std::string BuildStatsSection(const CurveStats& Stats, const StatOptions& Options) {
-  std::string Text = std::string(Tr("Statistics", "统计分析")) + ReportLineBreak + ReportDoubleLine;
+  std::string Text = Tr("Statistics", "统计分析") + ReportLineBreak + ReportDoubleLine;
   Text += ParameterBlock(Stats, Options) + ReportDashLine;
   Text += GoodnessBlock(Stats, Options) + ReportDoubleLine;
   Text += LevelBlock(Stats, Options) + ReportDashLine;
@@ -179,7 +179,7 @@ std::string BuildStatsSection(const CurveStats& Stats, const StatOptions& Option
 
 std::string BuildUnknownsTable(const std::vector<UnknownRow>& Rows, const StatOptions& Options) {
   const std::string Level = LevelText(Options);
-  std::string Text = std::string(Tr("Statistics", "样品浓度")) + ReportLineBreak + ReportDoubleLine;
+  std::string Text = Tr("Statistics", "样品浓度") + ReportLineBreak + ReportDoubleLine;
   Text += PadRight(Tr("Statistics", "样品"), 12) + PadRight(Tr("Statistics", "孔位"), 12) + PadLeft(Tr("Statistics", "Y-平均值"), 10) + PadLeft("CV(%)", 7) +
           PadLeft(Tr("Statistics", "浓度"), 12) + PadLeft(Level + Tr("Statistics", "置信区间"), 24) + PadLeft(Level + Tr("Statistics", "预测区间"), 24) +
           PadLeft("CV(%)", 8) + Tr("Statistics", "  标记") + ReportLineBreak + ReportDashLine;

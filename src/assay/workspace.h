@@ -7,8 +7,8 @@
 
 #include "models/models.h"
 #include "models/review.h"
-#include "numeric/matrices.h"
 #include "models/texts.h"
+#include "numeric/matrices.h"
 
 namespace quorvel {
 

@@ -1,6 +1,5 @@
 #include "canvas/potencypicture.h"
 
-#include "models/texts.h"
 
 #include <algorithm>
 #include <array>
@@ -20,6 +19,7 @@
 #include "canvas/imagecanvas.h"
 #include "models/modeltable.h"
 #include "models/models.h"
+#include "models/texts.h"
 #include "numeric/fpguard.h"
 
 namespace quorvel {

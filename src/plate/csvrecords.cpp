@@ -3,9 +3,9 @@
 #include <utility>
 
 #include "assay/numtext.h"
+#include "models/texts.h"
 #include "plate/readerror.h"
 #include "plate/textpos.h"
-#include "models/texts.h"
 
 namespace quorvel {
 

@@ -13,9 +13,9 @@
 #include <set>
 
 #include "assay/numtext.h"
+#include "models/texts.h"
 #include "plate/settings.h"
 #include "plate/xlsxtable.h"
-#include "models/texts.h"
 
 namespace quorvel {
 

@@ -1,4 +1,5 @@
 // gridplates: readings and a layout combined into plates.
+#include "models/texts.h"
 #include "plate/gridplates.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 
 #include "assay/numtext.h"
 #include "plate/settings.h"
-#include "models/texts.h"
 
 namespace quorvel {
 

@@ -1,4 +1,5 @@
 // layout: reading both forms of a plate layout.
+#include "models/texts.h"
 #include "plate/layout.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 
 #include "assay/numtext.h"
 #include "plate/settings.h"
-#include "models/texts.h"
 
 namespace quorvel {
 

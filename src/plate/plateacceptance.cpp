@@ -7,8 +7,8 @@
 #include "assay/numtext.h"
 #include "assay/sheet.h"
 #include "models/modeltable.h"
-#include "plate/settings.h"
 #include "models/texts.h"
+#include "plate/settings.h"
 
 namespace quorvel {
 

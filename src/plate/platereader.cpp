@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "assay/numtext.h"
+#include "models/texts.h"
 #include "plate/grid.h"
 #include "plate/platescan.h"
 #include "plate/settings.h"
-#include "models/texts.h"
 
 namespace quorvel {
 

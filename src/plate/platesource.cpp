@@ -4,9 +4,9 @@
 #include <functional>
 #include <utility>
 
+#include "models/texts.h"
 #include "plate/platescan.h"
 #include "plate/settings.h"
-#include "models/texts.h"
 
 namespace quorvel {
 

@@ -6,8 +6,8 @@
 
 #include "assay/numtext.h"
 #include "assay/sheet.h"
-#include "plate/plateacceptance.h"
 #include "models/texts.h"
+#include "plate/plateacceptance.h"
 
 namespace quorvel {
 

@@ -12,8 +12,8 @@
 #include "assay/engine.h"
 #include "assay/workspace.h"
 #include "models/modeltable.h"
-#include "plate/plate.h"
 #include "models/texts.h"
+#include "plate/plate.h"
 
 namespace quorvel {
 

@@ -10,8 +10,8 @@
 #include "assay/sheet.h"
 #include "assay/stats.h"
 #include "assay/statstext.h"
-#include "numeric/fpguard.h"
 #include "models/texts.h"
+#include "numeric/fpguard.h"
 
 namespace quorvel {
 

@@ -12,10 +12,10 @@
 
 #include "assay/statstext.h"
 #include "models/modeltable.h"
+#include "models/texts.h"
 #include "plate/atomicfile.h"
 #include "plate/csvrecords.h"
 #include "tool/jsonwriter.h"
-#include "models/texts.h"
 
 namespace quorvel {
 
@@ -79,7 +79,7 @@ void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions
   Text += P.Report + LineBreak;
   Text += BuildStatsSection(P.Stats, Options) + LineBreak;
   if (!Rows.empty()) Text += BuildUnknownsTable(Rows, Options) + LineBreak;
-  Text += std::string(Tr("Tool", "拟合引擎: ")) + RouteText(P.Path) + LineBreak + LineBreak;
+  Text += Tr("Tool", "拟合引擎: ") + RouteText(P.Path) + LineBreak + LineBreak;
 }
 
 // --- The well table of CSV and xlsx ---
