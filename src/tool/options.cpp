@@ -8,6 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "assay/numtext.h"
+#include "plate/plateacceptance.h"
 
 namespace quorvel {
 
@@ -111,7 +112,8 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
 
   SettingOverrides& O = Options.Overrides;
   App.add_option("--model", O.Model,
-                 ModelKeys() + ", or the item 0-9 (default " + std::string(DefaultModelKey) + ")");
+                 ModelKeys() + ", or the item 0-9 (default " + std::string(DefaultModelKey) +
+                     "); auto: the 4pl, or the 5pl when it converged and the F test prefers it (p < 0.05)");
   App.add_flag_callback("--const-term", [&O] { O.ConstTerm = "yes"; }, "the logistic and exponential with a constant term (default)");
   App.add_flag_callback("--no-const-term", [&O] { O.ConstTerm = "no"; }, "without the constant term");
   App.add_flag_callback("--general", [&O] { O.General = "yes"; }, "the general form of the logistic");
@@ -145,6 +147,18 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
   std::string Recovery = "20,25", Cv = "20,25";
   App.add_option("--recovery", Recovery, "accepted recovery deviation in percent, inner and edge levels (default 20,25)");
   App.add_option("--cv", Cv, "accepted replicate CV in percent, inner and edge levels (default 20,25)");
+  // The quality review: each plate's QCs judged, the run's verdict, the model comparison, the outlier tests.
+  std::string Guideline, Qc, QcFraction, Compare;
+  App.add_option("--guideline", Guideline,
+                 "acceptance rules: lba (ligand binding, default) or chromatography; asks for the quality review")
+      ->check(CLI::IsMember({"lba", "chromatography"}, CLI::ignore_case));
+  App.add_option("--qc", Qc, "QC limits in percent of nominal, inner and at the ends of the range (lba 20,25)");
+  App.add_option("--qc-fraction", QcFraction,
+                 "QCs accepted at least, percent of all QC wells and of each level's (default 67,50)");
+  App.add_option("--compare", Compare, "models fitted side by side: RSS, F test, AICc, Akaike weights, lack of fit (e.g. 4pl,5pl)");
+  bool ExcludeOutliers = false;
+  App.add_flag("--exclude-outliers", ExcludeOutliers,
+               "refit once without the standards the outlier tests flag; the first fit is kept in the output");
   std::string Format = "text";
   App.add_option("--format", Format, "text, csv, json or xlsx (default text)")
       ->check(CLI::IsMember({"text", "csv", "json", "xlsx"}, CLI::ignore_case));
@@ -157,6 +171,8 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
   bool NoProgress = false;
   App.add_flag("--no-progress", NoProgress, "no progress bar on a terminal");
 
+  const CLI::Option* RecoveryOption = App.get_option("--recovery");
+  const CLI::Option* CvOption = App.get_option("--cv");
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::ParseError& E) {
@@ -181,11 +197,28 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
     Err = "quorvel-fit: error: " + Message + "\nRun with --help for more information.\n";
     return 2;
   };
+  Options.RecoveryGiven = RecoveryOption->count() > 0;
+  Options.CvGiven = CvOption->count() > 0;
   if (!ParsePair(Recovery, Options.Stats.InnerRecovery, Options.Stats.EdgeRecovery))
     return Usage("--recovery must be one or two non-negative numbers, e.g. 20,25");
   if (!ParsePair(Cv, Options.Stats.InnerCv, Options.Stats.EdgeCv))
     return Usage("--cv must be one or two non-negative numbers, e.g. 20,25");
   if (Options.Format == OutputFormat::Xlsx && Options.Output.empty()) return Usage("--format xlsx needs --output");
+  // The review's options as the setting lines of the same names, checked as a file's lines are.
+  const std::pair<const char*, const std::string*> Quality[] = {
+      {"guideline", &Guideline}, {"qc", &Qc}, {"qc-fraction", &QcFraction}, {"compare", &Compare}};
+  QualitySettings Scratch;
+  for (const auto& [Key, Value] : Quality) {
+    if (App.get_option(std::string("--") + Key)->count() == 0) continue;
+    if (const std::string Problem = ApplyQualitySetting(Scratch, Key, *Value); !Problem.empty())
+      return Usage("--" + std::string(Key) + ": " + Problem);
+    Options.QualityLines.emplace_back(Key, *Value);
+  }
+  if (ExcludeOutliers) Options.QualityLines.emplace_back("exclude-outliers", "yes");
+  if (O.Model && LowerAscii(TrimControl(*O.Model)) == "auto") {
+    Options.AutoModel = true;
+    O.Model = std::string(ModelByNumber(Logistic4Model)->Key);  // the 5PL takes the same doses
+  }
   // Checked here, so that a bad value stops the run before any file is read.
   PlateSettings Check;
   if (const std::string Problem = ApplyOverrides(Check, O); !Problem.empty()) return Usage(Problem);

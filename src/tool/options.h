@@ -38,6 +38,11 @@ struct ToolOptions {
   std::string Sheet;      // "" for the first worksheet
   std::string Reference;  // "" for the export's or the layout's "# reference:" line, else none
   StatOptions Stats;
+  bool RecoveryGiven = false, CvGiven = false;  // --recovery, --cv given: they win over a file's lines
+  // The quality review asked for on the command line, as the setting lines of a plate file would give it
+  // (--guideline, --qc, --qc-fraction, --compare, --exclude-outliers), in the order of those options.
+  SettingLines QualityLines;
+  bool AutoModel = false;  // --model auto: the 4PL or the 5PL, whichever the F test supports (Overrides.Model 4pl)
   OutputFormat Format = OutputFormat::Text;
   std::string Output;   // empty: standard output
   std::string PlotDir;  // empty: no pictures

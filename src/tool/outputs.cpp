@@ -15,6 +15,8 @@
 #include "plate/atomicfile.h"
 #include "plate/csvrecords.h"
 #include "tool/jsonwriter.h"
+#include "tool/review.h"
+#include "tool/reviewoutputs.h"
 
 namespace quorvel {
 
@@ -61,15 +63,16 @@ std::string FailureTextChinese(const PlateOutcome& P) {
 
 // --- Text ---
 
-void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions& Options) {
-  const std::string Rule = std::string(66, '#') + LineBreak;
-  Text += Rule + "板号: " + P.Source.Name + "    文件: " + P.File + LineBreak + Rule;
+// One fit of a plate: the report, the statistics, the review's sections, the unknowns, the engine's route.
+void AppendTextFit(std::string& Text, const PlateOutcome& P, const StatOptions& RunOptions) {
+  const StatOptions& Options = P.Quality ? P.Options : RunOptions;
   std::vector<UnknownRow> Rows;
   Rows.reserve(P.Samples.size());
   for (const SampleOutcome& S : P.Samples) Rows.push_back(S.Row);
   if (!P.Fitted) {
     const std::string Failure = FailureTextChinese(P);
     Text += "拟合失败: " + Failure + LineBreak;
+    Text += QualityText(P);
     for (UnknownRow& Row : Rows) Row.Stat.Reason = Failure;
     if (!Rows.empty()) Text += BuildUnknownsTable(Rows, Options) + LineBreak;
     Text += LineBreak;
@@ -77,8 +80,20 @@ void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions
   }
   Text += P.Report + LineBreak;
   Text += BuildStatsSection(P.Stats, Options) + LineBreak;
+  if (P.Quality) Text += QualityText(P) + LineBreak;
   if (!Rows.empty()) Text += BuildUnknownsTable(Rows, Options) + LineBreak;
   Text += std::string("拟合引擎: ") + RouteText(P.Path) + LineBreak + LineBreak;
+}
+
+// A plate: its title, then its fit; a refit without the flagged standards after its first fit.
+void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions& Options) {
+  const std::string Rule = std::string(66, '#') + LineBreak;
+  Text += Rule + "板号: " + P.Source.Name + "    文件: " + P.File + LineBreak + Rule;
+  if (P.Quality && P.Quality->FirstFit) {
+    AppendTextFit(Text, *P.Quality->FirstFit, Options);
+    Text += RefitHeading(P);
+  }
+  AppendTextFit(Text, P, Options);
 }
 
 // --- The well table of CSV and xlsx ---
@@ -91,8 +106,8 @@ using RootField = double RootStat::*;
 constexpr RootField RootFields[] = {&RootStat::Concentration, &RootStat::CiLo, &RootStat::CiHi,
                                     &RootStat::PiLo,          &RootStat::PiHi, &RootStat::Cv};
 
-// The flags of a well: fit-failed, excluded, its sample's.
-std::string WellFlags(const PlateOutcome& P, const PlateWell& W, const WellOutcome& O) {
+// The flags of a well: fit-failed, excluded, its sample's (a QC's: its own concentration's), the review's.
+std::string WellFlags(const PlateOutcome& P, std::size_t I, const PlateWell& W, const WellOutcome& O) {
   std::string Flags;
   const auto Add = [&Flags](std::string_view Key) {
     if (!Flags.empty()) Flags += ';';
@@ -100,19 +115,22 @@ std::string WellFlags(const PlateOutcome& P, const PlateWell& W, const WellOutco
   };
   if (!P.Fitted) Add("fit-failed");
   if (W.Excluded) Add("excluded");
-  if (O.Sample >= 0)
-    for (const std::string& Key : FlagKeys(P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat.Flags & ~FlagNotFitted))
-      Add(Key);
+  unsigned Bits = ReviewFlagsOfWell(P, I);
+  if (O.Sample >= 0) Bits |= P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat.Flags;
+  if (const UnknownStat* Qc = QcStatOfWell(P, I)) Bits |= Qc->Flags;
+  for (const std::string& Key : FlagKeys(Bits & ~FlagNotFitted)) Add(Key);
   return Flags;
 }
 
-// Why the well's empty cells are empty: the plate's failure, the well's own reason, or its sample's.
-std::string WellReason(const PlateOutcome& P, const WellOutcome& O) {
+// Why the well's empty cells are empty: the plate's failure, the well's own reason, or its sample's (a QC's:
+// its concentration's).
+std::string WellReason(const PlateOutcome& P, std::size_t I, const WellOutcome& O) {
   if (!P.Fitted) return P.Reason;
   if (O.Reason != nullptr) return O.Reason;
   std::string Text;
-  if (O.Sample < 0) return Text;
-  const UnknownStat& U = P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat;
+  const UnknownStat* Stat = O.Sample >= 0 ? &P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat : QcStatOfWell(P, I);
+  if (Stat == nullptr) return Text;
+  const UnknownStat& U = *Stat;
   std::vector<std::string_view> Seen;
   AppendDistinct(Text, Seen, U.Reason);
   for (const RootStat& Root : U.Roots) {
@@ -123,9 +141,10 @@ std::string WellReason(const PlateOutcome& P, const WellOutcome& O) {
 }
 
 // The cells of well I in column order: Sink.Text(text), Sink.Number(value, NaN: empty), Sink.Roots(stat,
-// field) for the values of every root of the well's sample.
+// field) for the values of every root of the well's sample (a QC's: of its own concentration); with Quality,
+// the quality columns after them.
 template <class Sink>
-void WellCells(const PlateOutcome& P, std::size_t I, Sink& Out) {
+void WellCells(const PlateOutcome& P, std::size_t I, Sink& Out, bool Quality = false) {
   const PlateWell& W = P.Source.Wells[I];
   const WellOutcome O = I < P.Wells.size() ? P.Wells[I] : WellOutcome{};
   Out.Text(P.File);
@@ -140,12 +159,30 @@ void WellCells(const PlateOutcome& P, std::size_t I, Sink& Out) {
   Out.Number(O.Fitted);
   Out.Number(O.BackCalculated);
   Out.Number(O.Recovery);
+  const UnknownStat* Qc = QcStatOfWell(P, I);
   for (const RootField Field : RootFields) {
     if (O.Sample >= 0) Out.Roots(P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat, Field);
+    else if (Qc != nullptr) Out.Roots(*Qc, Field);
     else Out.Number(NaN);
   }
-  Out.Text(WellFlags(P, W, O));
-  Out.Text(WellReason(P, O));
+  Out.Text(WellFlags(P, I, W, O));
+  Out.Text(WellReason(P, I, O));
+  if (!Quality) return;
+  const QualityWellCells C = QualityCellsOf(P, I);
+  Out.Number(C.QcRecovery);
+  Out.Number(C.QcLimit);
+  Out.Text(C.QcVerdict);
+  Out.Text(C.OutlierTest);
+  Out.Number(C.OutlierValue);
+  Out.Number(C.OutlierCritical);
+  Out.Text(C.RunVerdict);
+  Out.Text(C.Fit);
+}
+
+// The plate's fits in the order they were made: a refit's first fit, then the plate's outcome.
+std::vector<const PlateOutcome*> FitsOf(const PlateOutcome& P) {
+  if (P.Quality && P.Quality->FirstFit) return {P.Quality->FirstFit.get(), &P};
+  return {&P};
 }
 
 class CsvRow {
@@ -177,11 +214,14 @@ class CsvRow {
   bool First = true;
 };
 
-void AppendCsvPlate(std::string& Text, const PlateOutcome& P) {
-  for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
-    CsvRow Row(Text);
-    WellCells(P, I, Row);
-    Text += LineBreak;
+void AppendCsvPlate(std::string& Text, const PlateOutcome& Plate, bool Quality) {
+  for (const PlateOutcome* Fit : FitsOf(Plate)) {
+    const PlateOutcome& P = *Fit;
+    for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
+      CsvRow Row(Text);
+      WellCells(P, I, Row, Quality);
+      Text += LineBreak;
+    }
   }
 }
 
@@ -382,9 +422,8 @@ void JsonWells(JsonWriter& J, const PlateOutcome& P) {
   J.EndArray();
 }
 
-// One plate as an element of the "plates" array (two levels deep).
-void AppendJsonPlate(std::string& Out, const PlateOutcome& P) {
-  JsonWriter J(Out, 2);
+// One plate's object: with its review, when reviewed, and a refit's first fit as a plate object of its own.
+void JsonPlate(JsonWriter& J, const PlateOutcome& P) {
   J.BeginObject();
   J.Key("file").String(P.File);
   J.Key("plate").String(P.Source.Name);
@@ -438,15 +477,30 @@ void AppendJsonPlate(std::string& Out, const PlateOutcome& P) {
   J.Key("wells");
   JsonWells(J, P);
   J.Key("report").String(P.Report);
+  if (P.Quality) {
+    J.Key("quality");
+    JsonQuality(J, P);
+    if (P.Quality->FirstFit) {
+      J.Key("first_fit");
+      JsonPlate(J, *P.Quality->FirstFit);
+    }
+  }
   J.EndObject();
+}
+
+// One plate as an element of the "plates" array (two levels deep).
+void AppendJsonPlate(std::string& Out, const PlateOutcome& P) {
+  JsonWriter J(Out, 2);
+  JsonPlate(J, P);
 }
 
 // --- Text, CSV and JSON as a stream of bytes ---
 
 class TextualWriter final : public OutputWriter {
  public:
-  TextualWriter(OutputFormat Format, const StatOptions& Options, const std::string& Path, std::ostream& Out)
-      : Format(Format), Options(Options), Stream(&Out) {
+  TextualWriter(OutputFormat Format, const StatOptions& Options, const std::string& Path, std::ostream& Out,
+                bool Quality)
+      : Format(Format), Options(Options), Quality(Quality), Stream(&Out) {
     if (!Path.empty() && Path != "-") {
       File = std::make_unique<AtomicFile>(Path);
       Stream = nullptr;
@@ -455,6 +509,8 @@ class TextualWriter final : public OutputWriter {
     if (Format == OutputFormat::Csv) {
       Head = Utf8Bom;
       for (std::size_t C = 0; C < WellColumns.size(); ++C) (Head += C ? "," : "") += WellColumns[C];
+      if (Quality)
+        for (const char* Column : QualityColumns) (Head += ",") += Column;
       Head += LineBreak;
     } else if (Format == OutputFormat::Json) {
       AppendJsonHead(Head, Options);
@@ -470,7 +526,7 @@ class TextualWriter final : public OutputWriter {
                   : Format == OutputFormat::Csv ? 192 * Wells
                                                 : 4096 + 256 * Wells);
     if (Format == OutputFormat::Text) AppendTextPlate(Bytes, P, Options);
-    else if (Format == OutputFormat::Csv) AppendCsvPlate(Bytes, P);
+    else if (Format == OutputFormat::Csv) AppendCsvPlate(Bytes, P, Quality);
     else AppendJsonPlate(Bytes, P);
     return Bytes;
   }
@@ -505,6 +561,7 @@ class TextualWriter final : public OutputWriter {
 
   OutputFormat Format;
   StatOptions Options;
+  bool Quality;  // CSV: the quality columns
   std::ostream* Stream;
   std::unique_ptr<AtomicFile> File;
   std::size_t Count = 0;
@@ -564,7 +621,7 @@ class XlsxRow {
 
 class XlsxWriter final : public OutputWriter {
  public:
-  XlsxWriter(const std::string& Path, bool WithPictures) : File(Path) {
+  XlsxWriter(const std::string& Path, bool WithPictures, bool Quality) : File(Path), Quality(Quality) {
     lxw_workbook_options Options{};
     // Each row goes to a temporary file of the library's as it is written: memory stays flat.
     Options.constant_memory = LXW_TRUE;
@@ -577,12 +634,21 @@ class XlsxWriter final : public OutputWriter {
     Wells.Sheet = AddSheet("wells");
     Params.Sheet = AddSheet("parameters");
     Standards.Sheet = AddSheet("standards");
+    if (Quality) Acceptance.Sheet = AddSheet("acceptance");
     if (WithPictures) Pictures.Sheet = AddSheet("pictures");
     std::vector<const char*> WellHeader(WellColumns.begin(), WellColumns.end());
+    std::vector<const char*> ParamHeader{"file", "plate", "model", "parameter", "estimate", "se", "low", "high", "fitted", "reason"};
+    std::vector<const char*> LevelHeader{"file", "plate", "dose", "wells", "mean_response", "cv", "back_calculated", "recovery",
+                                         "accepted", "reason", "lloq", "uloq"};
+    if (Quality) {
+      WellHeader.insert(WellHeader.end(), QualityColumns.begin(), QualityColumns.end());
+      ParamHeader.push_back("fit");
+      LevelHeader.push_back("fit");
+      Header(Acceptance, AcceptanceColumns);
+    }
     Header(Wells, WellHeader);
-    Header(Params, {"file", "plate", "model", "parameter", "estimate", "se", "low", "high", "fitted", "reason"});
-    Header(Standards, {"file", "plate", "dose", "wells", "mean_response", "cv", "back_calculated", "recovery",
-                       "accepted", "reason", "lloq", "uloq"});
+    Header(Params, ParamHeader);
+    Header(Standards, LevelHeader);
   }
   ~XlsxWriter() override {
     if (Book != nullptr) lxw_workbook_free(Book);
@@ -590,15 +656,19 @@ class XlsxWriter final : public OutputWriter {
 
   std::string Render(const PlateOutcome& /*P*/) const override { return {}; }
 
-  void Write(const PlateOutcome& P, const std::string& /*Rendered*/) override {
-    for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
-      XlsxRow Row(Wells.Sheet, NextRow(Wells, "wells"));
-      WellCells(P, I, Row);
-      Check(Row.Error);
+  void Write(const PlateOutcome& Plate, const std::string& /*Rendered*/) override {
+    for (const PlateOutcome* Fit : FitsOf(Plate)) {
+      const PlateOutcome& P = *Fit;
+      for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
+        XlsxRow Row(Wells.Sheet, NextRow(Wells, "wells"));
+        WellCells(P, I, Row, Quality);
+        Check(Row.Error);
+      }
+      WriteParameters(P);
+      WriteLevels(P);
+      if (Quality) WriteAcceptance(P);
     }
-    WriteParameters(P);
-    WriteLevels(P);
-    if (Pictures.Sheet != nullptr) WritePicture(P);
+    if (Pictures.Sheet != nullptr) WritePicture(Plate);
   }
 
   void Finish() override {
@@ -673,6 +743,7 @@ class XlsxWriter final : public OutputWriter {
       Lead(Row);
       TextCell(Params.Sheet, Row, 8, P.Fitted ? "yes" : "no");
       TextCell(Params.Sheet, Row, 9, P.Fitted ? ParamRemark(P.Stats) : P.Reason);
+      if (Quality) TextCell(Params.Sheet, Row, 10, QualityCellsOf(P, 0).Fit);
       return;
     }
     for (const ParamStat& Q : P.Stats.Params) {
@@ -685,6 +756,7 @@ class XlsxWriter final : public OutputWriter {
       NumberCell(Params.Sheet, Row, 7, Q.Hi);
       TextCell(Params.Sheet, Row, 8, "yes");
       TextCell(Params.Sheet, Row, 9, ParamRemark(P.Stats));
+      if (Quality) TextCell(Params.Sheet, Row, 10, QualityCellsOf(P, 0).Fit);
     }
   }
 
@@ -707,6 +779,18 @@ class XlsxWriter final : public OutputWriter {
       if (P.Stats.HasRange) {
         NumberCell(S, Row, 10, P.Stats.Lloq);
         NumberCell(S, Row, 11, P.Stats.Uloq);
+      }
+      if (Quality) TextCell(S, Row, 12, QualityCellsOf(P, 0).Fit);
+    }
+  }
+
+  void WriteAcceptance(const PlateOutcome& P) {
+    for (const std::vector<SheetCell>& Cells : AcceptanceRows(P)) {
+      const lxw_row_t Row = NextRow(Acceptance, "acceptance");
+      for (std::size_t C = 0; C < Cells.size(); ++C) {
+        const auto Column = static_cast<lxw_col_t>(C);
+        if (Cells[C].IsNumber) NumberCell(Acceptance.Sheet, Row, Column, Cells[C].Number);
+        else TextCell(Acceptance.Sheet, Row, Column, Cells[C].Text);
       }
     }
   }
@@ -731,21 +815,24 @@ class XlsxWriter final : public OutputWriter {
   }
 
   AtomicFile File;
+  bool Quality;  // the quality columns and the sheet "acceptance"
   lxw_workbook* Book = nullptr;
   lxw_format* Bold = nullptr;
-  Sheet Wells, Params, Standards, Pictures;
+  Sheet Wells, Params, Standards, Acceptance, Pictures;
 };
 
 }  // namespace
 
-std::unique_ptr<OutputWriter> MakeOutputWriter(const ToolOptions& Options, std::ostream& Out) {
-  if (Options.Format == OutputFormat::Xlsx) return std::make_unique<XlsxWriter>(Options.Output, Options.XlsxPictures);
-  return std::make_unique<TextualWriter>(Options.Format, Options.Stats, Options.Output, Out);
+std::unique_ptr<OutputWriter> MakeOutputWriter(const ToolOptions& Options, std::ostream& Out, bool Quality) {
+  if (Options.Format == OutputFormat::Xlsx)
+    return std::make_unique<XlsxWriter>(Options.Output, Options.XlsxPictures, Quality);
+  return std::make_unique<TextualWriter>(Options.Format, Options.Stats, Options.Output, Out, Quality);
 }
 
-std::string OutputText(OutputFormat Format, const StatOptions& Options, const std::vector<PlateOutcome>& Plates) {
+std::string OutputText(OutputFormat Format, const StatOptions& Options, const std::vector<PlateOutcome>& Plates,
+                       bool Quality) {
   std::ostringstream Out;
-  const std::unique_ptr<OutputWriter> Writer = std::make_unique<TextualWriter>(Format, Options, "", Out);
+  const std::unique_ptr<OutputWriter> Writer = std::make_unique<TextualWriter>(Format, Options, "", Out, Quality);
   for (const PlateOutcome& P : Plates) Writer->Write(P, Writer->Render(P));
   Writer->Finish();
   return Out.str();

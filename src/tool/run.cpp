@@ -1,5 +1,6 @@
 #include "tool/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -76,19 +77,13 @@ void WritePicture(const std::string& Folder, const PlateOutcome& P, std::set<std
   if (!P.MapPng.empty()) WriteFileAtomically((fs::path(Folder) / (Name + "-plate.png")).string(), P.MapPng);
 }
 
-// The wells of kinds the batch tool does not fit or judge (a run's QCs and anchors, a potency assay's tests),
-// counted so that none is left out without a word; "" when there are none.
+// The wells of kinds the batch tool does not fit or judge (a potency assay's tests), counted so that none is
+// left out without a word; "" when there are none.
 std::string UnusedWells(const Plate& P) {
-  const WellKind Kinds[3] = {WellKind::Qc, WellKind::Anchor, WellKind::Test};
-  int Counts[3] = {0, 0, 0};
-  for (const PlateWell& Well : P.Wells)
-    for (int K = 0; K < 3; ++K) Counts[K] += Well.Kind == Kinds[K];
-  std::string Text;
-  for (int K = 0; K < 3; ++K)
-    if (Counts[K] > 0)
-      Text += (Text.empty() ? "" : ", ") + std::to_string(Counts[K]) + " " + WellKindKey(Kinds[K]) + " well" +
-              (Counts[K] > 1 ? "s" : "");
-  return Text.empty() ? Text : Text + " left out: the batch tool fits the std wells and reports the unk wells only";
+  const auto Tests = std::count_if(P.Wells.begin(), P.Wells.end(), [](const PlateWell& W) { return W.Kind == WellKind::Test; });
+  if (Tests == 0) return {};
+  return std::to_string(Tests) + " " + WellKindKey(WellKind::Test) + " well" + (Tests > 1 ? "s" : "") +
+         " left out: the batch tool fits the std and anchor wells, judges the qc wells and reports the unk wells only";
 }
 
 // The plates of the inputs, in order.
@@ -185,17 +180,31 @@ std::unique_ptr<PlateSource> OpenExport(const std::string& Path, std::istream& I
 }
 
 std::vector<ToolInput> OpenInputs(const ToolOptions& Options, std::istream& In, std::ostream& Err) {
-  const PlateReadOptions Read = PlateReadOptionsFor(Options);
+  const PlateReadOptions Given = PlateReadOptionsFor(Options);
   std::vector<ToolInput> Inputs;
   for (const std::string& Path : Options.Inputs) {
     ToolInput Input;
+    // Every well passes the check while the input is opened: it notes the kinds that ask for the review.
+    const auto Seen = std::make_shared<bool>(false);
+    PlateReadOptions Read = Given;
+    Read.CheckWell = [Check = Given.CheckWell, Seen](const SettingLines& Lines, const PlateWell& Well) {
+      if (Well.Kind == WellKind::Qc || Well.Kind == WellKind::Anchor) *Seen = true;
+      return Check ? Check(Lines, Well) : std::string();
+    };
     Input.Source = OpenExport(Path, In, Options, Read);
     if (!Input.Source) Input.Source = OpenPlateSource(Path, In, Read);
     for (const std::string& Note : Input.Source->Notes()) Err << Note << "\n";
     Input.Settings = ResolveSettings(*Input.Source, Options.Overrides);
+    Input.Review = ResolveReview(Input.Source->Settings(), Options);
+    Input.QcsOrAnchors = *Seen;
     Inputs.push_back(std::move(Input));
   }
   return Inputs;
+}
+
+bool ReviewsSomePlate(const std::vector<ToolInput>& Inputs) {
+  return std::any_of(Inputs.begin(), Inputs.end(),
+                     [](const ToolInput& Input) { return Input.Review.Asked || Input.QcsOrAnchors; });
 }
 
 void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, const PictureMaker* Picture,
@@ -206,8 +215,8 @@ void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, cons
   const PictureMaker* Draw = WantPicture ? Picture : nullptr;
   const auto Fit = [&](Plate&& Source, std::size_t Input, Slot& Into) {
     try {
-      Into.Outcome = FitPlate(Inputs[Input].Source->Name(), std::move(Source), Inputs[Input].Settings, Options.Stats,
-                              Draw, Options.LogX, WantPicture ? Map : nullptr);
+      Into.Outcome = FitAndReviewPlate(Inputs[Input].Source->Name(), std::move(Source), Inputs[Input].Settings,
+                                       Inputs[Input].Review, Draw, Options.LogX, WantPicture ? Map : nullptr);
       Into.Rendered = Render(Into.Outcome);
     } catch (...) {
       Into.Error = std::current_exception();
@@ -312,7 +321,7 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
   try {
     Inputs = OpenInputs(Options, In, Err);
     if (!Options.PlotDir.empty()) std::filesystem::create_directories(Options.PlotDir);
-    Writer = MakeOutputWriter(Options, Out);
+    Writer = MakeOutputWriter(Options, Out, ReviewsSomePlate(Inputs));
   } catch (const PlateReadError& E) {
     Err << E.Text() << "\n";
     return ExitBadInput;

@@ -13,6 +13,7 @@
 #include "plate/platesource.h"
 #include "tool/options.h"
 #include "tool/platefit.h"
+#include "tool/review.h"
 
 namespace quorvel {
 
@@ -25,9 +26,11 @@ inline constexpr int ExitBadInput = 2;
 struct ToolInput {
   std::unique_ptr<PlateSource> Source;
   PlateSettings Settings;  // the defaults of its plates: its setting lines, then the command line's
+  ReviewSettings Review;   // the quality review of its plates: its setting lines, then the command line's
+  bool QcsOrAnchors = false;  // some plate of it holds QC or anchor wells
 };
 
-// Opens and checks every input ("-" from In) and resolves its settings, in order. Throws PlateReadError on the
+// Opens and checks every input ("-" from In) and resolves its settings and its review, in order. Throws PlateReadError on the
 // first problem. Notes of the readers (e.g. the encoding taken) go to Err, one line each.
 std::vector<ToolInput> OpenInputs(const ToolOptions& Options, std::istream& In, std::ostream& Err);
 
@@ -41,6 +44,9 @@ void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, cons
                 const PlateMapMaker* Map,
                 const std::function<std::string(const PlateOutcome&)>& Render,
                 const std::function<void(PlateOutcome&, std::string&)>& Take);
+
+// Some plate of the inputs is reviewed: the CSV's and the workbook's quality columns, the sheet "acceptance".
+bool ReviewsSomePlate(const std::vector<ToolInput>& Inputs);
 
 // The whole run; messages to Err ("file:line:column: message" for bad input). Returns the exit status.
 int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std::ostream& Err,
