@@ -330,8 +330,11 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
   if (Map != nullptr && *Map) {
     W.ViewState = 1;  // the flags are the fitted curve's
     std::vector<bool> Flagged;
-    for (const WellFlag& Flag : FittedWellFlags(W, Inputs, Out.Source)) Flagged.push_back(Flag.Flagged);
-    if (Quality) MarkReviewedWells(*Quality, Out.Source, Flagged);
+    if (Quality && Quality->Review.Problem.empty()) {
+      Flagged = ReviewedWellMarks(*Quality, Out);  // from the review's statistics: anchors are not judged
+    } else {
+      for (const WellFlag& Flag : FittedWellFlags(W, Inputs, Out.Source)) Flagged.push_back(Flag.Flagged);
+    }
     ClearArithmeticFlags();
     DrawMap(Map, Flagged, Out);
   }

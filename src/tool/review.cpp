@@ -150,13 +150,18 @@ void FlagReviewedSamples(const PlateQuality& Q, PlateOutcome& Out) {
   }
 }
 
-void MarkReviewedWells(const PlateQuality& Q, const Plate& P, std::vector<bool>& Flagged) {
-  Flagged.resize(P.Wells.size(), false);
+std::vector<bool> ReviewedWellMarks(const PlateQuality& Q, const PlateOutcome& Out) {
+  const Plate& P = Out.Source;
+  std::vector<bool> Flagged(P.Wells.size(), false);
   constexpr unsigned WellOwn = FlagOutlier | FlagReplicateOutlier;
+  constexpr unsigned SampleJudged = FlagBelowRange | FlagAboveRange | FlagNoResult | FlagHighCv;
   for (std::size_t I = 0; I < P.Wells.size(); ++I) {
     if ((I < Q.WellFlags.size() && (Q.WellFlags[I] & WellOwn) != 0) || Q.ExclusionOf(I) != nullptr) Flagged[I] = true;
     if (I < Q.QcVerdict.size() && Q.QcVerdict[I] >= 0 &&
         !Q.Review.Verdict.Qcs.Wells[static_cast<std::size_t>(Q.QcVerdict[I])].Accepted)
+      Flagged[I] = true;
+    const int Sample = I < Out.Wells.size() ? Out.Wells[I].Sample : -1;
+    if (Sample >= 0 && (Out.Samples[static_cast<std::size_t>(Sample)].Row.Stat.Flags & SampleJudged) != 0)
       Flagged[I] = true;
   }
   // Standards of the levels the rules do not accept; under a hook, those of the highest level.
@@ -171,6 +176,7 @@ void MarkReviewedWells(const PlateQuality& Q, const Plate& P, std::vector<bool>&
       if (L.Judged && !L.Accepted && Well.Kind == WellKind::Standard && SameDose(L.Level.Dose, Well.Dose))
         Flagged[I] = true;
   }
+  return Flagged;
 }
 
 PlateOutcome FitAndReviewPlate(const std::string& File, Plate Source, const PlateSettings& Settings,

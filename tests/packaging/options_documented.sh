@@ -58,7 +58,7 @@ for option in "${options[@]}"; do
 done
 
 # The values of each option, as README.md's table of options lists them.
-expect "4pl 5pl cubic exp hill line logistic logit-log quadratic spline" --model ""
+expect "4pl 5pl auto cubic exp hill line logistic logit-log quadratic spline" --model ""
 expect "logistic logit-log" --model log
 expect "exp log10 log2 none reciprocal sqrt square" --x-transform ""
 expect "exp log10 log2 none reciprocal sqrt square" --y-transform ""
@@ -66,6 +66,7 @@ expect "blank none" --background ""
 expect "precise window" --engine ""
 expect "1/y 1/y2 none" --weights ""
 expect "csv json text xlsx" --format ""
+expect "chromatography lba" --guideline ""
 expect "json" --format=j
 # The values --help lists in braces are exactly the completion's.
 while read -r option values; do
@@ -77,5 +78,6 @@ expect "folder" --plot ""
 expect "PLATE.TSV folder picture.png plate.csv plate.txt" --output ""
 expect "PLATE.TSV folder picture.png plate.csv plate.txt" -o ""
 expect "" --level ""
+expect "" --compare ""
 
 exit $failed
