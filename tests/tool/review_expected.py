@@ -90,3 +90,33 @@ p5, _ = curve_fit(f5, x, y, p0=[2.6, -0.8, 2.2, 0.05, 4.2], **tight)
 print("asymmetric 4PL", repr(list(p4)))
 print("asymmetric 5PL", repr(list(p5)))
 compare(x, y, p4, p5)
+
+# tests/tool/golden/bioassay-run.csv (golden cases bioassay-*): the blanks' mean subtracted, excluded wells left
+# out, each plate's 4PL, its QCs, the 4PL against the 5PL and the largest studentized residual.
+rows = read("tests/tool/golden/bioassay-run.csv")
+for plate in dict.fromkeys(r["plate"] for r in rows):
+    wells = [r for r in rows if r["plate"] == plate and not r["exclude"]]
+    blank = np.mean([float(r["response"]) for r in wells if r["kind"] == "blank"])
+    curve = [r for r in wells if r["kind"] in ("std", "anchor")]
+    x = np.array([float(r["dose"]) for r in curve])
+    y = np.array([float(r["response"]) for r in curve]) - blank
+    p4, _ = curve_fit(f4, x, y, p0=[3.4, -1.1, 40, 0.05], **tight)
+    print(plate, "blank", repr(blank), "4PL", repr(list(p4)))
+    a, b, c, d = p4
+    for r in wells:
+        if r["kind"] == "qc":
+            found = c * ((a - d) / (float(r["response"]) - blank - d) - 1) ** (1 / b)
+            print("  qc", r["well"], "found", repr(found), "recovery", repr(100 * found / float(r["dose"])))
+    p5, _ = curve_fit(f5, x, y, p0=list(p4) + [1], **tight)
+    compare(x, y, p4, p5)
+    n, k = len(x), 4
+    u = (x / c) ** b
+    J = np.column_stack([1 / (1 + u), -(a - d) * u * np.log(x / c) / (1 + u) ** 2, (a - d) * u * b / c / (1 + u) ** 2,
+                         1 - 1 / (1 + u)])
+    h = np.diag(J @ np.linalg.inv(J.T @ J) @ J.T)
+    r = y - f4(x, *p4)
+    nu = n - k
+    t = r / (np.sqrt((nu * np.sum(r ** 2) / nu - r ** 2 / (1 - h)) / (nu - 1)) * np.sqrt(1 - h))
+    worst = int(np.argmax(np.abs(t)))
+    print("  studentized", curve[worst]["well"], repr(t[worst]), "critical",
+          repr(stats.t.ppf(1 - 0.05 / (2 * n), nu - 1)))
