@@ -437,6 +437,7 @@ QualityWellCells QualityCellsOf(const PlateOutcome& P, std::size_t Well) {
 
 const UnknownStat* QcStatOfWell(const PlateOutcome& P, std::size_t Well) {
   if (!P.Quality || Well >= P.Quality->QcInput.size() || P.Quality->QcInput[Well] < 0) return nullptr;
+  if (P.Source.Wells[Well].Excluded) return nullptr;  // left out: nothing to say beyond its flag
   const std::size_t Input = static_cast<std::size_t>(P.Quality->QcInput[Well]);
   return Input < P.Quality->Review.QcStats.size() ? &P.Quality->Review.QcStats[Input] : nullptr;
 }

@@ -41,7 +41,8 @@ struct QualityWellCells {
 };
 QualityWellCells QualityCellsOf(const PlateOutcome& P, std::size_t Well);
 
-// A QC well's concentration (x dilution) with its intervals, for the concentration columns; null for other wells.
+// A QC well's concentration (x dilution) with its intervals, for the concentration columns; null for other wells
+// and excluded ones.
 const UnknownStat* QcStatOfWell(const PlateOutcome& P, std::size_t Well);
 // The review's flags of a well (StatFlag bits): its own outlier flags, the plate's hook, the outlier flag that
 // left it out of a refit.

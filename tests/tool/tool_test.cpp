@@ -56,7 +56,9 @@ std::string DnaseCsv(const std::string& Plate, const std::string& Extra = "") {
 
 class TempDir {
  public:
-  TempDir() : Path(fs::temp_directory_path() / ("quorvel-tool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(Counter++))) {
+  // Named by the process: ctest runs each test in a process of its own, several at once, and gtest's seed is the
+  // same for processes started in the same second.
+  TempDir() : Path(fs::temp_directory_path() / ("quorvel-tool-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++))) {
     fs::remove_all(Path);
     fs::create_directories(Path);
   }
