@@ -219,6 +219,14 @@ void JsonAuto(JsonWriter& J, const AutoChoice& A) {
   J.EndObject();
 }
 
+// A flag's test, flag, value and critical value, as members of the object being written.
+void JsonFlagMembers(JsonWriter& J, const OutlierFlag& F) {
+  J.Key("test").String(F.Test);
+  J.Key("flag").String(F.Flag);
+  J.Key("value").Number(F.Value);
+  J.Key("critical").Number(F.Critical);
+}
+
 void JsonOutliers(JsonWriter& J, const PlateQuality& Q) {
   const OutlierReport& O = Q.Review.Outliers;
   J.BeginObject();
@@ -272,10 +280,7 @@ void JsonOutliers(JsonWriter& J, const PlateQuality& Q) {
     J.BeginObject();
     J.Key("well").String(F.Well);
     J.Key("group").TextOrNull(F.Group);
-    J.Key("test").String(F.Test);
-    J.Key("flag").String(F.Flag);
-    J.Key("value").Number(F.Value);
-    J.Key("critical").Number(F.Critical);
+    JsonFlagMembers(J, F);
     J.EndObject();
   }
   J.EndArray();
@@ -292,10 +297,7 @@ void JsonRefit(JsonWriter& J, const OutlierRefit& R) {
     J.Key("well").String(E.Standard.Well);
     J.Key("x").Number(E.Standard.X);
     J.Key("y").Number(E.Standard.Y);
-    J.Key("test").String(E.Why.Test);
-    J.Key("flag").String(E.Why.Flag);
-    J.Key("value").Number(E.Why.Value);
-    J.Key("critical").Number(E.Why.Critical);
+    JsonFlagMembers(J, E.Why);
     J.EndObject();
   }
   J.EndArray();
@@ -564,16 +566,18 @@ std::vector<std::vector<SheetCell>> AcceptanceRows(const PlateOutcome& P) {
     Auto.Reason = A->Reason;
     Make.Add("auto", Auto);
   }
-  for (const OutlierFlag& F : R.Outliers.Flags) {
+  // A flagged well: its test, the flag (or what was done), the statistic against its critical value.
+  const auto FlagRow = [](const OutlierFlag& F, const std::string& Well, const std::string& Verdict, const std::string& Reason) {
     Row Flag;
     Flag.Name = F.Test;
-    Flag.Well = F.Well;
-    Flag.Verdict = F.Flag;
+    Flag.Well = Well;
+    Flag.Verdict = Verdict;
     Flag.Statistic = F.Value;
     Flag.Critical = F.Critical;
-    Flag.Reason = F.Group;
-    Make.Add("outlier", Flag);
-  }
+    Flag.Reason = Reason;
+    return Flag;
+  };
+  for (const OutlierFlag& F : R.Outliers.Flags) Make.Add("outlier", FlagRow(F, F.Well, F.Flag, F.Group));
   Row Hook;
   Hook.Name = "hook";
   Hook.Verdict = R.Outliers.Hook.Flagged ? "hook" : R.Outliers.Hook.Reason.empty() ? "none" : "";
@@ -582,16 +586,8 @@ std::vector<std::vector<SheetCell>> AcceptanceRows(const PlateOutcome& P) {
   Hook.Reason = R.Outliers.Hook.Reason;
   Make.Add("hook", Hook);
   if (R.TriedRefit) {
-    for (const Exclusion& E : R.Refit.Exclusions) {
-      Row Out;
-      Out.Name = E.Why.Test;
-      Out.Well = E.Standard.Well;
-      Out.Verdict = "excluded";
-      Out.Statistic = E.Why.Value;
-      Out.Critical = E.Why.Critical;
-      Out.Reason = R.Refit.Refitted ? "" : R.Refit.Reason;
-      Make.Add("exclusion", Out);
-    }
+    for (const Exclusion& E : R.Refit.Exclusions)
+      Make.Add("exclusion", FlagRow(E.Why, E.Standard.Well, "excluded", R.Refit.Refitted ? "" : R.Refit.Reason));
     if (R.Refit.Exclusions.empty()) {
       Row None;
       None.Reason = R.Refit.Reason;

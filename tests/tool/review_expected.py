@@ -44,6 +44,22 @@ def compare(x, y, p4, p5):
     print("  aicc", repr(aicc[0]), repr(aicc[1]), "weights", repr(w[0] / w.sum()), repr(w[1] / w.sum()))
 
 
+def studentized(x, y, p4, wells):
+    """The largest externally studentized residual of the 4PL fit, J its analytic gradient; its index."""
+    a, b, c, d = p4
+    n, nu = len(x), len(x) - 4
+    u = (x / c) ** b
+    J = np.column_stack([1 / (1 + u), -(a - d) * u * np.log(x / c) / (1 + u) ** 2,
+                         (a - d) * u * b / c / (1 + u) ** 2, 1 - 1 / (1 + u)])
+    h = np.diag(J @ np.linalg.inv(J.T @ J) @ J.T)
+    r = y - f4(x, *p4)
+    t = r / (np.sqrt((np.sum(r ** 2) - r ** 2 / (1 - h)) / (nu - 1)) * np.sqrt(1 - h))
+    worst = int(np.argmax(np.abs(t)))
+    print("  studentized", wells[worst]["well"], repr(t[worst]), "critical",
+          repr(stats.t.ppf(1 - 0.05 / (2 * n), nu - 1)))
+    return worst
+
+
 rows = read("samples/qc-run.csv")
 curve = [r for r in rows if r["kind"] in ("std", "anchor")]
 x = np.array([float(r["dose"]) for r in curve])
@@ -59,18 +75,8 @@ p5, _ = curve_fit(f5, x, y, p0=list(p4) + [1], **tight)
 print("qc-run 5PL", repr(list(p5)))
 compare(x, y, p4, p5)
 
-# Externally studentized residuals: J the analytic gradient of the 4PL at each dose.
-n, k = len(x), 4
-u = (x / c) ** b
-J = np.column_stack([1 / (1 + u), -(a - d) * u * np.log(x / c) / (1 + u) ** 2, (a - d) * u * b / c / (1 + u) ** 2,
-                     1 - 1 / (1 + u)])
-h = np.diag(J @ np.linalg.inv(J.T @ J) @ J.T)
-r = y - f4(x, *p4)
-nu = n - k
-s2 = np.sum(r ** 2) / nu
-t = r / (np.sqrt((nu * s2 - r ** 2 / (1 - h)) / (nu - 1)) * np.sqrt(1 - h))
-worst = int(np.argmax(np.abs(t)))
-print("  studentized", curve[worst]["well"], repr(t[worst]), "critical", repr(stats.t.ppf(1 - 0.05 / (2 * n), nu - 1)))
+worst = studentized(x, y, p4, curve)
+n = len(x)
 
 s3 = np.array([float(r["response"]) for r in rows if r["sample"] == "S3"])
 m = len(s3)
@@ -109,14 +115,4 @@ for plate in dict.fromkeys(r["plate"] for r in rows):
             print("  qc", r["well"], "found", repr(found), "recovery", repr(100 * found / float(r["dose"])))
     p5, _ = curve_fit(f5, x, y, p0=list(p4) + [1], **tight)
     compare(x, y, p4, p5)
-    n, k = len(x), 4
-    u = (x / c) ** b
-    J = np.column_stack([1 / (1 + u), -(a - d) * u * np.log(x / c) / (1 + u) ** 2, (a - d) * u * b / c / (1 + u) ** 2,
-                         1 - 1 / (1 + u)])
-    h = np.diag(J @ np.linalg.inv(J.T @ J) @ J.T)
-    r = y - f4(x, *p4)
-    nu = n - k
-    t = r / (np.sqrt((nu * np.sum(r ** 2) / nu - r ** 2 / (1 - h)) / (nu - 1)) * np.sqrt(1 - h))
-    worst = int(np.argmax(np.abs(t)))
-    print("  studentized", curve[worst]["well"], repr(t[worst]), "critical",
-          repr(stats.t.ppf(1 - 0.05 / (2 * n), nu - 1)))
+    studentized(x, y, p4, curve)
