@@ -8,13 +8,12 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <xlsxwriter.h>
-
 #include "assay/statstext.h"
 #include "models/modeltable.h"
 #include "plate/atomicfile.h"
 #include "plate/csvrecords.h"
 #include "tool/jsonwriter.h"
+#include "tool/xlsxbook.h"
 
 namespace quorvel {
 
@@ -512,27 +511,6 @@ class TextualWriter final : public OutputWriter {
 
 // --- xlsx ---
 
-// libxlsxwriter writes its errors to C's standard error itself. Run runs with stderr pointed at a buffer
-// (glibc's stderr is a variable) and returns what was written there; the tool words the error itself. Only
-// the writing thread writes to C's stderr while a workbook is open (the progress line too).
-template <class F>
-std::string Quietly(F&& Run) {
-  char* Buffer = nullptr;
-  std::size_t Size = 0;
-  std::FILE* Capture = ::open_memstream(&Buffer, &Size);
-  std::FILE* Saved = stderr;
-  if (Capture != nullptr) stderr = Capture;
-  Run();
-  stderr = Saved;
-  std::string Said;
-  if (Capture != nullptr) {
-    std::fclose(Capture);
-    Said.assign(Buffer, Size);
-    std::free(Buffer);
-  }
-  return Said;
-}
-
 // The cells of a row of the wells sheet: numbers as numbers (several roots as their text), texts as texts.
 class XlsxRow {
  public:
@@ -564,149 +542,77 @@ class XlsxRow {
 
 class XlsxWriter final : public OutputWriter {
  public:
-  XlsxWriter(const std::string& Path, bool WithPictures) : File(Path) {
-    lxw_workbook_options Options{};
-    // Each row goes to a temporary file of the library's as it is written: memory stays flat.
-    Options.constant_memory = LXW_TRUE;
-    Options.use_zip64 = LXW_TRUE;
-    const std::string Name = File.OpenName();
-    const std::string Said = Quietly([&] { Book = workbook_new_opt(Name.c_str(), &Options); });
-    if (Book == nullptr) Fail(Said, LXW_ERROR_CREATING_XLSX_FILE);
-    Bold = workbook_add_format(Book);
-    format_set_bold(Bold);
-    Wells.Sheet = AddSheet("wells");
-    Params.Sheet = AddSheet("parameters");
-    Standards.Sheet = AddSheet("standards");
-    if (WithPictures) Pictures.Sheet = AddSheet("pictures");
-    std::vector<const char*> WellHeader(WellColumns.begin(), WellColumns.end());
-    Header(Wells, WellHeader);
-    Header(Params, {"file", "plate", "model", "parameter", "estimate", "se", "low", "high", "fitted", "reason"});
-    Header(Standards, {"file", "plate", "dose", "wells", "mean_response", "cv", "back_calculated", "recovery",
-                       "accepted", "reason", "lloq", "uloq"});
-  }
-  ~XlsxWriter() override {
-    if (Book != nullptr) lxw_workbook_free(Book);
+  XlsxWriter(const std::string& Path, bool WithPictures) : Book(Path) {
+    Wells = Book.AddSheet("wells", std::vector<const char*>(WellColumns.begin(), WellColumns.end()));
+    Params = Book.AddSheet("parameters",
+                           {"file", "plate", "model", "parameter", "estimate", "se", "low", "high", "fitted", "reason"});
+    Standards = Book.AddSheet("standards", {"file", "plate", "dose", "wells", "mean_response", "cv", "back_calculated",
+                                            "recovery", "accepted", "reason", "lloq", "uloq"});
+    if (WithPictures) Pictures = Book.AddSheet("pictures");
   }
 
   std::string Render(const PlateOutcome& /*P*/) const override { return {}; }
 
   void Write(const PlateOutcome& P, const std::string& /*Rendered*/) override {
     for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
-      XlsxRow Row(Wells.Sheet, NextRow(Wells, "wells"));
+      XlsxRow Row(Wells.Sheet, Book.NextRow(Wells));
       WellCells(P, I, Row);
-      Check(Row.Error);
+      Book.Check(Row.Error);
     }
     WriteParameters(P);
     WriteLevels(P);
     if (Pictures.Sheet != nullptr) WritePicture(P);
   }
 
-  void Finish() override {
-    lxw_workbook* Closing = Book;
-    Book = nullptr;
-    lxw_error Error = LXW_NO_ERROR;
-    const std::string Said = Quietly([&] { Error = workbook_close(Closing); });
-    Check(Error, Said);
-    File.Commit();
-  }
+  void Finish() override { Book.Close(); }
 
  private:
-  struct Sheet {
-    lxw_worksheet* Sheet = nullptr;
-    lxw_row_t Next = 0;
-  };
-
-  // An error of the library as the tool's: what the system said when the library quotes it, else the library's
-  // words for the code.
-  [[noreturn]] void Fail(const std::string& Said, lxw_error Error) const {
-    constexpr std::string_view System = "System error = ";
-    std::string Why;
-    if (const std::size_t At = Said.find(System); At != std::string::npos) {
-      Why = Said.substr(At + System.size());
-      while (!Why.empty() && (Why.back() == '\n' || Why.back() == '\r' || Why.back() == '.')) Why.pop_back();
-    }
-    if (Why.empty()) Why = lxw_strerror(Error);
-    throw std::runtime_error("cannot write '" + File.Path() + "': " + Why);
-  }
-  void Check(lxw_error Error, const std::string& Said = {}) const {
-    if (Error != LXW_NO_ERROR) Fail(Said, Error);
-  }
-
-  lxw_worksheet* AddSheet(const char* Name) {
-    lxw_worksheet* Added = nullptr;
-    const std::string Said = Quietly([&] { Added = workbook_add_worksheet(Book, Name); });
-    if (Added == nullptr || Said.find("[ERROR]") != std::string::npos) Fail(Said, LXW_ERROR_CREATING_TMPFILE);
-    return Added;
-  }
-
-  lxw_row_t NextRow(Sheet& S, const char* Name, lxw_row_t Rows = 1) {
-    if (S.Next + Rows > LXW_ROW_MAX)
-      throw std::runtime_error("cannot write '" + File.Path() + "': the sheet '" + Name +
-                               "' would need more than 1,048,576 rows (write CSV or JSON instead)");
-    const lxw_row_t Row = S.Next;
-    S.Next += Rows;
-    return Row;
-  }
-
-  void Header(Sheet& S, const std::vector<const char*>& Names) {
-    const lxw_row_t Row = NextRow(S, "");
-    for (std::size_t C = 0; C < Names.size(); ++C)
-      Check(worksheet_write_string(S.Sheet, Row, static_cast<lxw_col_t>(C), Names[C], Bold));
-  }
-
-  void TextCell(lxw_worksheet* Sheet, lxw_row_t Row, lxw_col_t Col, const std::string& Text) {
-    if (!Text.empty()) Check(worksheet_write_string(Sheet, Row, Col, Text.c_str(), nullptr));
-  }
-  void NumberCell(lxw_worksheet* Sheet, lxw_row_t Row, lxw_col_t Col, double Value) {
-    if (std::isfinite(Value)) Check(worksheet_write_number(Sheet, Row, Col, Value, nullptr));
-  }
-
   void WriteParameters(const PlateOutcome& P) {
     const std::string Model(ModelKey(P.Settings.ModelItem));
     const auto Lead = [&](lxw_row_t Row) {
-      TextCell(Params.Sheet, Row, 0, P.File);
-      TextCell(Params.Sheet, Row, 1, P.Source.Name);
-      TextCell(Params.Sheet, Row, 2, Model);
+      Book.Text(Params, Row, 0, P.File);
+      Book.Text(Params, Row, 1, P.Source.Name);
+      Book.Text(Params, Row, 2, Model);
     };
     if (!P.Fitted || P.Stats.Params.empty()) {
-      const lxw_row_t Row = NextRow(Params, "parameters");
+      const lxw_row_t Row = Book.NextRow(Params);
       Lead(Row);
-      TextCell(Params.Sheet, Row, 8, P.Fitted ? "yes" : "no");
-      TextCell(Params.Sheet, Row, 9, P.Fitted ? ParamRemark(P.Stats) : P.Reason);
+      Book.YesNo(Params, Row, 8, P.Fitted);
+      Book.Text(Params, Row, 9, P.Fitted ? ParamRemark(P.Stats) : P.Reason);
       return;
     }
     for (const ParamStat& Q : P.Stats.Params) {
-      const lxw_row_t Row = NextRow(Params, "parameters");
+      const lxw_row_t Row = Book.NextRow(Params);
       Lead(Row);
-      TextCell(Params.Sheet, Row, 3, Q.Label.empty() ? Q.Name : Q.Label);
-      NumberCell(Params.Sheet, Row, 4, Q.Estimate);
-      NumberCell(Params.Sheet, Row, 5, Q.Se);
-      NumberCell(Params.Sheet, Row, 6, Q.Lo);
-      NumberCell(Params.Sheet, Row, 7, Q.Hi);
-      TextCell(Params.Sheet, Row, 8, "yes");
-      TextCell(Params.Sheet, Row, 9, ParamRemark(P.Stats));
+      Book.Text(Params, Row, 3, Q.Label.empty() ? Q.Name : Q.Label);
+      Book.Number(Params, Row, 4, Q.Estimate);
+      Book.Number(Params, Row, 5, Q.Se);
+      Book.Number(Params, Row, 6, Q.Lo);
+      Book.Number(Params, Row, 7, Q.Hi);
+      Book.Text(Params, Row, 8, "yes");
+      Book.Text(Params, Row, 9, ParamRemark(P.Stats));
     }
   }
 
   void WriteLevels(const PlateOutcome& P) {
     for (const LevelStat& L : P.Stats.Levels) {
-      const lxw_row_t Row = NextRow(Standards, "standards");
-      lxw_worksheet* S = Standards.Sheet;
-      TextCell(S, Row, 0, P.File);
-      TextCell(S, Row, 1, P.Source.Name);
-      NumberCell(S, Row, 2, L.Dose);
-      NumberCell(S, Row, 3, L.Wells);
-      NumberCell(S, Row, 4, L.MeanResponse);
-      NumberCell(S, Row, 5, L.Cv);
-      NumberCell(S, Row, 6, L.BackCalculated);
-      NumberCell(S, Row, 7, L.Recovery);
-      TextCell(S, Row, 8, L.Accepted ? "yes" : "no");
+      const lxw_row_t Row = Book.NextRow(Standards);
+      const XlsxBook::Sheet& S = Standards;
+      Book.Text(S, Row, 0, P.File);
+      Book.Text(S, Row, 1, P.Source.Name);
+      Book.Number(S, Row, 2, L.Dose);
+      Book.Number(S, Row, 3, L.Wells);
+      Book.Number(S, Row, 4, L.MeanResponse);
+      Book.Number(S, Row, 5, L.Cv);
+      Book.Number(S, Row, 6, L.BackCalculated);
+      Book.Number(S, Row, 7, L.Recovery);
+      Book.YesNo(S, Row, 8, L.Accepted);
       std::string Reason = L.Reason;
       if (!L.CvReason.empty()) Reason += (Reason.empty() ? "cv: " : "; cv: ") + L.CvReason;
-      TextCell(S, Row, 9, Reason);
+      Book.Text(S, Row, 9, Reason);
       if (P.Stats.HasRange) {
-        NumberCell(S, Row, 10, P.Stats.Lloq);
-        NumberCell(S, Row, 11, P.Stats.Uloq);
+        Book.Number(S, Row, 10, P.Stats.Lloq);
+        Book.Number(S, Row, 11, P.Stats.Uloq);
       }
     }
   }
@@ -714,26 +620,15 @@ class XlsxWriter final : public OutputWriter {
   void WritePicture(const PlateOutcome& P) {
     // The curve's 405 pixels at the default row height of 20 pixels, and a line for the title; the plate's
     // picture (up to about 460 pixels) beside it, from the eighth column (64 pixels each).
-    const lxw_row_t Row = NextRow(Pictures, "pictures", P.MapPng.empty() ? 23 : 25);
-    TextCell(Pictures.Sheet, Row, 0, P.File);
-    TextCell(Pictures.Sheet, Row, 1, P.Source.Name + (P.Fitted ? "" : ": " + P.Reason));
-    const auto Insert = [&](lxw_col_t Column, const std::string& Png) {
-      if (Png.empty()) return;
-      lxw_error Error = LXW_NO_ERROR;
-      const std::string Said = Quietly([&] {
-        Error = worksheet_insert_image_buffer(Pictures.Sheet, Row + 1, Column,
-                                              reinterpret_cast<const unsigned char*>(Png.data()), Png.size());
-      });
-      Check(Error, Said);
-    };
-    Insert(0, P.Png);
-    Insert(7, P.MapPng);
+    const lxw_row_t Row = Book.NextRow(Pictures, P.MapPng.empty() ? 23 : 25);
+    Book.Text(Pictures, Row, 0, P.File);
+    Book.Text(Pictures, Row, 1, P.Source.Name + (P.Fitted ? "" : ": " + P.Reason));
+    Book.Picture(Pictures, Row + 1, 0, P.Png);
+    Book.Picture(Pictures, Row + 1, 7, P.MapPng);
   }
 
-  AtomicFile File;
-  lxw_workbook* Book = nullptr;
-  lxw_format* Bold = nullptr;
-  Sheet Wells, Params, Standards, Pictures;
+  XlsxBook Book;
+  XlsxBook::Sheet Wells, Params, Standards, Pictures;
 };
 
 }  // namespace
