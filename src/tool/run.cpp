@@ -64,14 +64,9 @@ class ProgressLine {
   std::chrono::steady_clock::time_point Last;
 };
 
-// One picture per plate, named after the plate (and its file's stem when plates of several files share a name).
 void WritePicture(const std::string& Folder, const PlateOutcome& P, std::set<std::string>& Used) {
   namespace fs = std::filesystem;
-  std::string Base = SafeFileName(P.Source.Name);
-  if (Used.count(Base)) Base = SafeFileName(fs::path(P.File).stem().string() + "-" + P.Source.Name);
-  std::string Name = Base;
-  for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
-  Used.insert(Name);
+  const std::string Name = PictureName(P.File, P.Source.Name, Used);
   if (!P.Png.empty()) WriteFileAtomically((fs::path(Folder) / (Name + ".png")).string(), P.Png);
   if (!P.MapPng.empty()) WriteFileAtomically((fs::path(Folder) / (Name + "-plate.png")).string(), P.MapPng);
 }
@@ -118,6 +113,15 @@ struct Slot {
 };
 
 }  // namespace
+
+std::string PictureName(const std::string& File, const std::string& Plate, std::set<std::string>& Used) {
+  std::string Base = SafeFileName(Plate);
+  if (Used.count(Base)) Base = SafeFileName(std::filesystem::path(File).stem().string() + "-" + Plate);
+  std::string Name = Base;
+  for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
+  Used.insert(Name);
+  return Name;
+}
 
 std::string SafeFileName(const std::string& Name) {
   std::string Safe;

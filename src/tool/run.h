@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,5 +49,8 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
 
 // A plate name as a file name: path separators, control characters and a leading dot replaced by "_".
 std::string SafeFileName(const std::string& Name);
+// The name (without ".png") of a plate's picture: the plate's, with its file's stem when plates of several
+// files share a name, and a number when that is taken too; Used holds the names given so far.
+std::string PictureName(const std::string& File, const std::string& Plate, std::set<std::string>& Used);
 
 }  // namespace quorvel
