@@ -290,7 +290,7 @@ std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::st
         continue;
       }
       const std::size_t Equals = Item.find('=');
-      const std::string Ratio = LowerAscii(Trimmed(Equals == std::string_view::npos ? std::string_view() : Item.substr(0, Equals)));
+      const std::string Ratio = LowerAscii(Equals == std::string_view::npos ? "" : Trimmed(Item.substr(0, Equals)));
       Margin M;
       const bool Parsed = ParseMargin(Equals == std::string_view::npos ? Item : Item.substr(Equals + 1), M);
       Margin* Into[3] = {&Margins.Slope, &Margins.Range, &Margins.Asymmetry};

@@ -69,7 +69,7 @@ std::string PotencyCommandLine(const CLI::App& App, const std::vector<std::strin
   for (const std::string& Item : Assigned) {
     const std::size_t Equals = Item.rfind('=');
     double Value = 0;
-    const std::string Name(TrimControl(Equals == std::string::npos ? std::string_view() : std::string_view(Item).substr(0, Equals)));
+    const std::string Name(Equals == std::string::npos ? "" : TrimControl(std::string_view(Item).substr(0, Equals)));
     if (Equals == std::string::npos || Name.empty() || !ParseNumber(Item.substr(Equals + 1), Value, ".") ||
         !(Value > 0 && std::isfinite(Value)))
       return "--assigned must be NAME=VALUE with a potency above 0 (e.g. std=1000 or T1=500), not '" + Item + "'";
@@ -212,13 +212,16 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
   std::vector<std::string> Doses, Margins, Assigned;
   App.add_option("--doses", Doses,
                  "--potency: the parallel line's doses as ranks in ascending order, FIRST-LAST (e.g. 2-5), FIRST- "
-                 "or all, or NAME=2-5 for one preparation; repeatable (default all)");
+                 "or all, or NAME=2-5 for one preparation; repeatable (default all)")
+      ->allow_extra_args(false);
   App.add_option("--equivalence", Margins,
                  "--potency: equivalence margins LOW,HIGH of the ratios of the test's curve to the standard's, or "
-                 "slope=, range=, asymmetry=LOW,HIGH for one; repeatable (default none: no equivalence test)");
+                 "slope=, range=, asymmetry=LOW,HIGH for one; repeatable (default none: no equivalence test)")
+      ->allow_extra_args(false);
   App.add_option("--assigned", Assigned,
                  "--potency: NAME=VALUE, the assigned potency of the standard (std=VALUE) or the assumed potency "
-                 "of a test, over the assigned column; repeatable");
+                 "of a test, over the assigned column; repeatable")
+      ->allow_extra_args(false);
   App.add_flag("--combine", Options.Combine, "--potency: combine the assays of each test over all plates and files");
 
   try {

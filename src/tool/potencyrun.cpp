@@ -31,9 +31,11 @@ std::string LeftOutWells(const Plate& P) {
   const WellKind Kinds[] = {WellKind::Unknown, WellKind::Blank, WellKind::Predict, WellKind::Qc, WellKind::Anchor};
   std::string Text;
   for (const WellKind Kind : Kinds) {
-    const auto Count = std::count_if(P.Wells.begin(), P.Wells.end(), [&](const PlateWell& W) { return W.Kind == Kind; });
+    const auto Count =
+        std::count_if(P.Wells.begin(), P.Wells.end(), [&](const PlateWell& W) { return W.Kind == Kind; });
     if (Count > 0)
-      Text += (Text.empty() ? "" : ", ") + std::to_string(Count) + " " + WellKindKey(Kind) + " well" + (Count > 1 ? "s" : "");
+      Text += (Text.empty() ? "" : ", ") + std::to_string(Count) + " " + WellKindKey(Kind) + " well" +
+              (Count > 1 ? "s" : "");
   }
   return Text.empty() ? Text : Text + " left out: a potency assay uses the std and test wells";
 }

@@ -83,7 +83,9 @@ std::string UnusedWells(const Plate& P) {
     if (Counts[K] > 0)
       Text += (Text.empty() ? "" : ", ") + std::to_string(Counts[K]) + " " + WellKindKey(Kinds[K]) + " well" +
               (Counts[K] > 1 ? "s" : "");
-  return Text.empty() ? Text : Text + " left out: the batch tool fits the std wells and reports the unk wells only";
+  if (Text.empty()) return Text;
+  Text += " left out: the batch tool fits the std wells and reports the unk wells only";
+  return Counts[2] > 0 ? Text + " (--potency analyses the test wells)" : Text;
 }
 
 // The plates of the inputs, in order.

@@ -86,7 +86,9 @@ void XlsxBook::Number(const Sheet& S, lxw_row_t Row, lxw_col_t Col, double Value
   if (std::isfinite(Value)) Check(worksheet_write_number(S.Sheet, Row, Col, Value, nullptr));
 }
 
-void XlsxBook::YesNo(const Sheet& S, lxw_row_t Row, lxw_col_t Col, bool Value) { Text(S, Row, Col, Value ? "yes" : "no"); }
+void XlsxBook::YesNo(const Sheet& S, lxw_row_t Row, lxw_col_t Col, bool Value) {
+  Text(S, Row, Col, Value ? "yes" : "no");
+}
 
 void XlsxBook::Picture(const Sheet& S, lxw_row_t Row, lxw_col_t Col, const std::string& Png) {
   if (Png.empty()) return;
