@@ -476,5 +476,11 @@ TEST_F(ToolPotencyFiles, CombinationSpansFilesAndSaysWhenItCannotBeMade) {
   EXPECT_NE(R.Err.find("combination: test T1: no weighted combination: fewer than two assays\n"), std::string::npos);
 }
 
+TEST(ToolPotency, EveryFlagIsDocumentedInTheReadme) {
+  const std::string Readme = testing::SourceBytes("README.md");
+  ASSERT_FALSE(Readme.empty());
+  for (const std::string& Key : PotencyFlagKeys(~0u)) EXPECT_NE(Readme.find("`" + Key + "`"), std::string::npos) << Key;
+}
+
 }  // namespace
 }  // namespace quorvel
