@@ -12,7 +12,9 @@
 #include "models/modeltable.h"
 #include "plate/atomicfile.h"
 #include "plate/csvrecords.h"
+#include "tool/csvrow.h"
 #include "tool/jsonwriter.h"
+#include "tool/outputbytes.h"
 #include "tool/xlsxbook.h"
 
 namespace quorvel {
@@ -29,14 +31,6 @@ const char* RouteText(const FitPath& Path) { return Path.Route.empty() ? "window
 std::string_view ModelKey(int Item) {
   const ModelEntry* Model = ModelByItem(Item);
   return Model ? Model->Key : std::string_view();
-}
-
-// The shortest text that reads back as the same double; nothing when not finite.
-void AppendShortest(std::string& Out, double Value) {
-  if (!std::isfinite(Value)) return;
-  char Buffer[32];
-  const auto Written = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  Out.append(Buffer, Written.ptr);
 }
 
 // Several texts joined by Separator, each once, the empty ones left out.
@@ -147,17 +141,10 @@ void WellCells(const PlateOutcome& P, std::size_t I, Sink& Out) {
   Out.Text(WellReason(P, O));
 }
 
-class CsvRow {
+// A row of the well table, with the cells of several roots.
+class WellCsvRow : public CsvRow {
  public:
-  explicit CsvRow(std::string& Out) : Out(Out) {}
-  void Text(std::string_view Cell) {
-    Separate();
-    AppendCsvCell(Out, Cell);
-  }
-  void Number(double Value) {
-    Separate();
-    AppendShortest(Out, Value);
-  }
+  using CsvRow::CsvRow;
   // Every root's value, ";"-separated (numbers never need quotes).
   void Roots(const UnknownStat& U, RootField Field) {
     Separate();
@@ -166,19 +153,11 @@ class CsvRow {
       AppendShortest(Out, U.Roots[K].*Field);
     }
   }
-
- private:
-  void Separate() {
-    if (!First) Out += ',';
-    First = false;
-  }
-  std::string& Out;
-  bool First = true;
 };
 
 void AppendCsvPlate(std::string& Text, const PlateOutcome& P) {
   for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
-    CsvRow Row(Text);
+    WellCsvRow Row(Text);
     WellCells(P, I, Row);
     Text += LineBreak;
   }
@@ -445,11 +424,7 @@ void AppendJsonPlate(std::string& Out, const PlateOutcome& P) {
 class TextualWriter final : public OutputWriter {
  public:
   TextualWriter(OutputFormat Format, const StatOptions& Options, const std::string& Path, std::ostream& Out)
-      : Format(Format), Options(Options), Stream(&Out) {
-    if (!Path.empty() && Path != "-") {
-      File = std::make_unique<AtomicFile>(Path);
-      Stream = nullptr;
-    }
+      : Format(Format), Options(Options), Output(Path, Out) {
     std::string Head;
     if (Format == OutputFormat::Csv) {
       Head = Utf8Bom;
@@ -458,7 +433,7 @@ class TextualWriter final : public OutputWriter {
     } else if (Format == OutputFormat::Json) {
       AppendJsonHead(Head, Options);
     }
-    Emit(Head);
+    Output.Write(Head);
   }
 
   std::string Render(const PlateOutcome& P) const override {
@@ -476,36 +451,21 @@ class TextualWriter final : public OutputWriter {
 
   void Write(const PlateOutcome& /*P*/, const std::string& Rendered) override {
     if (Format == OutputFormat::Json) {
-      Emit(Count == 0 ? "\n    " : ",\n    ");
+      Output.Write(Count == 0 ? "\n    " : ",\n    ");
     }
-    Emit(Rendered);
+    Output.Write(Rendered);
     ++Count;
   }
 
   void Finish() override {
-    if (Format == OutputFormat::Json) Emit(Count == 0 ? "]\n}\n" : "\n  ]\n}\n");
-    if (File) {
-      File->Commit();
-    } else {
-      Stream->flush();
-      if (!*Stream) throw std::runtime_error("cannot write to standard output");
-    }
+    if (Format == OutputFormat::Json) Output.Write(Count == 0 ? "]\n}\n" : "\n  ]\n}\n");
+    Output.Commit();
   }
 
  private:
-  void Emit(std::string_view Bytes) {
-    if (File) {
-      File->Write(Bytes);
-    } else {
-      Stream->write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-      if (!*Stream) throw std::runtime_error("cannot write to standard output");
-    }
-  }
-
   OutputFormat Format;
   StatOptions Options;
-  std::ostream* Stream;
-  std::unique_ptr<AtomicFile> File;
+  OutputBytes Output;
   std::size_t Count = 0;
 };
 
@@ -527,7 +487,7 @@ class XlsxRow {
   void Roots(const UnknownStat& U, RootField Field) {
     if (U.Roots.size() == 1) return Number(U.Roots[0].*Field);
     std::string Cell;
-    CsvRow(Cell).Roots(U, Field);
+    WellCsvRow(Cell).Roots(U, Field);
     Text(Cell);
   }
 

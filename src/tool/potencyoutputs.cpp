@@ -1,15 +1,14 @@
 #include "tool/potencyoutputs.h"
 
-#include <charconv>
+#include <initializer_list>
 #include <cmath>
 #include <ostream>
-#include <stdexcept>
 
 #include "assay/potencytext.h"
-#include "plate/atomicfile.h"
-#include "plate/csvrecords.h"
 #include "plate/settings.h"
+#include "tool/csvrow.h"
 #include "tool/jsonwriter.h"
+#include "tool/outputbytes.h"
 #include "tool/xlsxbook.h"
 
 namespace quorvel {
@@ -141,35 +140,6 @@ const std::pair<const char*, CombinedEstimate Combination::*> Methods[] = {
     {"semi-weighted", &Combination::SemiWeighted},
     {"unweighted", &Combination::Unweighted}};
 
-// The shortest text that reads back as the same double; nothing when not finite.
-void AppendShortest(std::string& Out, double Value) {
-  if (!std::isfinite(Value)) return;
-  char Buffer[32];
-  const auto Written = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  Out.append(Buffer, Written.ptr);
-}
-
-class CsvSink {
- public:
-  explicit CsvSink(std::string& Out) : Out(Out) {}
-  void Text(std::string_view Cell) {
-    Separate();
-    AppendCsvCell(Out, Cell);
-  }
-  void Number(double Value) {
-    Separate();
-    AppendShortest(Out, Value);
-  }
-
- private:
-  void Separate() {
-    if (!First) Out += ',';
-    First = false;
-  }
-  std::string& Out;
-  bool First = true;
-};
-
 // --- Text ---
 
 void AppendTextAssay(std::string& Text, const PotencyOutcome& P) {
@@ -193,6 +163,11 @@ void AppendTextCombination(std::string& Text, const std::vector<CombinedTest>& T
 
 // --- JSON ---
 
+// Members with numbers, in order (null where not finite).
+void Numbers(JsonWriter& J, std::initializer_list<std::pair<const char*, double>> Members) {
+  for (const auto& [Key, Value] : Members) J.Key(Key).Number(Value);
+}
+
 void JsonFlags(JsonWriter& J, unsigned Flags) {
   J.BeginArray();
   for (const std::string& Key : PotencyFlagKeys(Flags)) J.String(Key);
@@ -215,8 +190,7 @@ void JsonPreparations(JsonWriter& J, const PotencyResult& R) {
       J.BeginObject();
       J.Key("dose").Number(G.Dose);
       J.Key("wells").Int(G.Wells);
-      J.Key("mean_response").Number(G.MeanResponse);
-      J.Key("cv").Number(G.Cv);
+      Numbers(J, {{"mean_response", G.MeanResponse}, {"cv", G.Cv}});
       J.Key("cv_reason").TextOrNull(std::isfinite(G.Cv) ? "" : G.Wells < 2 ? "single well" : "mean response 0");
       J.Key("mean_y").Number(G.MeanY);
       J.Key("used").Bool(G.Used);
@@ -241,18 +215,12 @@ void JsonLine(JsonWriter& J, const LineAnalysis& L) {
     J.BeginObject();
     J.Key("source").String(Row.Source);
     J.Key("df").Int(Row.Df);
-    J.Key("ss").Number(Row.Ss);
-    J.Key("ms").Number(Row.Ms);
-    J.Key("f").Number(Row.F);
-    J.Key("p").Number(Row.P);
+    Numbers(J, {{"ss", Row.Ss}, {"ms", Row.Ms}, {"f", Row.F}, {"p", Row.P}});
     J.Key("reason").TextOrNull(Row.Reason);
     J.EndObject();
   }
   J.EndArray();
-  J.Key("slope").Number(L.Slope);
-  J.Key("slope_se").Number(L.SlopeSe);
-  J.Key("abs_r").Number(L.AbsR);
-  J.Key("s2").Number(L.S2);
+  Numbers(J, {{"slope", L.Slope}, {"slope_se", L.SlopeSe}, {"abs_r", L.AbsR}, {"s2", L.S2}});
   J.Key("nu").Int(L.Nu);
   J.Key("intercepts");
   JsonNumbers(J, L.Intercepts);
@@ -269,14 +237,12 @@ void JsonCurve(JsonWriter& J, const CurveAnalysis& C) {
   for (const CurveParameter& Q : C.Shape) {
     J.BeginObject();
     J.Key("name").String(Q.Name);
-    J.Key("estimate").Number(Q.Estimate);
-    J.Key("se").Number(Q.Se);
+    Numbers(J, {{"estimate", Q.Estimate}, {"se", Q.Se}});
     J.EndObject();
   }
   J.EndArray();
   J.Key("n").Int(C.N);
-  J.Key("rss").Number(C.Rss);
-  J.Key("s2").Number(C.S2);
+  Numbers(J, {{"rss", C.Rss}, {"s2", C.S2}});
   J.Key("nu").Int(C.Nu);
   J.Key("separate").BeginArray();
   for (const SeparateFit& S : C.Separate) {
@@ -294,8 +260,7 @@ void JsonCurve(JsonWriter& J, const CurveAnalysis& C) {
   J.Key("parallelism").BeginObject();
   J.Key("rss_full").Number(C.RssFull);
   J.Key("nu_full").Int(C.NuFull);
-  J.Key("f").Number(C.F);
-  J.Key("p").Number(C.P);
+  Numbers(J, {{"f", C.F}, {"p", C.P}});
   J.Key("reason").TextOrNull(C.FReason);
   J.EndObject();
   J.EndObject();
@@ -309,9 +274,7 @@ void JsonEquivalence(JsonWriter& J, const EquivalenceTest& E) {
   for (const EquivalenceRatio& Q : E.Ratios) {
     J.BeginObject();
     J.Key("name").String(Q.Name);
-    J.Key("ratio").Number(Q.Ratio);
-    J.Key("low").Number(Q.Lo);
-    J.Key("high").Number(Q.Hi);
+    Numbers(J, {{"ratio", Q.Ratio}, {"low", Q.Lo}, {"high", Q.Hi}});
     J.Key("margin");
     if (Q.Limits.Given()) J.BeginArray().Number(Q.Limits.Lo).Number(Q.Limits.Hi).EndArray();
     else J.Null();
@@ -330,29 +293,21 @@ void JsonTests(JsonWriter& J, const PotencyResult& R) {
     J.BeginObject();
     J.Key("test").String(E.Test);
     J.Key("assumed").Number(E.Assumed);
-    const std::pair<const char*, double> Numbers[] = {
-        {"m", E.M},
-        {"se", E.Se},
-        {"m_low", E.MLo},
-        {"m_high", E.MHi},
-        {"t", E.T}};
-    for (const auto& [Key, Value] : Numbers) J.Key(Key).Number(Value);
+    Numbers(J, {{"m", E.M}, {"se", E.Se}, {"m_low", E.MLo}, {"m_high", E.MHi}, {"t", E.T}});
     J.Key("nu").Int(E.Nu);
-    const std::pair<const char*, double> More[] = {
-        {"g", E.G},
-        {"r", E.R},
-        {"r_low", E.RLo},
-        {"r_high", E.RHi},
-        {"potency", E.Potency},
-        {"potency_low", E.PotencyLo},
-        {"potency_high", E.PotencyHi},
-        {"relative", E.Relative},
-        {"relative_low", E.RelativeLo},
-        {"relative_high", E.RelativeHi},
-        {"of_estimate_low", E.OfEstimateLo},
-        {"of_estimate_high", E.OfEstimateHi},
-        {"limit_rate", E.LimitRate}};
-    for (const auto& [Key, Value] : More) J.Key(Key).Number(Value);
+    Numbers(J, {{"g", E.G},
+                {"r", E.R},
+                {"r_low", E.RLo},
+                {"r_high", E.RHi},
+                {"potency", E.Potency},
+                {"potency_low", E.PotencyLo},
+                {"potency_high", E.PotencyHi},
+                {"relative", E.Relative},
+                {"relative_low", E.RelativeLo},
+                {"relative_high", E.RelativeHi},
+                {"of_estimate_low", E.OfEstimateLo},
+                {"of_estimate_high", E.OfEstimateHi},
+                {"limit_rate", E.LimitRate}});
     J.Key("flags");
     JsonFlags(J, E.Flags);
     J.Key("reason").TextOrNull(MissingOf(E));
@@ -399,14 +354,16 @@ void AppendJsonAssay(std::string& Out, const PotencyOutcome& P) {
 
 void JsonCombined(JsonWriter& J, const CombinedEstimate& E) {
   J.BeginObject();
-  const std::pair<const char*, double> Numbers[] = {{"m", E.M}, {"variance", E.Variance}, {"t", E.T}};
-  for (const auto& [Key, Value] : Numbers) J.Key(Key).Number(Value);
+  Numbers(J, {{"m", E.M}, {"variance", E.Variance}, {"t", E.T}});
   J.Key("nu").Int(E.Nu);
-  const std::pair<const char*, double> More[] = {
-      {"m_low", E.Lo},        {"m_high", E.Hi},           {"r", E.R},
-      {"r_low", E.RLo},       {"r_high", E.RHi},          {"potency", E.Potency},
-      {"potency_low", E.PotencyLo}, {"potency_high", E.PotencyHi}};
-  for (const auto& [Key, Value] : More) J.Key(Key).Number(Value);
+  Numbers(J, {{"m_low", E.Lo},
+              {"m_high", E.Hi},
+              {"r", E.R},
+              {"r_low", E.RLo},
+              {"r_high", E.RHi},
+              {"potency", E.Potency},
+              {"potency_low", E.PotencyLo},
+              {"potency_high", E.PotencyHi}});
   J.Key("reason").TextOrNull(E.Reason);
   J.EndObject();
 }
@@ -427,15 +384,12 @@ void AppendJsonCombinations(std::string& Out, const std::vector<CombinedTest>& T
       J.Key("plate").String(A.Plate);
       J.Key("label").String(A.Label);
       J.Key("used").Bool(In);
-      J.Key("m").Number(A.Estimate.M);
-      J.Key("m_low").Number(A.Estimate.Lo);
-      J.Key("m_high").Number(A.Estimate.Hi);
-      J.Key("t").Number(A.Estimate.T);
+      Numbers(J, {{"m", A.Estimate.M}, {"m_low", A.Estimate.Lo}, {"m_high", A.Estimate.Hi}, {"t", A.Estimate.T}});
       J.Key("nu").Int(A.Estimate.Nu);
-      J.Key("assumed").Number(A.Estimate.Assumed);
-      J.Key("variance").Number(In ? C.Variances[Used] : PotencyNaN);
-      J.Key("weight").Number(In ? C.Weights[Used] : PotencyNaN);
-      J.Key("semi_weight").Number(In && Used < C.SemiWeights.size() ? C.SemiWeights[Used] : PotencyNaN);
+      Numbers(J, {{"assumed", A.Estimate.Assumed},
+                  {"variance", In ? C.Variances[Used] : PotencyNaN},
+                  {"weight", In ? C.Weights[Used] : PotencyNaN},
+                  {"semi_weight", In && Used < C.SemiWeights.size() ? C.SemiWeights[Used] : PotencyNaN}});
       J.Key("flags");
       JsonFlags(J, A.Flags);
       J.EndObject();
@@ -465,11 +419,7 @@ void AppendJsonCombinations(std::string& Out, const std::vector<CombinedTest>& T
 class TextualPotencyWriter final : public PotencyWriter {
  public:
   TextualPotencyWriter(const ToolOptions& Options, std::ostream& Out)
-      : Format(Options.Format), Level(Options.Stats.Level), Combine(Options.Combine), Stream(&Out) {
-    if (!Options.Output.empty() && Options.Output != "-") {
-      File = std::make_unique<AtomicFile>(Options.Output);
-      Stream = nullptr;
-    }
+      : Format(Options.Format), Level(Options.Stats.Level), Combine(Options.Combine), Output(Options.Output, Out) {
     std::string Head;
     if (Format == OutputFormat::Csv) {
       Head = Utf8Bom;
@@ -487,7 +437,7 @@ class TextualPotencyWriter final : public PotencyWriter {
       // The array is opened by hand: its assays come one by one.
       Head += '[';
     }
-    Emit(Head);
+    Output.Write(Head);
   }
 
   void Write(const PotencyOutcome& P) override {
@@ -495,14 +445,14 @@ class TextualPotencyWriter final : public PotencyWriter {
     if (Format == OutputFormat::Text) {
       AppendTextAssay(Bytes, P);
     } else if (Format == OutputFormat::Csv) {
-      if (!P.Analysed()) AppendCsvRow(Bytes, [&](CsvSink& Row) { EstimateCells(P, nullptr, Row); });
+      if (!P.Analysed()) AppendCsvRow(Bytes, [&](CsvRow& Row) { EstimateCells(P, nullptr, Row); });
       for (const PotencyEstimate& E : P.Assay.Result.Tests)
-        AppendCsvRow(Bytes, [&](CsvSink& Row) { EstimateCells(P, &E, Row); });
+        AppendCsvRow(Bytes, [&](CsvRow& Row) { EstimateCells(P, &E, Row); });
     } else {
       Bytes = Count == 0 ? "\n    " : ",\n    ";
       AppendJsonAssay(Bytes, P);
     }
-    Emit(Bytes);
+    Output.Write(Bytes);
     ++Count;
   }
 
@@ -513,43 +463,28 @@ class TextualPotencyWriter final : public PotencyWriter {
     } else if (Format == OutputFormat::Csv && Combined) {
       for (const CombinedTest& T : *Combined)
         for (const auto& [Method, Member] : Methods)
-          AppendCsvRow(Tail, [&](CsvSink& Row) { CombinedCells(T, Method, T.Combined.*Member, Row); });
+          AppendCsvRow(Tail, [&](CsvRow& Row) { CombinedCells(T, Method, T.Combined.*Member, Row); });
     } else if (Format == OutputFormat::Json) {
       Tail = Count == 0 ? "],\n  \"combinations\": " : "\n  ],\n  \"combinations\": ";
       AppendJsonCombinations(Tail, Combined ? *Combined : std::vector<CombinedTest>());
       Tail += "\n}\n";
     }
-    Emit(Tail);
-    if (File) {
-      File->Commit();
-    } else {
-      Stream->flush();
-      if (!*Stream) throw std::runtime_error("cannot write to standard output");
-    }
+    Output.Write(Tail);
+    Output.Commit();
   }
 
  private:
   template <class F>
   static void AppendCsvRow(std::string& Text, F&& Cells) {
-    CsvSink Row(Text);
+    CsvRow Row(Text);
     Cells(Row);
     Text += LineBreak;
-  }
-
-  void Emit(std::string_view Bytes) {
-    if (File) {
-      File->Write(Bytes);
-    } else {
-      Stream->write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-      if (!*Stream) throw std::runtime_error("cannot write to standard output");
-    }
   }
 
   OutputFormat Format;
   double Level;
   bool Combine;
-  std::ostream* Stream;
-  std::unique_ptr<AtomicFile> File;
+  OutputBytes Output;
   std::size_t Count = 0;
 };
 

@@ -166,12 +166,8 @@ int RunPotencyTool(const ToolOptions& Options, std::istream& In, std::ostream& O
     Inputs = OpenInputs(Options, In, Err);
     if (!Options.PlotDir.empty()) std::filesystem::create_directories(Options.PlotDir);
     Writer = MakePotencyWriter(Options, Out);
-  } catch (const PlateReadError& E) {
-    Err << E.Text() << "\n";
-    return ExitBadInput;
-  } catch (const std::exception& E) {
-    Err << "quorvel-fit: " << E.what() << "\n";
-    return ExitBadInput;
+  } catch (const std::exception&) {
+    return ReportStop(Err);
   }
 
   const bool WantPicture = !Options.PlotDir.empty() || (Options.Format == OutputFormat::Xlsx && Options.XlsxPictures);
@@ -241,12 +237,8 @@ int RunPotencyTool(const ToolOptions& Options, std::istream& In, std::ostream& O
           Err << "quorvel-fit: " << (Names == &Use.Assigned ? "--assigned " : "doses ") << Name
               << ": no plate has a preparation of that name\n";
     Writer->Finish(Options.Combine ? &Combined : nullptr);
-  } catch (const PlateReadError& E) {
-    Err << E.Text() << "\n";
-    return ExitBadInput;
-  } catch (const std::exception& E) {
-    Err << "quorvel-fit: " << E.what() << "\n";
-    return ExitBadInput;
+  } catch (const std::exception&) {
+    return ReportStop(Err);
   }
   return Short ? ExitSomePlateFailed : ExitFitted;
 }

@@ -116,6 +116,17 @@ struct Slot {
 
 }  // namespace
 
+int ReportStop(std::ostream& Err) {
+  try {
+    throw;
+  } catch (const PlateReadError& E) {
+    Err << E.Text() << "\n";
+  } catch (const std::exception& E) {
+    Err << "quorvel-fit: " << E.what() << "\n";
+  }
+  return ExitBadInput;
+}
+
 std::string PictureName(const std::string& File, const std::string& Plate, std::set<std::string>& Used) {
   std::string Base = SafeFileName(Plate);
   if (Used.count(Base)) Base = SafeFileName(std::filesystem::path(File).stem().string() + "-" + Plate);
@@ -319,12 +330,8 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
     Inputs = OpenInputs(Options, In, Err);
     if (!Options.PlotDir.empty()) std::filesystem::create_directories(Options.PlotDir);
     Writer = MakeOutputWriter(Options, Out);
-  } catch (const PlateReadError& E) {
-    Err << E.Text() << "\n";
-    return ExitBadInput;
-  } catch (const std::exception& E) {
-    Err << "quorvel-fit: " << E.what() << "\n";
-    return ExitBadInput;
+  } catch (const std::exception&) {
+    return ReportStop(Err);
   }
 
   ProgressLine Progress(Options);
@@ -353,14 +360,9 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
           Progress.Advance();
         });
     Writer->Finish();
-  } catch (const PlateReadError& E) {
+  } catch (const std::exception&) {
     Progress.Clear();
-    Err << E.Text() << "\n";
-    return ExitBadInput;
-  } catch (const std::exception& E) {
-    Progress.Clear();
-    Err << "quorvel-fit: " << E.what() << "\n";
-    return ExitBadInput;
+    return ReportStop(Err);
   }
   return Failed > 0 ? ExitSomePlateFailed : ExitFitted;
 }
