@@ -7,6 +7,7 @@
 #include "assay/numtext.h"
 #include "assay/sheet.h"
 #include "plate/plateacceptance.h"
+#include "plate/platepotency.h"
 
 namespace quorvel {
 
@@ -136,6 +137,7 @@ std::string_view NearestKey(std::string_view Key, bool Export) {
   };
   for (std::string_view Known : SettingKeys) Consider(Known);
   for (std::string_view Known : QualityKeys) Consider(Known);
+  for (std::string_view Known : PotencyKeys) Consider(Known);
   if (Export)
     for (std::string_view Known : ExportKeys) Consider(Known);
   return Best;
@@ -144,7 +146,7 @@ std::string_view NearestKey(std::string_view Key, bool Export) {
 bool IsKnownKey(std::string_view Key, bool Export) {
   for (std::string_view Known : SettingKeys)
     if (Key == Known) return true;
-  if (IsQualityKey(Key)) return true;
+  if (IsQualityKey(Key) || IsPotencyKey(Key)) return true;
   if (Export)
     for (std::string_view Known : ExportKeys)
       if (Key == Known) return true;
@@ -196,6 +198,7 @@ std::string SettingProblem(std::string_view Key, std::string_view Value, bool Ex
     Message += " (the settings:";
     for (std::string_view Known : SettingKeys) Message.append(" ").append(Known);
     for (std::string_view Known : QualityKeys) Message.append(" ").append(Known);
+    for (std::string_view Known : PotencyKeys) Message.append(" ").append(Known);
     if (Export)
       for (std::string_view Known : ExportKeys) Message.append(" ").append(Known);
     return Message + "; a comment line has no colon after its first word)";
@@ -282,6 +285,8 @@ std::string ApplySetting(PlateSettings& S, std::string_view Key, std::string_vie
     const WeightNames* Weights = WeightsByName(L);
     if (!Weights) return "weights must be none, 1/y or 1/y2, not '" + V + "'";
     S.Weights = Weights->Rule;
+  } else if (IsPotencyKey(Key)) {
+    return ApplyPotencySetting(S.Potency, Key, V);
   }
   return {};
 }

@@ -1,6 +1,7 @@
 #include "tool/options.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <string_view>
 #include <thread>
@@ -9,6 +10,7 @@
 
 #include "assay/numtext.h"
 #include "plate/plateacceptance.h"
+#include "plate/platepotency.h"
 
 namespace quorvel {
 
@@ -18,7 +20,8 @@ std::vector<std::pair<std::string_view, const std::optional<std::string>*>> Over
   return {{"model", &O.Model},           {"const-term", &O.ConstTerm}, {"general", &O.General},
           {"x-transform", &O.XTransform}, {"y-transform", &O.YTransform}, {"background", &O.Background},
           {"x-title", &O.XTitle},        {"y-title", &O.YTitle},       {"engine", &O.Engine},
-          {"weights", &O.Weights}};
+          {"weights", &O.Weights},       {"potency-model", &O.PotencyModel}, {"design", &O.Design},
+          {"doses", &O.Doses},           {"equivalence", &O.Equivalence}};
 }
 
 // The names a setting takes, as the help lists them.
@@ -31,6 +34,49 @@ std::string TransformNames() {
   std::string Text;
   for (int Code = 0; Code < TransformCount; ++Code) Text.append(Code ? ", " : "").append(TransformName(Code));
   return Text;
+}
+
+// The options of --potency into Options (--model becomes the potency's model); "" when they are consistent,
+// else the usage error: a potency option without --potency, an option of the curve fit with it.
+std::string PotencyCommandLine(const CLI::App& App, const std::vector<std::string>& Doses,
+                               const std::vector<std::string>& Margins, const std::vector<std::string>& Assigned,
+                               ToolOptions& Options) {
+  SettingOverrides& O = Options.Overrides;
+  const auto Joined = [](const std::vector<std::string>& Items) {
+    std::string Text;
+    for (const std::string& Item : Items) Text += (Text.empty() ? "" : "; ") + Item;
+    return Text;
+  };
+  if (!Doses.empty()) O.Doses = Joined(Doses);
+  if (!Margins.empty()) O.Equivalence = Joined(Margins);
+  if (!Options.Potency) {
+    for (const char* Name : {"--design", "--doses", "--equivalence", "--assigned", "--combine"})
+      if (App.count(Name) > 0) return std::string(Name) + " needs --potency";
+    return {};
+  }
+  // The potency analysis takes the responses as measured (its transform --y-transform), ln of the doses, its
+  // own joint fit, and draws its own picture on a log-dose axis.
+  for (const char* Name : {"--const-term", "--no-const-term", "--general", "--no-general", "--x-transform",
+                           "--background", "--engine", "--weights", "--x-title", "--y-title", "--recovery", "--cv",
+                           "--log-x", "--guideline", "--qc", "--qc-fraction", "--compare", "--exclude-outliers"})
+    if (App.count(Name) > 0) return std::string(Name) + " does not apply to --potency";
+  if (O.Model) {
+    PotencyOptions Scratch;
+    if (const std::string Problem = ApplyPotencySetting(Scratch, "potency-model", *O.Model); !Problem.empty())
+      return "--model: " + Problem;
+    O.PotencyModel = O.Model;
+    O.Model.reset();
+  }
+  for (const std::string& Item : Assigned) {
+    const std::size_t Equals = Item.rfind('=');
+    double Value = 0;
+    const std::string Name(Equals == std::string::npos ? "" : TrimControl(std::string_view(Item).substr(0, Equals)));
+    if (Equals == std::string::npos || Name.empty() || !ParseNumber(Item.substr(Equals + 1), Value, ".") ||
+        !(Value > 0 && std::isfinite(Value)))
+      return "--assigned must be NAME=VALUE with a potency above 0 (e.g. std=1000 or T1=500), not '" + Item + "'";
+    Options.Assigned.emplace_back(Name, Value);
+  }
+  return {};
 }
 
 // "20,25": the inner and the edge limit.
@@ -67,7 +113,7 @@ PlateReadOptions PlateReadOptionsFor(const ToolOptions& Options) {
   PlateReadOptions Read;
   Read.Encoding = Options.Encoding;
   Read.Charset = Options.Charset;
-  Read.CheckWell = ModelDoseCheck(OverrideLines(Options.Overrides));
+  if (!Options.Potency) Read.CheckWell = ModelDoseCheck(OverrideLines(Options.Overrides));
   return Read;
 }
 
@@ -105,7 +151,8 @@ PlateSettings ResolveSettings(const PlateSource& Source, const SettingOverrides&
 int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& Out, std::string& Err) {
   CLI::App App{
       "quorvel-fit: fits the standard curve of each plate in CSV/TSV plate files and reports concentrations with "
-      "their intervals, recovery of the standards and quantification limits.",
+      "their intervals, recovery of the standards and quantification limits; with --potency, the relative "
+      "potency of each plate's test preparations against its standard.",
       "quorvel-fit"};
   App.get_formatter()->column_width(34);
   App.add_option("files", Options.Inputs, "plate files (CSV or TSV; - reads standard input)")->required();
@@ -113,7 +160,8 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
   SettingOverrides& O = Options.Overrides;
   App.add_option("--model", O.Model,
                  ModelKeys() + ", or the item 0-9 (default " + std::string(DefaultModelKey) +
-                     "); auto: the 4pl, or the 5pl when it converged and the F test prefers it (p < 0.05)");
+                     "); auto: the 4pl, or the 5pl when it converged and the F test prefers it (p < 0.05); "
+                     "with --potency: parallel-line (default), 4pl or 5pl");
   App.add_flag_callback("--const-term", [&O] { O.ConstTerm = "yes"; }, "the logistic and exponential with a constant term (default)");
   App.add_flag_callback("--no-const-term", [&O] { O.ConstTerm = "no"; }, "without the constant term");
   App.add_flag_callback("--general", [&O] { O.General = "yes"; }, "the general form of the logistic");
@@ -173,6 +221,25 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
 
   const CLI::Option* RecoveryOption = App.get_option("--recovery");
   const CLI::Option* CvOption = App.get_option("--cv");
+  App.add_flag("--potency", Options.Potency,
+               "relative potency: each plate's test wells (one preparation per sample name) against its std wells");
+  App.add_option("--design", O.Design, "--potency: the design of the parallel line (default cr)")
+      ->check(CLI::IsMember({"cr", "blocks", "latin"}, CLI::ignore_case));
+  std::vector<std::string> Doses, Margins, Assigned;
+  App.add_option("--doses", Doses,
+                 "--potency: the parallel line's doses as ranks in ascending order, FIRST-LAST (e.g. 2-5), FIRST- "
+                 "or all, or NAME=2-5 for one preparation; repeatable (default all)")
+      ->allow_extra_args(false);
+  App.add_option("--equivalence", Margins,
+                 "--potency: equivalence margins LOW,HIGH of the ratios of the test's curve to the standard's, or "
+                 "slope=, range=, asymmetry=LOW,HIGH for one; repeatable (default none: no equivalence test)")
+      ->allow_extra_args(false);
+  App.add_option("--assigned", Assigned,
+                 "--potency: NAME=VALUE, the assigned potency of the standard (std=VALUE) or the assumed potency "
+                 "of a test, over the assigned column; repeatable")
+      ->allow_extra_args(false);
+  App.add_flag("--combine", Options.Combine, "--potency: combine the assays of each test over all plates and files");
+
   try {
     App.parse(Argc, Argv);
   } catch (const CLI::ParseError& E) {
@@ -204,6 +271,8 @@ int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& O
   if (!ParsePair(Cv, Options.Stats.InnerCv, Options.Stats.EdgeCv))
     return Usage("--cv must be one or two non-negative numbers, e.g. 20,25");
   if (Options.Format == OutputFormat::Xlsx && Options.Output.empty()) return Usage("--format xlsx needs --output");
+  if (const std::string Problem = PotencyCommandLine(App, Doses, Margins, Assigned, Options); !Problem.empty())
+    return Usage(Problem);
   // The review's options as the setting lines of the same names, checked as a file's lines are.
   const std::pair<const char*, const std::string*> Quality[] = {
       {"guideline", &Guideline}, {"qc", &Qc}, {"qc-fraction", &QcFraction}, {"compare", &Compare}};

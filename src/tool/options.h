@@ -20,6 +20,8 @@ enum class OutputFormat { Text, Csv, Json, Xlsx };
 struct SettingOverrides {
   std::optional<std::string> Model, ConstTerm, General, XTransform, YTransform, Background, XTitle, YTitle, Engine,
       Weights;
+  // --potency: --model, --design, --doses (repeats joined by ';'), --equivalence (likewise).
+  std::optional<std::string> PotencyModel, Design, Doses, Equivalence;
 };
 
 // Applies the overrides that are set to S, in the order of their keys. Returns "" when all were applied, else
@@ -50,6 +52,10 @@ struct ToolOptions {
   bool LogX = false;
   int Jobs = 0;  // 0: the number of cores
   bool Progress = true;
+  // --potency: each plate is a relative-potency assay of its test wells against its std wells.
+  bool Potency = false;
+  bool Combine = false;  // the assays of each test combined over the run's plates and files
+  std::vector<std::pair<std::string, double>> Assigned;  // --assigned NAME=VALUE, in order (a later one wins)
 };
 
 // Parses the command line. Returns -1 to go on, else the exit status (0 after --help, 2 on a usage error,
@@ -57,7 +63,8 @@ struct ToolOptions {
 int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& Out, std::string& Err);
 
 // How the tool reads a plate file: the encoding asked for, and each well checked against the model its plate
-// will be fitted with (ModelDoseCheck: the file's setting lines, then the overrides). Open each input with
+// will be fitted with (ModelDoseCheck: the file's setting lines, then the overrides; not for --potency, whose
+// analysis judges the doses of each assay itself). Open each input with
 // OpenPlateSource(Path, In, PlateReadOptionsFor(Options)).
 PlateReadOptions PlateReadOptionsFor(const ToolOptions& Options);
 

@@ -65,14 +65,9 @@ class ProgressLine {
   std::chrono::steady_clock::time_point Last;
 };
 
-// One picture per plate, named after the plate (and its file's stem when plates of several files share a name).
 void WritePicture(const std::string& Folder, const PlateOutcome& P, std::set<std::string>& Used) {
   namespace fs = std::filesystem;
-  std::string Base = SafeFileName(P.Source.Name);
-  if (Used.count(Base)) Base = SafeFileName(fs::path(P.File).stem().string() + "-" + P.Source.Name);
-  std::string Name = Base;
-  for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
-  Used.insert(Name);
+  const std::string Name = PictureName(P.File, P.Source.Name, Used);
   if (!P.Png.empty()) WriteFileAtomically((fs::path(Folder) / (Name + ".png")).string(), P.Png);
   if (!P.MapPng.empty()) WriteFileAtomically((fs::path(Folder) / (Name + "-plate.png")).string(), P.MapPng);
 }
@@ -83,7 +78,8 @@ std::string UnusedWells(const Plate& P) {
   const auto Tests = std::count_if(P.Wells.begin(), P.Wells.end(), [](const PlateWell& W) { return W.Kind == WellKind::Test; });
   if (Tests == 0) return {};
   return std::to_string(Tests) + " " + WellKindKey(WellKind::Test) + " well" + (Tests > 1 ? "s" : "") +
-         " left out: the batch tool fits the std and anchor wells, judges the qc wells and reports the unk wells only";
+         " left out: the batch tool fits the std and anchor wells, judges the qc wells and reports the unk wells "
+         "only (--potency analyses the test wells)";
 }
 
 // The plates of the inputs, in order.
@@ -113,6 +109,26 @@ struct Slot {
 };
 
 }  // namespace
+
+int ReportStop(std::ostream& Err) {
+  try {
+    throw;
+  } catch (const PlateReadError& E) {
+    Err << E.Text() << "\n";
+  } catch (const std::exception& E) {
+    Err << "quorvel-fit: " << E.what() << "\n";
+  }
+  return ExitBadInput;
+}
+
+std::string PictureName(const std::string& File, const std::string& Plate, std::set<std::string>& Used) {
+  std::string Base = SafeFileName(Plate);
+  if (Used.count(Base)) Base = SafeFileName(std::filesystem::path(File).stem().string() + "-" + Plate);
+  std::string Name = Base;
+  for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
+  Used.insert(Name);
+  return Name;
+}
 
 std::string SafeFileName(const std::string& Name) {
   std::string Safe;
@@ -322,12 +338,8 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
     Inputs = OpenInputs(Options, In, Err);
     if (!Options.PlotDir.empty()) std::filesystem::create_directories(Options.PlotDir);
     Writer = MakeOutputWriter(Options, Out, ReviewsSomePlate(Inputs));
-  } catch (const PlateReadError& E) {
-    Err << E.Text() << "\n";
-    return ExitBadInput;
-  } catch (const std::exception& E) {
-    Err << "quorvel-fit: " << E.what() << "\n";
-    return ExitBadInput;
+  } catch (const std::exception&) {
+    return ReportStop(Err);
   }
 
   ProgressLine Progress(Options);
@@ -356,14 +368,9 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
           Progress.Advance();
         });
     Writer->Finish();
-  } catch (const PlateReadError& E) {
+  } catch (const std::exception&) {
     Progress.Clear();
-    Err << E.Text() << "\n";
-    return ExitBadInput;
-  } catch (const std::exception& E) {
-    Progress.Clear();
-    Err << "quorvel-fit: " << E.what() << "\n";
-    return ExitBadInput;
+    return ReportStop(Err);
   }
   return Failed > 0 ? ExitSomePlateFailed : ExitFitted;
 }

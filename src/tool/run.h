@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,14 @@ bool ReviewsSomePlate(const std::vector<ToolInput>& Inputs);
 int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std::ostream& Err,
             const PictureMaker* Picture = nullptr, const PlateMapMaker* Map = nullptr);
 
+// Inside a catch block: why the run stopped, on Err (bad input as "file:line:column: message", else
+// "quorvel-fit: " and the exception's words); returns ExitBadInput.
+int ReportStop(std::ostream& Err);
+
 // A plate name as a file name: path separators, control characters and a leading dot replaced by "_".
 std::string SafeFileName(const std::string& Name);
+// The name (without ".png") of a plate's picture: the plate's, with its file's stem when plates of several
+// files share a name, and a number when that is taken too; Used holds the names given so far.
+std::string PictureName(const std::string& File, const std::string& Plate, std::set<std::string>& Used);
 
 }  // namespace quorvel

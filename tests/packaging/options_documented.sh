@@ -60,6 +60,8 @@ done
 # The values of each option, as README.md's table of options lists them.
 expect "4pl 5pl auto cubic exp hill line logistic logit-log quadratic spline" --model ""
 expect "logistic logit-log" --model log
+expect "4pl 5pl parallel-line" --potency --model ""
+expect "blocks cr latin" --design ""
 expect "exp log10 log2 none reciprocal sqrt square" --x-transform ""
 expect "exp log10 log2 none reciprocal sqrt square" --y-transform ""
 expect "blank none" --background ""
@@ -79,5 +81,6 @@ expect "PLATE.TSV folder picture.png plate.csv plate.txt" --output ""
 expect "PLATE.TSV folder picture.png plate.csv plate.txt" -o ""
 expect "" --level ""
 expect "" --compare ""
+expect "" --doses ""
 
 exit $failed

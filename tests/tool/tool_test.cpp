@@ -352,7 +352,7 @@ TEST(ToolInput, WellsOfKindsTheToolDoesNotUseAreCounted) {
   const RunResult R = RunCli({File, "--format", "csv"});
   ASSERT_EQ(R.Status, ExitFitted) << R.Err;
   EXPECT_EQ(R.Err, File + ": plate P: 2 test wells left out: the batch tool fits the std and anchor wells, judges "
-                          "the qc wells and reports the unk wells only\n");
+                          "the qc wells and reports the unk wells only (--potency analyses the test wells)\n");
   EXPECT_EQ(RunCli({Dir.Write("d.csv", DnaseCsv("P")), "--format", "csv"}).Err, "");
 }
 
