@@ -1,9 +1,11 @@
 // The batch tool's whole path without pictures: arbitrary bytes as a plate file (the encoding chosen by the
-// first byte), its settings, every plate fitted, then the text, CSV and JSON outputs.
+// first byte), its settings and its quality review's lines, every plate fitted (and reviewed when it holds QC or
+// anchor wells or its lines ask), then the text, CSV and JSON outputs.
 //
 // Invariants: reading throws nothing but PlateReadError; a file that reads gives one outcome per plate, a
 // fitted plate has its report, a failed one its reason; no IEEE flag is left raised; the CSV has one row per
 // well; the JSON output parses back.
+#include <algorithm>
 #include <cfenv>
 #include <cstdint>
 #include <sstream>
@@ -13,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "numeric/fpguard.h"
+#include "plate/sheetplate.h"
 #include "require.h"
 #include "tool/outputs.h"
 #include "tool/run.h"
@@ -38,6 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   try {
     File = ReadPlateText(Bytes, "fuzz.csv", Encoding);
     Input.Settings = ResolveSettings(File, SettingOverrides{});
+    Input.Review = ResolveReview(File.Settings, ToolOptions{});
   } catch (const PlateReadError& E) {
     FUZZ_REQUIRE(!E.Text().empty());
     return 0;
@@ -45,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   std::size_t Wells = 0;
   for (const Plate& P : File.Plates) {
     std::size_t Standards = 0;
-    for (const PlateWell& W : P.Wells) Standards += W.Kind == WellKind::Standard;
+    for (const PlateWell& W : P.Wells) Standards += IsCurveStandard(W.Kind);
     if (Standards > MaxStandards) return 0;
     Wells += P.Wells.size();
   }
@@ -63,13 +67,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   FUZZ_REQUIRE(!ArithmeticFaultRaised());
   for (const PlateOutcome& P : Plates) FUZZ_REQUIRE(P.Fitted ? !P.Report.empty() : !P.Reason.empty());
 
+  const bool Reviewed = std::any_of(Plates.begin(), Plates.end(), [](const PlateOutcome& P) { return P.Quality != nullptr; });
   (void)OutputText(OutputFormat::Text, Options.Stats, Plates);
-  const std::string Csv = OutputText(OutputFormat::Csv, Options.Stats, Plates);
+  const std::string Csv = OutputText(OutputFormat::Csv, Options.Stats, Plates, Reviewed);
   std::size_t Lines = 0;
   for (std::size_t I = 0; I + 1 < Csv.size(); ++I) Lines += Csv[I] == '\r' && Csv[I + 1] == '\n';
   // Quoted line breaks inside cells only add lines.
   FUZZ_REQUIRE(Lines >= Wells + 1);
-  const nlohmann::json Parsed = nlohmann::json::parse(OutputText(OutputFormat::Json, Options.Stats, Plates));
+  const nlohmann::json Parsed = nlohmann::json::parse(OutputText(OutputFormat::Json, Options.Stats, Plates, Reviewed));
   FUZZ_REQUIRE(Parsed["plates"].size() == Plates.size());
   return 0;
 }

@@ -91,16 +91,24 @@ std::string PlateWellName(const PlateWell& Well) {
   return WellNameOr(Well.Well, Args(Tr("Plate", "第%1行"), {std::to_string(Well.Line)}));
 }
 
-QualityInputs PlateQualityInputs(const Plate& Source, double Background, int XTransform, int YTransform) {
+QualityInputs PlateQualityInputs(const Plate& Source, double Background, int XTransform, int YTransform,
+                                 QualityWellPlaces* Places) {
   QualityInputs In;
   In.Background = Background;
   In.XTransform = XTransform;
   In.YTransform = YTransform;
-  for (const PlateWell* Well : PlateCurveStandards(Source)) In.Standards.push_back(QualityWellOf(*Well, PlateWellName(*Well)));
-  for (const PlateWell& Well : Source.Wells) {
-    if (Well.Kind == WellKind::Qc) In.Qcs.push_back(QualityWellOf(Well, PlateWellName(Well)));
-    if (Well.Kind == WellKind::Unknown && Well.HasResponse) In.Unknowns.push_back(QualityWellOf(Well, PlateWellName(Well)));
+  QualityWellPlaces Found;
+  for (std::size_t I = 0; I < Source.Wells.size(); ++I) {
+    const PlateWell& Well = Source.Wells[I];
+    std::vector<QualityWell>* List = IsCurveStandard(Well.Kind)                              ? &In.Standards
+                                     : Well.Kind == WellKind::Qc                              ? &In.Qcs
+                                     : Well.Kind == WellKind::Unknown && Well.HasResponse ? &In.Unknowns
+                                                                                              : nullptr;
+    if (List == nullptr) continue;
+    List->push_back(QualityWellOf(Well, PlateWellName(Well)));
+    (List == &In.Standards ? Found.Standards : List == &In.Qcs ? Found.Qcs : Found.Unknowns).push_back(I);
   }
+  if (Places != nullptr) *Places = std::move(Found);
   return In;
 }
 

@@ -3,6 +3,7 @@
 // file), and the quality settings a plate file's "# key: value" lines and the tool's options share.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,10 +24,16 @@ std::vector<const PlateWell*> PlateCurveStandards(const Plate& Source);
 // A well's name in reports: its well column, else "第N行" after its line in the file.
 std::string PlateWellName(const PlateWell& Well);
 
+// Where each well of the review's inputs stands on its plate (indices into Plate::Wells).
+struct QualityWellPlaces {
+  std::vector<std::size_t> Standards, Qcs, Unknowns;
+};
+
 // The plate's wells for the review: the curve's standards (anchors marked) in file order, the QC wells and the
 // unknowns, each named by PlateWellName, excluded wells marked; the background subtracted from every response
-// and the transforms as given.
-QualityInputs PlateQualityInputs(const Plate& Source, double Background, int XTransform, int YTransform);
+// and the transforms as given. Places, when given, gets where each of them stands on the plate.
+QualityInputs PlateQualityInputs(const Plate& Source, double Background, int XTransform, int YTransform,
+                                 QualityWellPlaces* Places = nullptr);
 
 // --- Quality settings ---
 

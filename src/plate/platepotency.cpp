@@ -1,10 +1,13 @@
 #include "plate/platepotency.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
+#include "assay/numtext.h"
 #include "assay/potencytext.h"
 #include "models/texts.h"
+#include "plate/settings.h"
 
 namespace quorvel {
 
@@ -110,15 +113,19 @@ bool PlatePreparations(const Plate& P, PlatePotencyInput& Out, std::string& Prob
   return true;
 }
 
-bool AssignPotency(std::vector<Preparation>& Preparations, const std::string& Name, double Value) {
+int PreparationIndex(const std::vector<Preparation>& Preparations, const std::string& Name) {
   for (std::size_t I = 0; I < Preparations.size(); ++I) {
     const bool StandardWord = I == 0 && (Name == "std" || Name == "standard" || Name == "标准品");
-    if (Preparations[I].Name == Name || StandardWord) {
-      Preparations[I].Assigned = Value;
-      return true;
-    }
+    if (Preparations[I].Name == Name || StandardWord) return static_cast<int>(I);
   }
-  return false;
+  return -1;
+}
+
+bool AssignPotency(std::vector<Preparation>& Preparations, const std::string& Name, double Value) {
+  const int I = PreparationIndex(Preparations, Name);
+  if (I < 0) return false;
+  Preparations[static_cast<std::size_t>(I)].Assigned = Value;
+  return true;
 }
 
 PlateAssay AnalysePlate(const Plate& P, const PotencyOptions& Options) {
@@ -128,9 +135,11 @@ PlateAssay AnalysePlate(const Plate& P, const PotencyOptions& Options) {
   return A;
 }
 
-std::string PlateAssayReport(const PlateAssay& A) {
-  std::string Text = Tr("Plate", "板 ") + A.Plate + "\r\n";
-  if (!A.Problem.empty()) return Text + A.Problem + "\r\n";
+std::string PlateAssayReport(const PlateAssay& A) { return Tr("Plate", "板 ") + A.Plate + "\r\n" + PlateAssayBody(A); }
+
+std::string PlateAssayBody(const PlateAssay& A) {
+  if (!A.Problem.empty()) return A.Problem + "\r\n";
+  std::string Text;
   for (const std::string& Note : A.Input.Notes) Text += Tr("Plate", "说明: ") + Note + "\r\n";
   return Text + BuildPotencyReport(A.Result);
 }
@@ -149,6 +158,185 @@ std::vector<TestCombination> CombinePlateAssays(const std::vector<PlateAssay>& A
   std::vector<TestCombination> Out;
   for (const std::string& Test : Tests) Out.push_back({Test, CombineAssays(Of[Test], Level)});
   return Out;
+}
+
+// --- Settings ---
+
+namespace {
+
+struct ModelName {
+  PotencyModel Model;
+  const char* Key;
+};
+constexpr ModelName PotencyModelNames[] = {
+    {PotencyModel::ParallelLine, "parallel-line"}, {PotencyModel::Logistic4, "4pl"}, {PotencyModel::Logistic5, "5pl"}};
+
+struct DesignName {
+  AssayDesign Design;
+  const char* Key;
+};
+constexpr DesignName DesignNames[] = {{AssayDesign::CompletelyRandomised, "cr"},
+                                      {AssayDesign::RandomisedBlocks, "blocks"},
+                                      {AssayDesign::LatinSquare, "latin"}};
+
+std::string_view Trimmed(std::string_view Text) { return TrimControl(Text); }
+
+// The items of a setting's value, separated by ';', each trimmed; empty items left out.
+std::vector<std::string_view> Items(std::string_view Value) {
+  std::vector<std::string_view> Out;
+  for (std::size_t At = 0; At <= Value.size();) {
+    std::size_t End = Value.find(';', At);
+    if (End == std::string_view::npos) End = Value.size();
+    const std::string_view Item = Trimmed(Value.substr(At, End - At));
+    if (!Item.empty()) Out.push_back(Item);
+    At = End + 1;
+  }
+  return Out;
+}
+
+// A rank: digits only, at least 1.
+bool ParseRank(std::string_view Text, int& Rank) {
+  Text = Trimmed(Text);
+  if (Text.empty() || Text.size() > 6) return false;
+  Rank = 0;
+  for (const char C : Text) {
+    if (C < '0' || C > '9') return false;
+    Rank = Rank * 10 + (C - '0');
+  }
+  return Rank >= 1;
+}
+
+// "all", "FIRST-LAST" (FIRST <= LAST) or "FIRST-".
+bool ParseRanks(std::string_view Text, DoseRanks& Ranks) {
+  Text = Trimmed(Text);
+  if (LowerAscii(Text) == "all") {
+    Ranks = DoseRanks{};
+    return true;
+  }
+  const std::size_t Dash = Text.find('-');
+  if (Dash == std::string_view::npos) return false;
+  DoseRanks R;
+  if (!ParseRank(Text.substr(0, Dash), R.First)) return false;
+  const std::string_view Last = Trimmed(Text.substr(Dash + 1));
+  if (!Last.empty() && (!ParseRank(Last, R.Last) || R.Last < R.First)) return false;
+  Ranks = R;
+  return true;
+}
+
+std::string RanksText(const DoseRanks& R) {
+  if (R.First == 1 && R.Last == 0) return "all";
+  return std::to_string(R.First) + "-" + (R.Last > 0 ? std::to_string(R.Last) : "");
+}
+
+// "LOW,HIGH" with 0 < LOW < HIGH, both finite.
+bool ParseMargin(std::string_view Text, Margin& M) {
+  const std::size_t Comma = Text.find(',');
+  if (Comma == std::string_view::npos) return false;
+  double Lo = 0, Hi = 0;
+  if (!ParseNumber(Text.substr(0, Comma), Lo, ".") || !ParseNumber(Text.substr(Comma + 1), Hi, ".")) return false;
+  if (!(Lo > 0 && Lo < Hi && std::isfinite(Hi))) return false;
+  M = {Lo, Hi};
+  return true;
+}
+
+std::string MarginText(const Margin& M) { return ShortestNumberText(M.Lo) + "," + ShortestNumberText(M.Hi); }
+
+}  // namespace
+
+bool IsPotencyKey(std::string_view Key) {
+  return std::find(PotencyKeys.begin(), PotencyKeys.end(), Key) != PotencyKeys.end();
+}
+
+std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::string_view Value) {
+  const std::string V(Trimmed(Value));
+  const std::string L = LowerAscii(V);
+  if (Key == "potency-model") {
+    for (const ModelName& M : PotencyModelNames)
+      if (L == M.Key) {
+        O.Model = M.Model;
+        return {};
+      }
+    return "unknown potency model '" + V + "' (parallel-line, 4pl or 5pl)";
+  }
+  if (Key == "design") {
+    for (const DesignName& D : DesignNames)
+      if (L == D.Key) {
+        O.Design = D.Design;
+        return {};
+      }
+    return "design must be cr, blocks or latin, not '" + V + "'";
+  }
+  if (Key == "doses") {
+    DoseRanks All;
+    std::map<std::string, DoseRanks> Of;
+    for (const std::string_view Item : Items(V)) {
+      const std::size_t Equals = Item.rfind('=');
+      DoseRanks Ranks;
+      const std::string Name(Trimmed(Equals == std::string_view::npos ? std::string_view() : Item.substr(0, Equals)));
+      const bool Parsed = ParseRanks(Equals == std::string_view::npos ? Item : Item.substr(Equals + 1), Ranks);
+      if (!Parsed || (Equals != std::string_view::npos && Name.empty()))
+        return "doses must be ranks of the doses in ascending order, FIRST-LAST (e.g. 2-5), FIRST- or all, for "
+               "every preparation or as NAME=2-5 for one, separated by ';', not '" + std::string(Item) + "'";
+      if (Equals == std::string_view::npos) All = Ranks;
+      else Of[Name] = Ranks;
+    }
+    O.Doses = All;
+    O.DosesOf = std::move(Of);
+    return {};
+  }
+  if (Key == "equivalence") {
+    EquivalenceMargins Margins;
+    for (const std::string_view Item : Items(V)) {
+      if (LowerAscii(Item) == "none") {
+        Margins = EquivalenceMargins{};
+        continue;
+      }
+      const std::size_t Equals = Item.find('=');
+      const std::string Ratio = LowerAscii(Equals == std::string_view::npos ? "" : Trimmed(Item.substr(0, Equals)));
+      Margin M;
+      const bool Parsed = ParseMargin(Equals == std::string_view::npos ? Item : Item.substr(Equals + 1), M);
+      Margin* Into[3] = {&Margins.Slope, &Margins.Range, &Margins.Asymmetry};
+      if (Parsed && Equals == std::string_view::npos) {
+        for (Margin* To : Into) *To = M;
+        continue;
+      }
+      Margin* To = Ratio == "slope" ? Into[0] : Ratio == "range" ? Into[1] : Ratio == "asymmetry" ? Into[2] : nullptr;
+      if (!Parsed || To == nullptr)
+        return "equivalence must be LOW,HIGH with 0 < LOW < HIGH (e.g. 0.8,1.25) for every ratio, or "
+               "slope=, range= or asymmetry=LOW,HIGH for one, separated by ';', not '" + std::string(Item) + "'";
+      *To = M;
+    }
+    O.Margins = Margins;
+    return {};
+  }
+  return {};
+}
+
+const char* PotencyModelKey(PotencyModel Model) {
+  for (const ModelName& M : PotencyModelNames)
+    if (M.Model == Model) return M.Key;
+  return "";
+}
+
+const char* DesignKey(AssayDesign Design) {
+  for (const DesignName& D : DesignNames)
+    if (D.Design == Design) return D.Key;
+  return "";
+}
+
+std::string DoseChoiceText(const PotencyOptions& O) {
+  std::string Text = RanksText(O.Doses);
+  for (const auto& [Name, Ranks] : O.DosesOf) Text += "; " + Name + "=" + RanksText(Ranks);
+  return Text;
+}
+
+std::string MarginsText(const EquivalenceMargins& M) {
+  const Margin* Of[3] = {&M.Slope, &M.Range, &M.Asymmetry};
+  const char* Names[3] = {"slope", "range", "asymmetry"};
+  std::string Text;
+  for (int I = 0; I < 3; ++I)
+    if (Of[I]->Given()) Text += (Text.empty() ? "" : "; ") + std::string(Names[I]) + "=" + MarginText(*Of[I]);
+  return Text.empty() ? "none" : Text;
 }
 
 }  // namespace quorvel

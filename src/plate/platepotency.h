@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "assay/potency.h"
@@ -35,8 +36,12 @@ bool HasTestWells(const Plate& P);
 // give different assigned potencies.
 bool PlatePreparations(const Plate& P, PlatePotencyInput& Out, std::string& Problem);
 
-// Sets the assigned potency of the preparation called Name (the batch tool's --assigned NAME=VALUE); the
-// standard also answers to "std", "standard" and "标准品". False when no preparation has that name.
+// The index of the preparation called Name; the standard (index 0) also answers to "std", "standard" and
+// "标准品". -1 when no preparation has that name.
+int PreparationIndex(const std::vector<Preparation>& Preparations, const std::string& Name);
+
+// Sets the assigned potency of the preparation called Name (the batch tool's --assigned NAME=VALUE), as
+// PreparationIndex finds it. False when no preparation has that name.
 bool AssignPotency(std::vector<Preparation>& Preparations, const std::string& Name, double Value);
 
 // One plate as an assay: its preparations and their analysis, or why its wells are no assay.
@@ -50,9 +55,10 @@ struct PlateAssay {
 // PlatePreparations, then AnalysePotency with the options.
 PlateAssay AnalysePlate(const Plate& P, const PotencyOptions& Options);
 
-// The plate's report: a line naming the plate, the notes on wells left out, then BuildPotencyReport (or the
-// problem); CR LF line ends.
+// The plate's report: a line naming the plate, then PlateAssayBody; CR LF line ends.
 std::string PlateAssayReport(const PlateAssay& A);
+// The notes on wells left out, then BuildPotencyReport (or the problem).
+std::string PlateAssayBody(const PlateAssay& A);
 
 // The assays of each test over several plates, combined (CombineAssays at Level): one entry per test name
 // that has an estimate on at least one analysed plate, in order of first appearance, each assay labelled by
@@ -62,5 +68,31 @@ struct TestCombination {
   Combination Combined;
 };
 std::vector<TestCombination> CombinePlateAssays(const std::vector<PlateAssay>& Assays, double Level);
+
+// --- Settings ---
+// A plate file's lines "# potency-model: 4pl", "# design: blocks", "# doses: 2-4", "# equivalence: 0.8,1.25"
+// (keys in settings.h's PotencyKeys), and the batch tool's options of the same names.
+//   potency-model  parallel-line, 4pl or 5pl
+//   design         cr (completely randomised), blocks (randomised blocks) or latin (Latin square)
+//   doses          the doses of the parallel line's linear part, as ranks among each preparation's distinct
+//                  doses in ascending order: items separated by ';', each "all", "FIRST-LAST" or "FIRST-" (to
+//                  the highest) for every preparation, or "NAME=..." for the preparation called NAME (the
+//                  standard also as std)
+//   equivalence    the margins: items separated by ';', each "LOW,HIGH" (0 < LOW < HIGH) for every ratio,
+//                  "slope=LOW,HIGH", "range=LOW,HIGH" or "asymmetry=LOW,HIGH" for one, or "none"
+// Each line replaces what an earlier one of its key set.
+
+bool IsPotencyKey(std::string_view Key);
+// Applies one setting (Key lower case, Value trimmed here): "" when applied or when Key is not a potency key,
+// else why the value is refused (O then unchanged).
+std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::string_view Value);
+
+// The names the settings take: "parallel-line", "4pl", "5pl"; "cr", "blocks", "latin".
+const char* PotencyModelKey(PotencyModel Model);
+const char* DesignKey(AssayDesign Design);
+// The doses and the margins as a setting's value would give them ("all"; "4-6; T-A=3-"; "none";
+// "slope=0.8,1.25; range=0.8,1.25").
+std::string DoseChoiceText(const PotencyOptions& O);
+std::string MarginsText(const EquivalenceMargins& M);
 
 }  // namespace quorvel

@@ -8,6 +8,7 @@
 #include "assay/sheet.h"
 #include "models/texts.h"
 #include "plate/plateacceptance.h"
+#include "plate/platepotency.h"
 
 namespace quorvel {
 
@@ -137,6 +138,7 @@ std::string_view NearestKey(std::string_view Key, bool Export) {
   };
   for (std::string_view Known : SettingKeys) Consider(Known);
   for (std::string_view Known : QualityKeys) Consider(Known);
+  for (std::string_view Known : PotencyKeys) Consider(Known);
   if (Export)
     for (std::string_view Known : ExportKeys) Consider(Known);
   return Best;
@@ -145,7 +147,7 @@ std::string_view NearestKey(std::string_view Key, bool Export) {
 bool IsKnownKey(std::string_view Key, bool Export) {
   for (std::string_view Known : SettingKeys)
     if (Key == Known) return true;
-  if (IsQualityKey(Key)) return true;
+  if (IsQualityKey(Key) || IsPotencyKey(Key)) return true;
   if (Export)
     for (std::string_view Known : ExportKeys)
       if (Key == Known) return true;
@@ -197,6 +199,7 @@ std::string SettingProblem(std::string_view Key, std::string_view Value, bool Ex
     std::string Message = Args(Tr("PlateFile", "unknown setting %1 (the settings:"), {QuotedCell(Key)});
     for (std::string_view Known : SettingKeys) Message.append(" ").append(Known);
     for (std::string_view Known : QualityKeys) Message.append(" ").append(Known);
+    for (std::string_view Known : PotencyKeys) Message.append(" ").append(Known);
     if (Export)
       for (std::string_view Known : ExportKeys) Message.append(" ").append(Known);
     return Message + Tr("PlateFile", "; a comment line has no colon after its first word)");
@@ -284,6 +287,8 @@ std::string ApplySetting(PlateSettings& S, std::string_view Key, std::string_vie
     const WeightNames* Weights = WeightsByName(L);
     if (!Weights) return Args(Tr("PlateFile", "weights must be none, 1/y or 1/y2, not '%1'"), {V});
     S.Weights = Weights->Rule;
+  } else if (IsPotencyKey(Key)) {
+    return ApplyPotencySetting(S.Potency, Key, V);
   }
   return {};
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "assay/engine.h"
+#include "assay/potency.h"
 #include "assay/workspace.h"
 #include "models/modeltable.h"
 #include "models/texts.h"
@@ -35,6 +36,9 @@ struct PlateSettings {
   std::string YTitle = PanelInputs().YTitle;
   FitEngine Engine = FitEngine::Precise;
   WeightRule Weights = WeightRule::None;
+  // The relative-potency analysis (quorvel-fit --potency): model, design, the doses of the linear part and
+  // the equivalence margins. Its response transform is YTransform; its level the run's.
+  PotencyOptions Potency;
 };
 
 // The keys: the window's panel shows the first PanelKeyCount, in the order their lines are written.
@@ -50,6 +54,9 @@ inline constexpr std::array<std::string_view, 2> ExportKeys = {"layout", "refere
 // The quality review's keys (their values: plateacceptance's ApplyQualitySetting).
 inline constexpr std::array<std::string_view, 7> QualityKeys = {
     "guideline", "qc", "qc-fraction", "recovery", "cv", "compare", "exclude-outliers"};
+
+// The relative-potency keys (their values: platepotency's ApplyPotencySetting).
+inline constexpr std::array<std::string_view, 4> PotencyKeys = {"potency-model", "design", "doses", "equivalence"};
 
 // A "# key: value" line: '#' first (blanks before it allowed), then a key without blanks, a colon and the
 // value. Key (lower case) and Value are trimmed; KeyAt and ValueAt are their byte offsets in the line (the

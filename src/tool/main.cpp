@@ -8,9 +8,11 @@
 
 #include "canvas/picture.h"
 #include "canvas/platemap.h"
+#include "canvas/potencypicture.h"
 #include "language/datadir.h"
 #include "language/language.h"
 #include "tool/options.h"
+#include "tool/potencyrun.h"
 #include "tool/run.h"
 
 int main(int Argc, char** Argv) {
@@ -34,6 +36,7 @@ int main(int Argc, char** Argv) {
     quorvel::TranslateCoreTextsWith(&Translation);
   }
   quorvel::PictureMaker Pictures;
+  quorvel::PotencyPictureMaker PotencyPictures;
   if (!Options.PlotDir.empty() || (Options.Format == quorvel::OutputFormat::Xlsx && Options.XlsxPictures)) {
     // Qt's own notes about the platform (no runtime folder, no display) are not for the tool's readers.
     qInstallMessageHandler([](QtMsgType Type, const QMessageLogContext&, const QString& Message) {
@@ -44,7 +47,15 @@ int main(int Argc, char** Argv) {
       const QByteArray Png = quorvel::CompactPngBytes(quorvel::DrawPlatePicture(W, Inputs, quorvel::PlotOptions{LogX}));
       return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
     };
+    PotencyPictures = [](const quorvel::PlateAssay& Assay) {
+      quorvel::PotencyPictureOptions Look;
+      Look.Title = "板 " + Assay.Plate;
+      const QByteArray Png =
+          quorvel::CompactPngBytes(quorvel::DrawPotencyPicture(Assay.Input.Preparations, Assay.Result, Look));
+      return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
+    };
   }
+  if (Options.Potency) return quorvel::RunPotencyTool(Options, std::cin, std::cout, std::cerr, &PotencyPictures);
   quorvel::PlateMapMaker PlateMaps;
   if (Pictures)
     PlateMaps = [](const quorvel::Plate& P, const quorvel::PlateShape& Shape, const std::vector<bool>& Flagged) {

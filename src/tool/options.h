@@ -20,6 +20,8 @@ enum class OutputFormat { Text, Csv, Json, Xlsx };
 struct SettingOverrides {
   std::optional<std::string> Model, ConstTerm, General, XTransform, YTransform, Background, XTitle, YTitle, Engine,
       Weights;
+  // --potency: --model, --design, --doses (repeats joined by ';'), --equivalence (likewise).
+  std::optional<std::string> PotencyModel, Design, Doses, Equivalence;
 };
 
 // Applies the overrides that are set to S, in the order of their keys. Returns "" when all were applied, else
@@ -38,6 +40,11 @@ struct ToolOptions {
   std::string Sheet;      // "" for the first worksheet
   std::string Reference;  // "" for the export's or the layout's "# reference:" line, else none
   StatOptions Stats;
+  bool RecoveryGiven = false, CvGiven = false;  // --recovery, --cv given: they win over a file's lines
+  // The quality review asked for on the command line, as the setting lines of a plate file would give it
+  // (--guideline, --qc, --qc-fraction, --compare, --exclude-outliers), in the order of those options.
+  SettingLines QualityLines;
+  bool AutoModel = false;  // --model auto: the 4PL or the 5PL, whichever the F test supports (Overrides.Model 4pl)
   OutputFormat Format = OutputFormat::Text;
   std::string Output;   // empty: standard output
   std::string PlotDir;  // empty: no pictures
@@ -45,6 +52,10 @@ struct ToolOptions {
   bool LogX = false;
   int Jobs = 0;  // 0: the number of cores
   bool Progress = true;
+  // --potency: each plate is a relative-potency assay of its test wells against its std wells.
+  bool Potency = false;
+  bool Combine = false;  // the assays of each test combined over the run's plates and files
+  std::vector<std::pair<std::string, double>> Assigned;  // --assigned NAME=VALUE, in order (a later one wins)
   // --lang: "en" or "zh" for the text and the CSV headings in that language; "" (no --lang) for the output
   // as it always was (Chinese text, English CSV headings).
   std::string Language;
@@ -55,7 +66,8 @@ struct ToolOptions {
 int ParseCommandLine(int Argc, char** Argv, ToolOptions& Options, std::string& Out, std::string& Err);
 
 // How the tool reads a plate file: the encoding asked for, and each well checked against the model its plate
-// will be fitted with (ModelDoseCheck: the file's setting lines, then the overrides). Open each input with
+// will be fitted with (ModelDoseCheck: the file's setting lines, then the overrides; not for --potency, whose
+// analysis judges the doses of each assay itself). Open each input with
 // OpenPlateSource(Path, In, PlateReadOptionsFor(Options)).
 PlateReadOptions PlateReadOptionsFor(const ToolOptions& Options);
 

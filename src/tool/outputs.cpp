@@ -8,14 +8,17 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <xlsxwriter.h>
-
 #include "assay/statstext.h"
 #include "models/modeltable.h"
 #include "models/texts.h"
 #include "plate/atomicfile.h"
 #include "plate/csvrecords.h"
+#include "tool/csvrow.h"
 #include "tool/jsonwriter.h"
+#include "tool/review.h"
+#include "tool/reviewoutputs.h"
+#include "tool/outputbytes.h"
+#include "tool/xlsxbook.h"
 
 namespace quorvel {
 
@@ -31,14 +34,6 @@ const char* RouteText(const FitPath& Path) { return Path.Route.empty() ? "window
 std::string_view ModelKey(int Item) {
   const ModelEntry* Model = ModelByItem(Item);
   return Model ? Model->Key : std::string_view();
-}
-
-// The shortest text that reads back as the same double; nothing when not finite.
-void AppendShortest(std::string& Out, double Value) {
-  if (!std::isfinite(Value)) return;
-  char Buffer[32];
-  const auto Written = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  Out.append(Buffer, Written.ptr);
 }
 
 // Several texts joined by Separator, each once, the empty ones left out.
@@ -62,15 +57,16 @@ std::string FailureTextChinese(const PlateOutcome& P) {
 
 // --- Text ---
 
-void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions& Options) {
-  const std::string Rule = std::string(66, '#') + LineBreak;
-  Text += Rule + Tr("Tool", "板号: ") + P.Source.Name + Tr("Tool", "    文件: ") + P.File + LineBreak + Rule;
+// One fit of a plate: the report, the statistics, the review's sections, the unknowns, the engine's route.
+void AppendTextFit(std::string& Text, const PlateOutcome& P, const StatOptions& RunOptions) {
+  const StatOptions& Options = P.Quality ? P.Options : RunOptions;
   std::vector<UnknownRow> Rows;
   Rows.reserve(P.Samples.size());
   for (const SampleOutcome& S : P.Samples) Rows.push_back(S.Row);
   if (!P.Fitted) {
     const std::string Failure = FailureTextChinese(P);
     Text += Tr("Tool", "拟合失败: ") + Failure + LineBreak;
+    Text += QualityText(P);
     for (UnknownRow& Row : Rows) Row.Stat.Reason = Failure;
     if (!Rows.empty()) Text += BuildUnknownsTable(Rows, Options) + LineBreak;
     Text += LineBreak;
@@ -78,8 +74,20 @@ void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions
   }
   Text += P.Report + LineBreak;
   Text += BuildStatsSection(P.Stats, Options) + LineBreak;
+  if (P.Quality) Text += QualityText(P) + LineBreak;
   if (!Rows.empty()) Text += BuildUnknownsTable(Rows, Options) + LineBreak;
   Text += Tr("Tool", "拟合引擎: ") + RouteText(P.Path) + LineBreak + LineBreak;
+}
+
+// A plate: its title, then its fit; a refit without the flagged standards after its first fit.
+void AppendTextPlate(std::string& Text, const PlateOutcome& P, const StatOptions& Options) {
+  const std::string Rule = std::string(66, '#') + LineBreak;
+  Text += Rule + Tr("Tool", "板号: ") + P.Source.Name + Tr("Tool", "    文件: ") + P.File + LineBreak + Rule;
+  if (P.Quality && P.Quality->FirstFit) {
+    AppendTextFit(Text, *P.Quality->FirstFit, Options);
+    Text += RefitHeading(P);
+  }
+  AppendTextFit(Text, P, Options);
 }
 
 // --- The well table of CSV and xlsx ---
@@ -101,8 +109,8 @@ using RootField = double RootStat::*;
 constexpr RootField RootFields[] = {&RootStat::Concentration, &RootStat::CiLo, &RootStat::CiHi,
                                     &RootStat::PiLo,          &RootStat::PiHi, &RootStat::Cv};
 
-// The flags of a well: fit-failed, excluded, its sample's.
-std::string WellFlags(const PlateOutcome& P, const PlateWell& W, const WellOutcome& O) {
+// The flags of a well: fit-failed, excluded, its sample's (a QC's: its own concentration's), the review's.
+std::string WellFlags(const PlateOutcome& P, std::size_t I, const PlateWell& W, const WellOutcome& O) {
   std::string Flags;
   const auto Add = [&Flags](std::string_view Key) {
     if (!Flags.empty()) Flags += ';';
@@ -110,19 +118,22 @@ std::string WellFlags(const PlateOutcome& P, const PlateWell& W, const WellOutco
   };
   if (!P.Fitted) Add("fit-failed");
   if (W.Excluded) Add("excluded");
-  if (O.Sample >= 0)
-    for (const std::string& Key : FlagKeys(P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat.Flags & ~FlagNotFitted))
-      Add(Key);
+  unsigned Bits = ReviewFlagsOfWell(P, I);
+  if (O.Sample >= 0) Bits |= P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat.Flags;
+  if (const UnknownStat* Qc = QcStatOfWell(P, I)) Bits |= Qc->Flags;
+  for (const std::string& Key : FlagKeys(Bits & ~FlagNotFitted)) Add(Key);
   return Flags;
 }
 
-// Why the well's empty cells are empty: the plate's failure, the well's own reason, or its sample's.
-std::string WellReason(const PlateOutcome& P, const WellOutcome& O) {
+// Why the well's empty cells are empty: the plate's failure, the well's own reason, or its sample's (a QC's:
+// its concentration's).
+std::string WellReason(const PlateOutcome& P, std::size_t I, const WellOutcome& O) {
   if (!P.Fitted) return P.Reason;
   if (O.Reason != nullptr) return O.Reason;
   std::string Text;
-  if (O.Sample < 0) return Text;
-  const UnknownStat& U = P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat;
+  const UnknownStat* Stat = O.Sample >= 0 ? &P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat : QcStatOfWell(P, I);
+  if (Stat == nullptr) return Text;
+  const UnknownStat& U = *Stat;
   std::vector<std::string_view> Seen;
   AppendDistinct(Text, Seen, U.Reason);
   for (const RootStat& Root : U.Roots) {
@@ -133,9 +144,10 @@ std::string WellReason(const PlateOutcome& P, const WellOutcome& O) {
 }
 
 // The cells of well I in column order: Sink.Text(text), Sink.Number(value, NaN: empty), Sink.Roots(stat,
-// field) for the values of every root of the well's sample.
+// field) for the values of every root of the well's sample (a QC's: of its own concentration); with Quality,
+// the quality columns after them.
 template <class Sink>
-void WellCells(const PlateOutcome& P, std::size_t I, Sink& Out) {
+void WellCells(const PlateOutcome& P, std::size_t I, Sink& Out, bool Quality = false) {
   const PlateWell& W = P.Source.Wells[I];
   const WellOutcome O = I < P.Wells.size() ? P.Wells[I] : WellOutcome{};
   Out.Text(P.File);
@@ -150,25 +162,36 @@ void WellCells(const PlateOutcome& P, std::size_t I, Sink& Out) {
   Out.Number(O.Fitted);
   Out.Number(O.BackCalculated);
   Out.Number(O.Recovery);
+  const UnknownStat* Qc = QcStatOfWell(P, I);
   for (const RootField Field : RootFields) {
     if (O.Sample >= 0) Out.Roots(P.Samples[static_cast<std::size_t>(O.Sample)].Row.Stat, Field);
+    else if (Qc != nullptr) Out.Roots(*Qc, Field);
     else Out.Number(NaN);
   }
-  Out.Text(WellFlags(P, W, O));
-  Out.Text(WellReason(P, O));
+  Out.Text(WellFlags(P, I, W, O));
+  Out.Text(WellReason(P, I, O));
+  if (!Quality) return;
+  const QualityWellCells C = QualityCellsOf(P, I);
+  Out.Number(C.QcRecovery);
+  Out.Number(C.QcLimit);
+  Out.Text(C.QcVerdict);
+  Out.Text(C.OutlierTest);
+  Out.Number(C.OutlierValue);
+  Out.Number(C.OutlierCritical);
+  Out.Text(C.RunVerdict);
+  Out.Text(C.Fit);
 }
 
-class CsvRow {
+// The plate's fits in the order they were made: a refit's first fit, then the plate's outcome.
+std::vector<const PlateOutcome*> FitsOf(const PlateOutcome& P) {
+  if (P.Quality && P.Quality->FirstFit) return {P.Quality->FirstFit.get(), &P};
+  return {&P};
+}
+
+// A row of the well table, with the cells of several roots.
+class WellCsvRow : public CsvRow {
  public:
-  explicit CsvRow(std::string& Out) : Out(Out) {}
-  void Text(std::string_view Cell) {
-    Separate();
-    AppendCsvCell(Out, Cell);
-  }
-  void Number(double Value) {
-    Separate();
-    AppendShortest(Out, Value);
-  }
+  using CsvRow::CsvRow;
   // Every root's value, ";"-separated (numbers never need quotes).
   void Roots(const UnknownStat& U, RootField Field) {
     Separate();
@@ -177,21 +200,16 @@ class CsvRow {
       AppendShortest(Out, U.Roots[K].*Field);
     }
   }
-
- private:
-  void Separate() {
-    if (!First) Out += ',';
-    First = false;
-  }
-  std::string& Out;
-  bool First = true;
 };
 
-void AppendCsvPlate(std::string& Text, const PlateOutcome& P) {
-  for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
-    CsvRow Row(Text);
-    WellCells(P, I, Row);
-    Text += LineBreak;
+void AppendCsvPlate(std::string& Text, const PlateOutcome& Plate, bool Quality) {
+  for (const PlateOutcome* Fit : FitsOf(Plate)) {
+    const PlateOutcome& P = *Fit;
+    for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
+      WellCsvRow Row(Text);
+      WellCells(P, I, Row, Quality);
+      Text += LineBreak;
+    }
   }
 }
 
@@ -392,9 +410,8 @@ void JsonWells(JsonWriter& J, const PlateOutcome& P) {
   J.EndArray();
 }
 
-// One plate as an element of the "plates" array (two levels deep).
-void AppendJsonPlate(std::string& Out, const PlateOutcome& P) {
-  JsonWriter J(Out, 2);
+// One plate's object: with its review, when reviewed, and a refit's first fit as a plate object of its own.
+void JsonPlate(JsonWriter& J, const PlateOutcome& P) {
   J.BeginObject();
   J.Key("file").String(P.File);
   J.Key("plate").String(P.Source.Name);
@@ -448,28 +465,41 @@ void AppendJsonPlate(std::string& Out, const PlateOutcome& P) {
   J.Key("wells");
   JsonWells(J, P);
   J.Key("report").String(P.Report);
+  if (P.Quality) {
+    J.Key("quality");
+    JsonQuality(J, P);
+    if (P.Quality->FirstFit) {
+      J.Key("first_fit");
+      JsonPlate(J, *P.Quality->FirstFit);
+    }
+  }
   J.EndObject();
+}
+
+// One plate as an element of the "plates" array (two levels deep).
+void AppendJsonPlate(std::string& Out, const PlateOutcome& P) {
+  JsonWriter J(Out, 2);
+  JsonPlate(J, P);
 }
 
 // --- Text, CSV and JSON as a stream of bytes ---
 
 class TextualWriter final : public OutputWriter {
  public:
-  TextualWriter(OutputFormat Format, const StatOptions& Options, const std::string& Path, std::ostream& Out)
-      : Format(Format), Options(Options), Stream(&Out) {
-    if (!Path.empty() && Path != "-") {
-      File = std::make_unique<AtomicFile>(Path);
-      Stream = nullptr;
-    }
+  TextualWriter(OutputFormat Format, const StatOptions& Options, const std::string& Path, std::ostream& Out,
+                bool Quality)
+      : Format(Format), Options(Options), Quality(Quality), Output(Path, Out) {
     std::string Head;
     if (Format == OutputFormat::Csv) {
       Head = Utf8Bom;
       for (std::size_t C = 0; C < WellColumns.size(); ++C) (Head += C ? "," : "") += Tr("CsvHeading", WellColumns[C]);
+      if (Quality)
+        for (const char* Column : QualityColumns) (Head += ",") += Column;
       Head += LineBreak;
     } else if (Format == OutputFormat::Json) {
       AppendJsonHead(Head, Options);
     }
-    Emit(Head);
+    Output.Write(Head);
   }
 
   std::string Render(const PlateOutcome& P) const override {
@@ -480,68 +510,33 @@ class TextualWriter final : public OutputWriter {
                   : Format == OutputFormat::Csv ? 192 * Wells
                                                 : 4096 + 256 * Wells);
     if (Format == OutputFormat::Text) AppendTextPlate(Bytes, P, Options);
-    else if (Format == OutputFormat::Csv) AppendCsvPlate(Bytes, P);
+    else if (Format == OutputFormat::Csv) AppendCsvPlate(Bytes, P, Quality);
     else AppendJsonPlate(Bytes, P);
     return Bytes;
   }
 
   void Write(const PlateOutcome& /*P*/, const std::string& Rendered) override {
     if (Format == OutputFormat::Json) {
-      Emit(Count == 0 ? "\n    " : ",\n    ");
+      Output.Write(Count == 0 ? "\n    " : ",\n    ");
     }
-    Emit(Rendered);
+    Output.Write(Rendered);
     ++Count;
   }
 
   void Finish() override {
-    if (Format == OutputFormat::Json) Emit(Count == 0 ? "]\n}\n" : "\n  ]\n}\n");
-    if (File) {
-      File->Commit();
-    } else {
-      Stream->flush();
-      if (!*Stream) throw std::runtime_error("cannot write to standard output");
-    }
+    if (Format == OutputFormat::Json) Output.Write(Count == 0 ? "]\n}\n" : "\n  ]\n}\n");
+    Output.Commit();
   }
 
  private:
-  void Emit(std::string_view Bytes) {
-    if (File) {
-      File->Write(Bytes);
-    } else {
-      Stream->write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
-      if (!*Stream) throw std::runtime_error("cannot write to standard output");
-    }
-  }
-
   OutputFormat Format;
   StatOptions Options;
-  std::ostream* Stream;
-  std::unique_ptr<AtomicFile> File;
+  bool Quality;  // CSV: the quality columns
+  OutputBytes Output;
   std::size_t Count = 0;
 };
 
 // --- xlsx ---
-
-// libxlsxwriter writes its errors to C's standard error itself. Run runs with stderr pointed at a buffer
-// (glibc's stderr is a variable) and returns what was written there; the tool words the error itself. Only
-// the writing thread writes to C's stderr while a workbook is open (the progress line too).
-template <class F>
-std::string Quietly(F&& Run) {
-  char* Buffer = nullptr;
-  std::size_t Size = 0;
-  std::FILE* Capture = ::open_memstream(&Buffer, &Size);
-  std::FILE* Saved = stderr;
-  if (Capture != nullptr) stderr = Capture;
-  Run();
-  stderr = Saved;
-  std::string Said;
-  if (Capture != nullptr) {
-    std::fclose(Capture);
-    Said.assign(Buffer, Size);
-    std::free(Buffer);
-  }
-  return Said;
-}
 
 // The cells of a row of the wells sheet: numbers as numbers (several roots as their text), texts as texts.
 class XlsxRow {
@@ -559,7 +554,7 @@ class XlsxRow {
   void Roots(const UnknownStat& U, RootField Field) {
     if (U.Roots.size() == 1) return Number(U.Roots[0].*Field);
     std::string Cell;
-    CsvRow(Cell).Roots(U, Field);
+    WellCsvRow(Cell).Roots(U, Field);
     Text(Cell);
   }
 
@@ -574,149 +569,103 @@ class XlsxRow {
 
 class XlsxWriter final : public OutputWriter {
  public:
-  XlsxWriter(const std::string& Path, bool WithPictures) : File(Path) {
-    lxw_workbook_options Options{};
-    // Each row goes to a temporary file of the library's as it is written: memory stays flat.
-    Options.constant_memory = LXW_TRUE;
-    Options.use_zip64 = LXW_TRUE;
-    const std::string Name = File.OpenName();
-    const std::string Said = Quietly([&] { Book = workbook_new_opt(Name.c_str(), &Options); });
-    if (Book == nullptr) Fail(Said, LXW_ERROR_CREATING_XLSX_FILE);
-    Bold = workbook_add_format(Book);
-    format_set_bold(Bold);
-    Wells.Sheet = AddSheet("wells");
-    Params.Sheet = AddSheet("parameters");
-    Standards.Sheet = AddSheet("standards");
-    if (WithPictures) Pictures.Sheet = AddSheet("pictures");
+  XlsxWriter(const std::string& Path, bool WithPictures, bool Quality) : Quality(Quality), Book(Path) {
     std::vector<const char*> WellHeader(WellColumns.begin(), WellColumns.end());
-    Header(Wells, WellHeader);
-    Header(Params, {"file", "plate", "model", "parameter", "estimate", "se", "low", "high", "fitted", "reason"});
-    Header(Standards, {"file", "plate", "dose", "wells", "mean_response", "cv", "back_calculated", "recovery",
-                       "accepted", "reason", "lloq", "uloq"});
-  }
-  ~XlsxWriter() override {
-    if (Book != nullptr) lxw_workbook_free(Book);
+    std::vector<const char*> ParamHeader{"file", "plate", "model", "parameter", "estimate", "se", "low", "high", "fitted", "reason"};
+    std::vector<const char*> LevelHeader{"file", "plate", "dose", "wells", "mean_response", "cv", "back_calculated", "recovery",
+                                         "accepted", "reason", "lloq", "uloq"};
+    if (Quality) {
+      WellHeader.insert(WellHeader.end(), QualityColumns.begin(), QualityColumns.end());
+      ParamHeader.push_back("fit");
+      LevelHeader.push_back("fit");
+    }
+    Wells = Book.AddSheet("wells", WellHeader);
+    Params = Book.AddSheet("parameters", ParamHeader);
+    Standards = Book.AddSheet("standards", LevelHeader);
+    if (Quality) Acceptance = Book.AddSheet("acceptance", AcceptanceColumns);
+    if (WithPictures) Pictures = Book.AddSheet("pictures");
   }
 
   std::string Render(const PlateOutcome& /*P*/) const override { return {}; }
 
-  void Write(const PlateOutcome& P, const std::string& /*Rendered*/) override {
-    for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
-      XlsxRow Row(Wells.Sheet, NextRow(Wells, "wells"));
-      WellCells(P, I, Row);
-      Check(Row.Error);
+  void Write(const PlateOutcome& Plate, const std::string& /*Rendered*/) override {
+    for (const PlateOutcome* Fit : FitsOf(Plate)) {
+      const PlateOutcome& P = *Fit;
+      for (std::size_t I = 0; I < P.Source.Wells.size(); ++I) {
+        XlsxRow Row(Wells.Sheet, Book.NextRow(Wells));
+        WellCells(P, I, Row, Quality);
+        Book.Check(Row.Error);
+      }
+      WriteParameters(P);
+      WriteLevels(P);
+      if (Quality) WriteAcceptance(P);
     }
-    WriteParameters(P);
-    WriteLevels(P);
-    if (Pictures.Sheet != nullptr) WritePicture(P);
+    if (Pictures.Sheet != nullptr) WritePicture(Plate);
   }
 
-  void Finish() override {
-    lxw_workbook* Closing = Book;
-    Book = nullptr;
-    lxw_error Error = LXW_NO_ERROR;
-    const std::string Said = Quietly([&] { Error = workbook_close(Closing); });
-    Check(Error, Said);
-    File.Commit();
-  }
+  void Finish() override { Book.Close(); }
 
  private:
-  struct Sheet {
-    lxw_worksheet* Sheet = nullptr;
-    lxw_row_t Next = 0;
-  };
-
-  // An error of the library as the tool's: what the system said when the library quotes it, else the library's
-  // words for the code.
-  [[noreturn]] void Fail(const std::string& Said, lxw_error Error) const {
-    constexpr std::string_view System = "System error = ";
-    std::string Why;
-    if (const std::size_t At = Said.find(System); At != std::string::npos) {
-      Why = Said.substr(At + System.size());
-      while (!Why.empty() && (Why.back() == '\n' || Why.back() == '\r' || Why.back() == '.')) Why.pop_back();
-    }
-    if (Why.empty()) Why = lxw_strerror(Error);
-    throw std::runtime_error("cannot write '" + File.Path() + "': " + Why);
-  }
-  void Check(lxw_error Error, const std::string& Said = {}) const {
-    if (Error != LXW_NO_ERROR) Fail(Said, Error);
-  }
-
-  lxw_worksheet* AddSheet(const char* Name) {
-    lxw_worksheet* Added = nullptr;
-    const std::string Said = Quietly([&] { Added = workbook_add_worksheet(Book, Name); });
-    if (Added == nullptr || Said.find("[ERROR]") != std::string::npos) Fail(Said, LXW_ERROR_CREATING_TMPFILE);
-    return Added;
-  }
-
-  lxw_row_t NextRow(Sheet& S, const char* Name, lxw_row_t Rows = 1) {
-    if (S.Next + Rows > LXW_ROW_MAX)
-      throw std::runtime_error("cannot write '" + File.Path() + "': the sheet '" + Name +
-                               "' would need more than 1,048,576 rows (write CSV or JSON instead)");
-    const lxw_row_t Row = S.Next;
-    S.Next += Rows;
-    return Row;
-  }
-
-  void Header(Sheet& S, const std::vector<const char*>& Names) {
-    const lxw_row_t Row = NextRow(S, "");
-    for (std::size_t C = 0; C < Names.size(); ++C)
-      Check(worksheet_write_string(S.Sheet, Row, static_cast<lxw_col_t>(C), Names[C], Bold));
-  }
-
-  void TextCell(lxw_worksheet* Sheet, lxw_row_t Row, lxw_col_t Col, const std::string& Text) {
-    if (!Text.empty()) Check(worksheet_write_string(Sheet, Row, Col, Text.c_str(), nullptr));
-  }
-  void NumberCell(lxw_worksheet* Sheet, lxw_row_t Row, lxw_col_t Col, double Value) {
-    if (std::isfinite(Value)) Check(worksheet_write_number(Sheet, Row, Col, Value, nullptr));
-  }
-
   void WriteParameters(const PlateOutcome& P) {
     const std::string Model(ModelKey(P.Settings.ModelItem));
     const auto Lead = [&](lxw_row_t Row) {
-      TextCell(Params.Sheet, Row, 0, P.File);
-      TextCell(Params.Sheet, Row, 1, P.Source.Name);
-      TextCell(Params.Sheet, Row, 2, Model);
+      Book.Text(Params, Row, 0, P.File);
+      Book.Text(Params, Row, 1, P.Source.Name);
+      Book.Text(Params, Row, 2, Model);
     };
     if (!P.Fitted || P.Stats.Params.empty()) {
-      const lxw_row_t Row = NextRow(Params, "parameters");
+      const lxw_row_t Row = Book.NextRow(Params);
       Lead(Row);
-      TextCell(Params.Sheet, Row, 8, P.Fitted ? "yes" : "no");
-      TextCell(Params.Sheet, Row, 9, P.Fitted ? ParamRemark(P.Stats) : P.Reason);
+      Book.YesNo(Params, Row, 8, P.Fitted);
+      Book.Text(Params, Row, 9, P.Fitted ? ParamRemark(P.Stats) : P.Reason);
+      if (Quality) Book.Text(Params, Row, 10, QualityCellsOf(P, 0).Fit);
       return;
     }
     for (const ParamStat& Q : P.Stats.Params) {
-      const lxw_row_t Row = NextRow(Params, "parameters");
+      const lxw_row_t Row = Book.NextRow(Params);
       Lead(Row);
-      TextCell(Params.Sheet, Row, 3, Q.Label.empty() ? Q.Name : Q.Label);
-      NumberCell(Params.Sheet, Row, 4, Q.Estimate);
-      NumberCell(Params.Sheet, Row, 5, Q.Se);
-      NumberCell(Params.Sheet, Row, 6, Q.Lo);
-      NumberCell(Params.Sheet, Row, 7, Q.Hi);
-      TextCell(Params.Sheet, Row, 8, "yes");
-      TextCell(Params.Sheet, Row, 9, ParamRemark(P.Stats));
+      Book.Text(Params, Row, 3, Q.Label.empty() ? Q.Name : Q.Label);
+      Book.Number(Params, Row, 4, Q.Estimate);
+      Book.Number(Params, Row, 5, Q.Se);
+      Book.Number(Params, Row, 6, Q.Lo);
+      Book.Number(Params, Row, 7, Q.Hi);
+      Book.Text(Params, Row, 8, "yes");
+      Book.Text(Params, Row, 9, ParamRemark(P.Stats));
+      if (Quality) Book.Text(Params, Row, 10, QualityCellsOf(P, 0).Fit);
     }
   }
 
   void WriteLevels(const PlateOutcome& P) {
     for (const LevelStat& L : P.Stats.Levels) {
-      const lxw_row_t Row = NextRow(Standards, "standards");
-      lxw_worksheet* S = Standards.Sheet;
-      TextCell(S, Row, 0, P.File);
-      TextCell(S, Row, 1, P.Source.Name);
-      NumberCell(S, Row, 2, L.Dose);
-      NumberCell(S, Row, 3, L.Wells);
-      NumberCell(S, Row, 4, L.MeanResponse);
-      NumberCell(S, Row, 5, L.Cv);
-      NumberCell(S, Row, 6, L.BackCalculated);
-      NumberCell(S, Row, 7, L.Recovery);
-      TextCell(S, Row, 8, L.Accepted ? "yes" : "no");
+      const lxw_row_t Row = Book.NextRow(Standards);
+      const XlsxBook::Sheet& S = Standards;
+      Book.Text(S, Row, 0, P.File);
+      Book.Text(S, Row, 1, P.Source.Name);
+      Book.Number(S, Row, 2, L.Dose);
+      Book.Number(S, Row, 3, L.Wells);
+      Book.Number(S, Row, 4, L.MeanResponse);
+      Book.Number(S, Row, 5, L.Cv);
+      Book.Number(S, Row, 6, L.BackCalculated);
+      Book.Number(S, Row, 7, L.Recovery);
+      Book.YesNo(S, Row, 8, L.Accepted);
       std::string Reason = L.Reason;
       if (!L.CvReason.empty()) Reason += (Reason.empty() ? "cv: " : "; cv: ") + L.CvReason;
-      TextCell(S, Row, 9, Reason);
+      Book.Text(S, Row, 9, Reason);
       if (P.Stats.HasRange) {
-        NumberCell(S, Row, 10, P.Stats.Lloq);
-        NumberCell(S, Row, 11, P.Stats.Uloq);
+        Book.Number(S, Row, 10, P.Stats.Lloq);
+        Book.Number(S, Row, 11, P.Stats.Uloq);
+      }
+      if (Quality) Book.Text(S, Row, 12, QualityCellsOf(P, 0).Fit);
+    }
+  }
+
+  void WriteAcceptance(const PlateOutcome& P) {
+    for (const std::vector<SheetCell>& Cells : AcceptanceRows(P)) {
+      const lxw_row_t Row = Book.NextRow(Acceptance);
+      for (std::size_t C = 0; C < Cells.size(); ++C) {
+        const auto Column = static_cast<lxw_col_t>(C);
+        if (Cells[C].IsNumber) Book.Number(Acceptance, Row, Column, Cells[C].Number);
+        else Book.Text(Acceptance, Row, Column, Cells[C].Text);
       }
     }
   }
@@ -724,38 +673,30 @@ class XlsxWriter final : public OutputWriter {
   void WritePicture(const PlateOutcome& P) {
     // The curve's 405 pixels at the default row height of 20 pixels, and a line for the title; the plate's
     // picture (up to about 460 pixels) beside it, from the eighth column (64 pixels each).
-    const lxw_row_t Row = NextRow(Pictures, "pictures", P.MapPng.empty() ? 23 : 25);
-    TextCell(Pictures.Sheet, Row, 0, P.File);
-    TextCell(Pictures.Sheet, Row, 1, P.Source.Name + (P.Fitted ? "" : ": " + P.Reason));
-    const auto Insert = [&](lxw_col_t Column, const std::string& Png) {
-      if (Png.empty()) return;
-      lxw_error Error = LXW_NO_ERROR;
-      const std::string Said = Quietly([&] {
-        Error = worksheet_insert_image_buffer(Pictures.Sheet, Row + 1, Column,
-                                              reinterpret_cast<const unsigned char*>(Png.data()), Png.size());
-      });
-      Check(Error, Said);
-    };
-    Insert(0, P.Png);
-    Insert(7, P.MapPng);
+    const lxw_row_t Row = Book.NextRow(Pictures, P.MapPng.empty() ? 23 : 25);
+    Book.Text(Pictures, Row, 0, P.File);
+    Book.Text(Pictures, Row, 1, P.Source.Name + (P.Fitted ? "" : ": " + P.Reason));
+    Book.Picture(Pictures, Row + 1, 0, P.Png);
+    Book.Picture(Pictures, Row + 1, 7, P.MapPng);
   }
 
-  AtomicFile File;
-  lxw_workbook* Book = nullptr;
-  lxw_format* Bold = nullptr;
-  Sheet Wells, Params, Standards, Pictures;
+  bool Quality;  // the quality columns and the sheet "acceptance"
+  XlsxBook Book;
+  XlsxBook::Sheet Wells, Params, Standards, Acceptance, Pictures;
 };
 
 }  // namespace
 
-std::unique_ptr<OutputWriter> MakeOutputWriter(const ToolOptions& Options, std::ostream& Out) {
-  if (Options.Format == OutputFormat::Xlsx) return std::make_unique<XlsxWriter>(Options.Output, Options.XlsxPictures);
-  return std::make_unique<TextualWriter>(Options.Format, Options.Stats, Options.Output, Out);
+std::unique_ptr<OutputWriter> MakeOutputWriter(const ToolOptions& Options, std::ostream& Out, bool Quality) {
+  if (Options.Format == OutputFormat::Xlsx)
+    return std::make_unique<XlsxWriter>(Options.Output, Options.XlsxPictures, Quality);
+  return std::make_unique<TextualWriter>(Options.Format, Options.Stats, Options.Output, Out, Quality);
 }
 
-std::string OutputText(OutputFormat Format, const StatOptions& Options, const std::vector<PlateOutcome>& Plates) {
+std::string OutputText(OutputFormat Format, const StatOptions& Options, const std::vector<PlateOutcome>& Plates,
+                       bool Quality) {
   std::ostringstream Out;
-  const std::unique_ptr<OutputWriter> Writer = std::make_unique<TextualWriter>(Format, Options, "", Out);
+  const std::unique_ptr<OutputWriter> Writer = std::make_unique<TextualWriter>(Format, Options, "", Out, Quality);
   for (const PlateOutcome& P : Plates) Writer->Write(P, Writer->Render(P));
   Writer->Finish();
   return Out.str();

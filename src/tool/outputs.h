@@ -17,8 +17,11 @@ namespace quorvel {
 // csv: one row per well, UTF-8 with BOM, CR LF, numbers in their shortest exact form, undefined left empty
 // (the row's reason says why).
 // json: everything, machine-readable: English keys, numbers as numbers, undefined as null beside a reason.
-// xlsx: the sheets "wells" (as the CSV), "parameters", "standards" and, when the plates carry pictures,
-// "pictures".
+// xlsx: the sheets "wells" (as the CSV), "parameters", "standards", with the review "acceptance", and, when the
+// plates carry pictures, "pictures".
+// A run that reviews some plate (Quality) gets the quality columns in the CSV and the wells sheet, and a refit
+// without the flagged standards is written after its plate's first fit (column "fit"); text and JSON show a
+// plate's review where it has one.
 class OutputWriter {
  public:
   virtual ~OutputWriter() = default;
@@ -36,9 +39,10 @@ class OutputWriter {
 // or to Out when that is empty or "-" (not for xlsx; its "pictures" sheet with Options.XlsxPictures). Throws
 // std::runtime_error when the file cannot be begun. The xlsx library's complaints become the messages of the
 // exceptions; it writes nothing to standard error.
-std::unique_ptr<OutputWriter> MakeOutputWriter(const ToolOptions& Options, std::ostream& Out);
+std::unique_ptr<OutputWriter> MakeOutputWriter(const ToolOptions& Options, std::ostream& Out, bool Quality = false);
 
 // What a run writes for Plates in a text format (text, CSV or JSON), as one string.
-std::string OutputText(OutputFormat Format, const StatOptions& Options, const std::vector<PlateOutcome>& Plates);
+std::string OutputText(OutputFormat Format, const StatOptions& Options, const std::vector<PlateOutcome>& Plates,
+                       bool Quality = false);
 
 }  // namespace quorvel

@@ -18,6 +18,7 @@
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 #include "plate/sheetplate.h"
+#include "tool/review.h"
 
 namespace quorvel {
 
@@ -55,13 +56,13 @@ std::string WellName(const PlateWell& Well) {
   return Well.Well.empty() ? Args(Tr("Plate", "第%1行"), {std::to_string(Well.Line)}) : Well.Well;
 }
 
-// The standards into W exactly as ReadSheet reads them from a sheet holding the plate's standards in file
-// order (excluded ones marked): the same doubles, the same messages with the same row numbers.
+// The standards (and anchors) into W exactly as ReadSheet reads them from a sheet holding the plate's
+// standards in file order (excluded ones marked): the same doubles, the same messages with the same row numbers.
 bool LoadStandards(Workspace& W, const Plate& Source, const PlateSettings& Settings, double Background,
                    MessageSink& Messages) {
   std::vector<const PlateWell*> Rows;
   for (const PlateWell& Well : Source.Wells)
-    if (Well.Kind == WellKind::Standard) Rows.push_back(&Well);
+    if (IsCurveStandard(Well.Kind)) Rows.push_back(&Well);
   W.StdCount = 0;
   AllocVector(W.StdX, static_cast<int>(Rows.size()));
   AllocVector(W.StdY, static_cast<int>(Rows.size()));
@@ -103,7 +104,7 @@ double PredictResponse(const Workspace& W, const PanelInputs& Inputs, double Bac
 // The standards the fit uses: not excluded.
 int StandardsOf(const Plate& Source) {
   int Count = 0;
-  for (const PlateWell& Well : Source.Wells) Count += Well.Kind == WellKind::Standard && !Well.Excluded;
+  for (const PlateWell& Well : Source.Wells) Count += IsCurveStandard(Well.Kind) && !Well.Excluded;
   return Count;
 }
 
@@ -176,11 +177,11 @@ void DescribeWells(const Workspace& W, const PanelInputs& Inputs, const StatOpti
   for (std::size_t I = 0; I < Source.Wells.size(); ++I) {
     const PlateWell& Well = Source.Wells[I];
     WellOutcome& Result = Out.Wells[I];
-    if ((Well.Kind == WellKind::Standard || Well.Kind == WellKind::Predict) && Well.HasDose) {
+    if ((IsCurveStandard(Well.Kind) || Well.Kind == WellKind::Predict) && Well.HasDose) {
       Result.Fitted = PredictResponse(W, Inputs, Out.Background, Well.Dose);
       if (std::isnan(Result.Fitted)) Result.Reason = StatReason::Fault;
     }
-    if (Well.Kind == WellKind::Standard && Well.HasResponse) {
+    if (IsCurveStandard(Well.Kind) && Well.HasResponse) {
       double Y = NotANumber, Back = NotANumber;
       if (!FittedResponse(Well.Response, Out.Background, S.YTransform, Y)) {
         Result.Reason = StatReason::NoBackCalculation;
@@ -212,8 +213,8 @@ void DescribeUnfitted(PlateOutcome& Out) {
   Out.Wells.assign(Out.Source.Wells.size(), WellOutcome{});
   for (std::size_t I = 0; I < Out.Source.Wells.size(); ++I) {
     const PlateWell& Well = Out.Source.Wells[I];
-    if (((Well.Kind == WellKind::Standard || Well.Kind == WellKind::Predict) && Well.HasDose) ||
-        (Well.Kind == WellKind::Standard && Well.HasResponse))
+    if (((IsCurveStandard(Well.Kind) || Well.Kind == WellKind::Predict) && Well.HasDose) ||
+        (IsCurveStandard(Well.Kind) && Well.HasResponse))
       Out.Wells[I].Reason = StatReason::NotFitted;
   }
   const std::vector<std::vector<double>> Responses = GroupSamples(Out);
@@ -253,17 +254,21 @@ PlateShape PictureShape(const Plate& P) {
 }
 
 PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings& Settings, const StatOptions& Stats,
-                      const PictureMaker* Picture, bool LogX, const PlateMapMaker* Map) {
+                      const PictureMaker* Picture, bool LogX, const PlateMapMaker* Map,
+                      const PlateReviewRequest* Review) {
   PlateOutcome Out;
   Out.File = File;
   Out.Source = std::move(Source);
   Out.Settings = Settings;
+  Out.Options = Stats;
+  Out.Options.Weights = Settings.Weights;
   Out.Standards = StandardsOf(Out.Source);
   Out.ModelNumber = ModelForItem(Settings.ModelItem);
   ArithmeticScope Scope;
   if (!BackgroundOf(Out.Source, Settings, Out.Background, Out.Reason)) {
     Out.Parameters = FittedParameterCount(Out.ModelNumber, PanelFor(Settings, Out.Background));
     DescribeUnfitted(Out);
+    if (Review != nullptr) Out.Quality = ReviewUnfittedPlate(Out, *Review);
     DrawMap(Map, {}, Out);
     return Out;
   }
@@ -296,13 +301,24 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
   }
   if (!Out.Reason.empty()) {
     DescribeUnfitted(Out);
+    if (Review != nullptr) Out.Quality = ReviewUnfittedPlate(Out, *Review);
     DrawMap(Map, {}, Out);
     return Out;
   }
   Out.Fitted = true;
   CollectParams(W, Out);
-  Out.Stats = ComputeCurveStats(W, Settings.XTransform, Options);
+  std::shared_ptr<PlateQuality> Quality;
+  if (Review != nullptr) Quality = ReviewFittedPlate(W, Inputs, Out, *Review);
+  if (Quality && Quality->Review.Problem.empty()) {
+    Out.Stats = Quality->Review.Stats;
+    Options = Quality->Review.Options;
+    Out.Options = Options;
+  } else {
+    Out.Stats = ComputeCurveStats(W, Settings.XTransform, Options);
+  }
   DescribeWells(W, Inputs, Options, Out);
+  if (Quality) FlagReviewedSamples(*Quality, Out);
+  Out.Quality = Quality;
   Out.Report = BuildReport(W);
   if (Picture != nullptr && *Picture) {
     try {
@@ -315,7 +331,11 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
   if (Map != nullptr && *Map) {
     W.ViewState = 1;  // the flags are the fitted curve's
     std::vector<bool> Flagged;
-    for (const WellFlag& Flag : FittedWellFlags(W, Inputs, Out.Source)) Flagged.push_back(Flag.Flagged);
+    if (Quality && Quality->Review.Problem.empty()) {
+      Flagged = ReviewedWellMarks(*Quality, Out);  // from the review's statistics: anchors are not judged
+    } else {
+      for (const WellFlag& Flag : FittedWellFlags(W, Inputs, Out.Source)) Flagged.push_back(Flag.Flagged);
+    }
     ClearArithmeticFlags();
     DrawMap(Map, Flagged, Out);
   }

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@
 namespace quorvel {
 
 inline constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
+
+// The quality review of a plate and what it is asked to do (tool/review.h).
+struct PlateQuality;
+struct PlateReviewRequest;
 
 // What the fit says about one well (NaN where it says nothing).
 struct WellOutcome {
@@ -61,6 +66,10 @@ struct PlateOutcome {
   double ZeroDoseMean = 0;
   std::string Report;  // the window's report, byte for byte
   CurveStats Stats;                 // of the fit; default (empty) for a plate that failed
+  StatOptions Options;              // what the statistics were computed with (the level, the levels' limits)
+  // The quality review (the run's verdict, the model comparison, the outliers), when it was asked for or the
+  // plate holds QC or anchor wells; null otherwise.
+  std::shared_ptr<const PlateQuality> Quality;
   std::vector<WellOutcome> Wells;   // one per plate well
   std::vector<SampleOutcome> Samples;  // also for a plate that failed, then without results
   std::string Png;             // the picture, when asked for
@@ -80,10 +89,14 @@ using PlateMapMaker =
 // to note. {0, 0} when no well is on such a plate (a file without well names, or a larger plate): no picture.
 PlateShape PictureShape(const Plate& P);
 
-// Fits one plate as the window would fit the same standards with the same settings, then computes the
-// statistics, the report and (with a picture maker) the window's picture. Never throws for a plate that cannot
-// be fitted: the outcome says why, and still lists its unknowns. Each call starts from clean arithmetic flags and leaves none raised.
+// Fits one plate as the window would fit the same standards (its std and anchor wells) with the same
+// settings, then computes the statistics, the report and (with a picture maker) the window's picture. Never
+// throws for a plate that cannot be fitted: the outcome says why, and still lists its unknowns. Each call
+// starts from clean arithmetic flags and leaves none raised.
+// With Review, the fit is reviewed (tool/review.h): the statistics are the review's (anchors fitted, not
+// judged; the levels' limits of its rules), the unknowns carry its flags and the plate's picture marks them.
 PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings& Settings, const StatOptions& Stats,
-                      const PictureMaker* Picture = nullptr, bool LogX = false, const PlateMapMaker* Map = nullptr);
+                      const PictureMaker* Picture = nullptr, bool LogX = false, const PlateMapMaker* Map = nullptr,
+                      const PlateReviewRequest* Review = nullptr);
 
 }  // namespace quorvel

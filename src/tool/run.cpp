@@ -1,5 +1,6 @@
 #include "tool/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -64,31 +65,21 @@ class ProgressLine {
   std::chrono::steady_clock::time_point Last;
 };
 
-// One picture per plate, named after the plate (and its file's stem when plates of several files share a name).
 void WritePicture(const std::string& Folder, const PlateOutcome& P, std::set<std::string>& Used) {
   namespace fs = std::filesystem;
-  std::string Base = SafeFileName(P.Source.Name);
-  if (Used.count(Base)) Base = SafeFileName(fs::path(P.File).stem().string() + "-" + P.Source.Name);
-  std::string Name = Base;
-  for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
-  Used.insert(Name);
+  const std::string Name = PictureName(P.File, P.Source.Name, Used);
   if (!P.Png.empty()) WriteFileAtomically((fs::path(Folder) / (Name + ".png")).string(), P.Png);
   if (!P.MapPng.empty()) WriteFileAtomically((fs::path(Folder) / (Name + "-plate.png")).string(), P.MapPng);
 }
 
-// The wells of kinds the batch tool does not fit or judge (a run's QCs and anchors, a potency assay's tests),
-// counted so that none is left out without a word; "" when there are none.
+// The wells of kinds the batch tool does not fit or judge (a potency assay's tests), counted so that none is
+// left out without a word; "" when there are none.
 std::string UnusedWells(const Plate& P) {
-  const WellKind Kinds[3] = {WellKind::Qc, WellKind::Anchor, WellKind::Test};
-  int Counts[3] = {0, 0, 0};
-  for (const PlateWell& Well : P.Wells)
-    for (int K = 0; K < 3; ++K) Counts[K] += Well.Kind == Kinds[K];
-  std::string Text;
-  for (int K = 0; K < 3; ++K)
-    if (Counts[K] > 0)
-      Text += (Text.empty() ? "" : ", ") + std::to_string(Counts[K]) + " " + WellKindKey(Kinds[K]) + " well" +
-              (Counts[K] > 1 ? "s" : "");
-  return Text.empty() ? Text : Text + " left out: the batch tool fits the std wells and reports the unk wells only";
+  const auto Tests = std::count_if(P.Wells.begin(), P.Wells.end(), [](const PlateWell& W) { return W.Kind == WellKind::Test; });
+  if (Tests == 0) return {};
+  return std::to_string(Tests) + " " + WellKindKey(WellKind::Test) + " well" + (Tests > 1 ? "s" : "") +
+         " left out: the batch tool fits the std and anchor wells, judges the qc wells and reports the unk wells "
+         "only (--potency analyses the test wells)";
 }
 
 // The plates of the inputs, in order.
@@ -118,6 +109,26 @@ struct Slot {
 };
 
 }  // namespace
+
+int ReportStop(std::ostream& Err) {
+  try {
+    throw;
+  } catch (const PlateReadError& E) {
+    Err << E.Text() << "\n";
+  } catch (const std::exception& E) {
+    Err << "quorvel-fit: " << E.what() << "\n";
+  }
+  return ExitBadInput;
+}
+
+std::string PictureName(const std::string& File, const std::string& Plate, std::set<std::string>& Used) {
+  std::string Base = SafeFileName(Plate);
+  if (Used.count(Base)) Base = SafeFileName(std::filesystem::path(File).stem().string() + "-" + Plate);
+  std::string Name = Base;
+  for (int K = 2; Used.count(Name); ++K) Name = Base + "-" + std::to_string(K);
+  Used.insert(Name);
+  return Name;
+}
 
 std::string SafeFileName(const std::string& Name) {
   std::string Safe;
@@ -185,17 +196,31 @@ std::unique_ptr<PlateSource> OpenExport(const std::string& Path, std::istream& I
 }
 
 std::vector<ToolInput> OpenInputs(const ToolOptions& Options, std::istream& In, std::ostream& Err) {
-  const PlateReadOptions Read = PlateReadOptionsFor(Options);
+  const PlateReadOptions Given = PlateReadOptionsFor(Options);
   std::vector<ToolInput> Inputs;
   for (const std::string& Path : Options.Inputs) {
     ToolInput Input;
+    // Every well passes the check while the input is opened: it notes the kinds that ask for the review.
+    const auto Seen = std::make_shared<bool>(false);
+    PlateReadOptions Read = Given;
+    Read.CheckWell = [Check = Given.CheckWell, Seen](const SettingLines& Lines, const PlateWell& Well) {
+      if (Well.Kind == WellKind::Qc || Well.Kind == WellKind::Anchor) *Seen = true;
+      return Check ? Check(Lines, Well) : std::string();
+    };
     Input.Source = OpenExport(Path, In, Options, Read);
     if (!Input.Source) Input.Source = OpenPlateSource(Path, In, Read);
     for (const std::string& Note : Input.Source->Notes()) Err << Note << "\n";
     Input.Settings = ResolveSettings(*Input.Source, Options.Overrides);
+    Input.Review = ResolveReview(Input.Source->Settings(), Options);
+    Input.QcsOrAnchors = *Seen;
     Inputs.push_back(std::move(Input));
   }
   return Inputs;
+}
+
+bool ReviewsSomePlate(const std::vector<ToolInput>& Inputs) {
+  return std::any_of(Inputs.begin(), Inputs.end(),
+                     [](const ToolInput& Input) { return Input.Review.Asked || Input.QcsOrAnchors; });
 }
 
 void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, const PictureMaker* Picture,
@@ -206,8 +231,8 @@ void FitInOrder(std::vector<ToolInput>& Inputs, const ToolOptions& Options, cons
   const PictureMaker* Draw = WantPicture ? Picture : nullptr;
   const auto Fit = [&](Plate&& Source, std::size_t Input, Slot& Into) {
     try {
-      Into.Outcome = FitPlate(Inputs[Input].Source->Name(), std::move(Source), Inputs[Input].Settings, Options.Stats,
-                              Draw, Options.LogX, WantPicture ? Map : nullptr);
+      Into.Outcome = FitAndReviewPlate(Inputs[Input].Source->Name(), std::move(Source), Inputs[Input].Settings,
+                                       Inputs[Input].Review, Draw, Options.LogX, WantPicture ? Map : nullptr);
       Into.Rendered = Render(Into.Outcome);
     } catch (...) {
       Into.Error = std::current_exception();
@@ -312,13 +337,9 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
   try {
     Inputs = OpenInputs(Options, In, Err);
     if (!Options.PlotDir.empty()) std::filesystem::create_directories(Options.PlotDir);
-    Writer = MakeOutputWriter(Options, Out);
-  } catch (const PlateReadError& E) {
-    Err << E.Text() << "\n";
-    return ExitBadInput;
-  } catch (const std::exception& E) {
-    Err << "quorvel-fit: " << E.what() << "\n";
-    return ExitBadInput;
+    Writer = MakeOutputWriter(Options, Out, ReviewsSomePlate(Inputs));
+  } catch (const std::exception&) {
+    return ReportStop(Err);
   }
 
   ProgressLine Progress(Options);
@@ -347,14 +368,9 @@ int RunTool(const ToolOptions& Options, std::istream& In, std::ostream& Out, std
           Progress.Advance();
         });
     Writer->Finish();
-  } catch (const PlateReadError& E) {
+  } catch (const std::exception&) {
     Progress.Clear();
-    Err << E.Text() << "\n";
-    return ExitBadInput;
-  } catch (const std::exception& E) {
-    Progress.Clear();
-    Err << "quorvel-fit: " << E.what() << "\n";
-    return ExitBadInput;
+    return ReportStop(Err);
   }
   return Failed > 0 ? ExitSomePlateFailed : ExitFitted;
 }

@@ -58,14 +58,18 @@ for option in "${options[@]}"; do
 done
 
 # The values of each option, as README.md's table of options lists them.
-expect "4pl 5pl cubic exp hill line logistic logit-log quadratic spline" --model ""
+expect "4pl 5pl auto cubic exp hill line logistic logit-log quadratic spline" --model ""
 expect "logistic logit-log" --model log
+expect "4pl 5pl parallel-line" --potency --model ""
+expect "blocks cr latin" --design ""
 expect "exp log10 log2 none reciprocal sqrt square" --x-transform ""
 expect "exp log10 log2 none reciprocal sqrt square" --y-transform ""
 expect "blank none" --background ""
 expect "precise window" --engine ""
 expect "1/y 1/y2 none" --weights ""
 expect "csv json text xlsx" --format ""
+expect "chromatography lba" --guideline ""
+expect "en zh" --lang ""
 expect "json" --format=j
 # The values --help lists in braces are exactly the completion's.
 while read -r option values; do
@@ -77,5 +81,7 @@ expect "folder" --plot ""
 expect "PLATE.TSV folder picture.png plate.csv plate.txt" --output ""
 expect "PLATE.TSV folder picture.png plate.csv plate.txt" -o ""
 expect "" --level ""
+expect "" --compare ""
+expect "" --doses ""
 
 exit $failed

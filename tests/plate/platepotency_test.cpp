@@ -235,5 +235,62 @@ TEST(PlateAssays, APlateThatIsNoAssayReportsWhyAndIsLeftOutOfTheCombination) {
   EXPECT_TRUE(CombinePlateAssays(Assays, 0.95).empty());
 }
 
+// The potency's setting lines: what each value sets, written back as the outputs name it, and what is refused
+// (the options left as they were).
+TEST(PotencySettings, EachValueAsWrittenBackAndTheRefusals) {
+  const struct {
+    const char* Key;
+    const char* Value;
+    const char* Text;  // the setting as the outputs give it back; a refusal's beginning when Refused
+    bool Refused;
+  } Cases[] = {
+      {"potency-model", "4PL", "4pl", false},
+      {"potency-model", "parallel-line", "parallel-line", false},
+      {"potency-model", "line", "unknown potency model 'line' (parallel-line, 4pl or 5pl)", true},
+      {"design", "Latin", "latin", false},
+      {"design", "squares", "design must be cr, blocks or latin, not 'squares'", true},
+      {"doses", "4-6", "4-6", false},
+      {"doses", " 2- ; T-A = 3-5 ; standard=1-2", "2-; T-A=3-5; standard=1-2", false},
+      {"doses", "all", "all", false},
+      {"doses", "", "all", false},
+      {"doses", "6-4", "doses must be ranks", true},
+      {"doses", "0-3", "doses must be ranks", true},
+      {"doses", "4", "doses must be ranks", true},
+      {"doses", "=2-3", "doses must be ranks", true},
+      {"equivalence", "0.8,1.25", "slope=0.8,1.25; range=0.8,1.25; asymmetry=0.8,1.25", false},
+      {"equivalence", "0.8,1.25; range=0.7,1.4", "slope=0.8,1.25; range=0.7,1.4; asymmetry=0.8,1.25", false},
+      {"equivalence", "slope=0.9,1.1; none", "none", false},
+      {"equivalence", "1.25,0.8", "equivalence must be LOW,HIGH", true},
+      {"equivalence", "0,1.25", "equivalence must be LOW,HIGH", true},
+      {"equivalence", "shape=0.8,1.25", "equivalence must be LOW,HIGH", true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Key) + ": " + C.Value);
+    PotencyOptions O;
+    O.Doses = {2, 3};
+    O.Model = PotencyModel::Logistic5;
+    const std::string Problem = ApplyPotencySetting(O, C.Key, C.Value);
+    if (C.Refused) {
+      EXPECT_EQ(Problem.rfind(C.Text, 0), 0u) << Problem;
+      EXPECT_EQ(DoseChoiceText(O), "2-3");
+      EXPECT_EQ(O.Model, PotencyModel::Logistic5);
+      continue;
+    }
+    EXPECT_EQ(Problem, "");
+    const std::string Key = C.Key;
+    const std::string Back = Key == "potency-model" ? PotencyModelKey(O.Model)
+                             : Key == "design"      ? DesignKey(O.Design)
+                             : Key == "doses"       ? DoseChoiceText(O)
+                                                    : MarginsText(O.Margins);
+    EXPECT_EQ(Back, C.Text);
+  }
+  // The standard answers to its name and to std; a name no preparation has, to nothing.
+  std::vector<Preparation> Preps{Preparation{"Ref", PotencyNaN, {}}, Preparation{"T1", PotencyNaN, {}}};
+  EXPECT_EQ(PreparationIndex(Preps, "std"), 0);
+  EXPECT_EQ(PreparationIndex(Preps, "Ref"), 0);
+  EXPECT_EQ(PreparationIndex(Preps, "T1"), 1);
+  EXPECT_EQ(PreparationIndex(Preps, "T2"), -1);
+}
+
 }  // namespace
 }  // namespace quorvel

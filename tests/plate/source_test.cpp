@@ -117,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"# operator: Zhang\ndose,response\n1,2\n", 1, 3,
                       "unknown setting 'operator' (the settings: model const-term general x-transform y-transform "
                       "background x-title y-title engine weights guideline qc qc-fraction recovery cv compare "
-                      "exclude-outliers; a comment line has no colon after its first word)"},
+                      "exclude-outliers potency-model design doses equivalence; a comment line has no colon after "
+                      "its first word)"},
         // The quality review's keys are settings too: a misspelt one suggested, a bad value at the value.
         ReadErrorCase{"# qc-fractoin: 67\ndose,response\n1,2\n", 1, 3,
                       "unknown setting 'qc-fractoin' (did you mean 'qc-fraction'?)"},

@@ -1,5 +1,7 @@
 #!/usr/bin/python3
-"""Runs quorvel-fit --format xlsx on a plate file and reads the workbook back with openpyxl."""
+"""Runs quorvel-fit --format xlsx on a plate file and reads the workbook back with openpyxl; with a second plate
+file, a run with QCs, checks the quality review's columns and its sheet "acceptance" (expected values:
+tests/tool/review_expected.py)."""
 import os
 import subprocess
 import sys
@@ -9,11 +11,17 @@ import zipfile
 import openpyxl
 
 tool, plates = sys.argv[1], sys.argv[2]
+reviewed = sys.argv[3] if len(sys.argv) > 3 else None
 
 
-def run(path, *extra):
-    subprocess.run([tool, plates, "--format", "xlsx", "--output", path, "--no-progress", "--jobs", "2", *extra],
-                   check=True)
+def run(path, *extra, source=None):
+    subprocess.run([tool, source or plates, "--format", "xlsx", "--output", path, "--no-progress", "--jobs", "2",
+                    *extra], check=True)
+
+
+def records(sheet):
+    header = [c.value for c in sheet[1]]
+    return [dict(zip(header, [c.value for c in row])) for row in sheet.iter_rows(min_row=2)]
 
 
 def media(path):
@@ -52,4 +60,31 @@ with tempfile.TemporaryDirectory() as folder:
     assert openpyxl.load_workbook(path).sheetnames == ["wells", "parameters", "standards", "pictures"]
     pictures = media(path)
     assert len(pictures) == 2 and all(p.startswith(b"\x89PNG") for p in pictures), len(pictures)
+
+    if reviewed:
+        # The review: the sheet "acceptance", the wells' quality columns, the refit after its first fit.
+        run(path, "--exclude-outliers", source=reviewed)
+        book = openpyxl.load_workbook(path)
+        assert book.sheetnames == ["wells", "parameters", "standards", "acceptance"], book.sheetnames
+        wells = records(book["wells"])
+        assert len(wells) == 72 and {w["fit"] for w in wells} == {"first", "refit"}, len(wells)
+        c4 = [w for w in wells if w["well"] == "C4" and w["fit"] == "first"][0]
+        assert abs(c4["qc_recovery"] - 69.98894478895102) < 1e-5 and c4["qc_verdict"] == "rejected", c4
+        assert abs(c4["concentration"] - 27.995577915580405) < 1e-5, c4
+        a8 = [w for w in wells if w["well"] == "A8" and w["fit"] == "refit"][0]
+        assert a8["excluded"] == "x" and a8["outlier_test"] == "studentized-residual", a8
+        params = records(book["parameters"])
+        assert [p["fit"] for p in params] == ["first"] * 4 + ["refit"] * 4, params
+        assert abs(params[4]["estimate"] - 2.8132438670796676) < 1e-5, params[4]
+        acceptance = records(book["acceptance"])
+        run_rows = [r for r in acceptance if r["section"] == "run"]
+        assert [(r["fit"], r["verdict"]) for r in run_rows] == [("first", "accepted"), ("refit", "accepted")], run_rows
+        qc = [r for r in acceptance if r["section"] == "qc" and r["well"] == "C4" and r["fit"] == "first"][0]
+        assert qc["nominal"] == 40 and qc["limit"] == 20 and qc["verdict"] == "rejected", qc
+        assert abs(qc["recovery"] - 69.98894478895102) < 1e-5, qc
+        test = [r for r in acceptance if r["section"] == "f-test" and r["fit"] == "first"][0]
+        assert abs(test["p"] - 0.8144305667257872) < 1e-6 and test["name"] == "F(1, 15)", test
+        excluded = [r for r in acceptance if r["section"] == "exclusion"]
+        assert [(r["well"], r["name"]) for r in excluded] == [("A8", "studentized-residual")], excluded
+        assert abs(excluded[0]["statistic"] - 6.068769516847881) < 1e-5, excluded
     print("xlsx: 1 passed, 0 failed")

@@ -28,6 +28,7 @@
 #include "support/recorders.h"
 #include "support/sheet_rows.h"
 #include "support/sourcefile.h"
+#include "support/toolcli.h"
 #include "support/toolplates.h"
 #include "tool/outputs.h"
 #include "tool/run.h"
@@ -38,6 +39,8 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RecordingCanvas;
 using testing::RecordingMessages;
+using testing::RunCli;
+using testing::RunResult;
 
 const std::vector<std::pair<std::string, std::string>> DnaseStandards = testing::DnaseStandardRows();
 
@@ -53,7 +56,9 @@ std::string DnaseCsv(const std::string& Plate, const std::string& Extra = "") {
 
 class TempDir {
  public:
-  TempDir() : Path(fs::temp_directory_path() / ("quorvel-tool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" + std::to_string(Counter++))) {
+  // Named by the process: ctest runs each test in a process of its own, several at once, and gtest's seed is the
+  // same for processes started in the same second.
+  TempDir() : Path(fs::temp_directory_path() / ("quorvel-tool-" + std::to_string(::getpid()) + "-" + std::to_string(Counter++))) {
     fs::remove_all(Path);
     fs::create_directories(Path);
   }
@@ -69,39 +74,6 @@ class TempDir {
  private:
   static inline int Counter = 0;
 };
-
-struct RunResult {
-  int Status = 0;
-  std::string Out, Err;
-};
-
-RunResult RunCli(std::vector<std::string> Args, const std::string& Stdin = "") {
-  Args.insert(Args.begin(), "quorvel-fit");
-  Args.push_back("--no-progress");
-  std::vector<char*> Argv;
-  for (std::string& A : Args) Argv.push_back(A.data());
-  ToolOptions Options;
-  RunResult R;
-  R.Status = ParseCommandLine(static_cast<int>(Argv.size()), Argv.data(), Options, R.Out, R.Err);
-  if (R.Status >= 0) return R;
-  std::istringstream In(Stdin);
-  std::ostringstream Out, Err;
-  const PictureMaker Pictures = [](const Workspace& W, const PanelInputs& Inputs, bool LogX) {
-    const QByteArray Png = PngBytes(DrawPlatePicture(W, Inputs, PlotOptions{LogX}));
-    return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
-  };
-  const PlateMapMaker Maps = [](const Plate& P, const PlateShape& Shape, const std::vector<bool>& Flagged) {
-    PlateMapOptions MapOptions;
-    MapOptions.Shape = Shape;
-    MapOptions.Flagged = Flagged;
-    const QByteArray Png = PngBytes(DrawPlateMap(P, MapOptions));
-    return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));
-  };
-  R.Status = RunTool(Options, In, Out, Err, &Pictures, &Maps);
-  R.Out = Out.str();
-  R.Err = Err.str();
-  return R;
-}
 
 // The window's own command on the same standards typed into its sheet.
 struct WindowFit {
@@ -372,14 +344,15 @@ TEST(ToolExports, ABrokenExportStopsAtItsPlace) {
   EXPECT_FALSE(fs::exists(Output));
 }
 
-// Wells the batch tool does not use are named on standard error, never dropped without a word.
+// Wells the batch tool does not use (a potency assay's tests) are named on standard error, never dropped
+// without a word; QC and anchor wells are the quality review's.
 TEST(ToolInput, WellsOfKindsTheToolDoesNotUseAreCounted) {
   TempDir Dir;
-  const std::string File = Dir.Write("q.csv", DnaseCsv("P", "P,C1,qc,Q,1,0.5,\nP,C2,qc,Q,1,0.6,\nP,C3,anchor,,0.02,0.03,\n"));
+  const std::string File = Dir.Write("q.csv", DnaseCsv("P", "P,C1,test,T,1,0.5,\nP,C2,test,T,2,0.6,\nP,C3,qc,Q,1,0.6,\n"));
   const RunResult R = RunCli({File, "--format", "csv"});
   ASSERT_EQ(R.Status, ExitFitted) << R.Err;
-  EXPECT_EQ(R.Err, File + ": plate P: 2 qc wells, 1 anchor well left out: the batch tool fits the std wells and "
-                          "reports the unk wells only\n");
+  EXPECT_EQ(R.Err, File + ": plate P: 2 test wells left out: the batch tool fits the std and anchor wells, judges "
+                          "the qc wells and reports the unk wells only (--potency analyses the test wells)\n");
   EXPECT_EQ(RunCli({Dir.Write("d.csv", DnaseCsv("P")), "--format", "csv"}).Err, "");
 }
 
