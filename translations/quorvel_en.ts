@@ -586,6 +586,202 @@
         <source>reason</source>
         <translation>reason</translation>
     </message>
+    <message>
+        <source>record</source>
+        <translation>record</translation>
+    </message>
+    <message>
+        <source>test</source>
+        <translation>test</translation>
+    </message>
+    <message>
+        <source>model</source>
+        <translation>model</translation>
+    </message>
+    <message>
+        <source>design</source>
+        <translation>design</translation>
+    </message>
+    <message>
+        <source>y_transform</source>
+        <translation>y_transform</translation>
+    </message>
+    <message>
+        <source>assumed</source>
+        <translation>assumed</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>m</translation>
+    </message>
+    <message>
+        <source>se</source>
+        <translation>se</translation>
+    </message>
+    <message>
+        <source>m_low</source>
+        <translation>m_low</translation>
+    </message>
+    <message>
+        <source>m_high</source>
+        <translation>m_high</translation>
+    </message>
+    <message>
+        <source>t</source>
+        <translation>t</translation>
+    </message>
+    <message>
+        <source>nu</source>
+        <translation>nu</translation>
+    </message>
+    <message>
+        <source>g</source>
+        <translation>g</translation>
+    </message>
+    <message>
+        <source>r</source>
+        <translation>r</translation>
+    </message>
+    <message>
+        <source>r_low</source>
+        <translation>r_low</translation>
+    </message>
+    <message>
+        <source>r_high</source>
+        <translation>r_high</translation>
+    </message>
+    <message>
+        <source>potency</source>
+        <translation>potency</translation>
+    </message>
+    <message>
+        <source>potency_low</source>
+        <translation>potency_low</translation>
+    </message>
+    <message>
+        <source>potency_high</source>
+        <translation>potency_high</translation>
+    </message>
+    <message>
+        <source>relative</source>
+        <translation>relative</translation>
+    </message>
+    <message>
+        <source>relative_low</source>
+        <translation>relative_low</translation>
+    </message>
+    <message>
+        <source>relative_high</source>
+        <translation>relative_high</translation>
+    </message>
+    <message>
+        <source>of_estimate_low</source>
+        <translation>of_estimate_low</translation>
+    </message>
+    <message>
+        <source>of_estimate_high</source>
+        <translation>of_estimate_high</translation>
+    </message>
+    <message>
+        <source>limit_rate</source>
+        <translation>limit_rate</translation>
+    </message>
+    <message>
+        <source>slope</source>
+        <translation>slope</translation>
+    </message>
+    <message>
+        <source>s2</source>
+        <translation>s2</translation>
+    </message>
+    <message>
+        <source>residual_df</source>
+        <translation>residual_df</translation>
+    </message>
+    <message>
+        <source>regression_f</source>
+        <translation>regression_f</translation>
+    </message>
+    <message>
+        <source>regression_p</source>
+        <translation>regression_p</translation>
+    </message>
+    <message>
+        <source>non_parallelism_f</source>
+        <translation>non_parallelism_f</translation>
+    </message>
+    <message>
+        <source>non_parallelism_p</source>
+        <translation>non_parallelism_p</translation>
+    </message>
+    <message>
+        <source>non_linearity_f</source>
+        <translation>non_linearity_f</translation>
+    </message>
+    <message>
+        <source>non_linearity_p</source>
+        <translation>non_linearity_p</translation>
+    </message>
+    <message>
+        <source>equivalent</source>
+        <translation>equivalent</translation>
+    </message>
+    <message>
+        <source>assays</source>
+        <translation>assays</translation>
+    </message>
+    <message>
+        <source>chi_square</source>
+        <translation>chi_square</translation>
+    </message>
+    <message>
+        <source>chi_df</source>
+        <translation>chi_df</translation>
+    </message>
+    <message>
+        <source>chi_p</source>
+        <translation>chi_p</translation>
+    </message>
+    <message>
+        <source>homogeneous</source>
+        <translation>homogeneous</translation>
+    </message>
+    <message>
+        <source>s_star2</source>
+        <translation>s_star2</translation>
+    </message>
+    <message>
+        <source>qc_recovery</source>
+        <translation>qc_recovery</translation>
+    </message>
+    <message>
+        <source>qc_limit</source>
+        <translation>qc_limit</translation>
+    </message>
+    <message>
+        <source>qc_verdict</source>
+        <translation>qc_verdict</translation>
+    </message>
+    <message>
+        <source>outlier_test</source>
+        <translation>outlier_test</translation>
+    </message>
+    <message>
+        <source>outlier_value</source>
+        <translation>outlier_value</translation>
+    </message>
+    <message>
+        <source>outlier_critical</source>
+        <translation>outlier_critical</translation>
+    </message>
+    <message>
+        <source>run_verdict</source>
+        <translation>run_verdict</translation>
+    </message>
+    <message>
+        <source>fit</source>
+        <translation>fit</translation>
+    </message>
 </context>
 <context>
     <name>Fit</name>
@@ -1421,6 +1617,22 @@
         <source>cannot read a temporary copy</source>
         <translation>cannot read a temporary copy</translation>
     </message>
+    <message>
+        <source>unknown potency model &apos;%1&apos; (parallel-line, 4pl or 5pl)</source>
+        <translation>unknown potency model &apos;%1&apos; (parallel-line, 4pl or 5pl)</translation>
+    </message>
+    <message>
+        <source>design must be cr, blocks or latin, not &apos;%1&apos;</source>
+        <translation>design must be cr, blocks or latin, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>doses must be ranks of the doses in ascending order, FIRST-LAST (e.g. 2-5), FIRST- or all, for every preparation or as NAME=2-5 for one, separated by &apos;;&apos;, not &apos;%1&apos;</source>
+        <translation>doses must be ranks of the doses in ascending order, FIRST-LAST (e.g. 2-5), FIRST- or all, for every preparation or as NAME=2-5 for one, separated by &apos;;&apos;, not &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>equivalence must be LOW,HIGH with 0 &lt; LOW &lt; HIGH (e.g. 0.8,1.25) for every ratio, or slope=, range= or asymmetry=LOW,HIGH for one, separated by &apos;;&apos;, not &apos;%1&apos;</source>
+        <translation>equivalence must be LOW,HIGH with 0 &lt; LOW &lt; HIGH (e.g. 0.8,1.25) for every ratio, or slope=, range= or asymmetry=LOW,HIGH for one, separated by &apos;;&apos;, not &apos;%1&apos;</translation>
+    </message>
 </context>
 <context>
     <name>PlateFiles</name>
@@ -1999,11 +2211,11 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>误差方差 s^2</source>
-        <translation>Error variance s^2</translation>
+        <translation>Residual variance s^2</translation>
     </message>
     <message>
         <source>误差自由度</source>
-        <translation>Error df</translation>
+        <translation>Residual df</translation>
     </message>
     <message>
         <source>可靠性检验</source>
@@ -2207,7 +2419,7 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>误差没有自由度 (没有重复)</source>
-        <translation>no error degrees of freedom (no replicates)</translation>
+        <translation>no residual degrees of freedom (no replicates)</translation>
     </message>
     <message>
         <source>自由度为 0</source>
@@ -2215,7 +2427,7 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>误差方差为 0</source>
-        <translation>error variance 0</translation>
+        <translation>residual variance 0</translation>
     </message>
     <message>
         <source>斜率为 0</source>
@@ -2311,23 +2523,23 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>制剂间</source>
-        <translation>Preps</translation>
+        <translation>Preparations</translation>
     </message>
     <message>
         <source>回归</source>
-        <translation>Regress.</translation>
+        <translation>Regression</translation>
     </message>
     <message>
         <source>偏离平行</source>
-        <translation>Non-par.</translation>
+        <translation>Non-parallelism</translation>
     </message>
     <message>
         <source>偏离直线</source>
-        <translation>Non-lin.</translation>
+        <translation>Non-linearity</translation>
     </message>
     <message>
         <source>处理间</source>
-        <translation>Treatment</translation>
+        <translation>Treatments</translation>
     </message>
     <message>
         <source>区组间</source>
@@ -2343,7 +2555,7 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>误差</source>
-        <translation>Error</translation>
+        <translation>Residual error</translation>
     </message>
     <message>
         <source>总和</source>
@@ -3126,6 +3338,22 @@ Without it, each wavelength opens as a plate of its own.</translation>
     <message>
         <source>加权拟合时反应值不能为0 (板 %1, 孔 %2)</source>
         <translation>A weighted fit needs responses other than 0 (plate %1, well %2)</translation>
+    </message>
+    <message>
+        <source>合并计算 (各板、各文件中同一供试品的测定)</source>
+        <translation>Combined assays (the assays of each test over all plates and files)</translation>
+    </message>
+    <message>
+        <source>没有可以合并的测定</source>
+        <translation>No assays to combine</translation>
+    </message>
+    <message>
+        <source>说明: %1 的测定带标记 (%2), 也参加了合并</source>
+        <translation>Note: the assay %1 is flagged (%2) and was combined too</translation>
+    </message>
+    <message>
+        <source>剔除离群值后重新拟合 (排除 %1); 以下为重新拟合的结果</source>
+        <translation>Refitted without the outliers (%1 excluded); the refit follows</translation>
     </message>
 </context>
 <context>

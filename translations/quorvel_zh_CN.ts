@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN" sourcelanguage="en">
 <context>
+    <name>Acceptance</name>
+    <message>
+        <source>自动选择: </source>
+        <translation>自动选择: </translation>
+    </message>
+</context>
+<context>
     <name>CsvHeading</name>
     <message>
         <source>file</source>
@@ -82,6 +89,202 @@
     <message>
         <source>reason</source>
         <translation>说明</translation>
+    </message>
+    <message>
+        <source>record</source>
+        <translation>记录</translation>
+    </message>
+    <message>
+        <source>test</source>
+        <translation>供试品</translation>
+    </message>
+    <message>
+        <source>model</source>
+        <translation>模型</translation>
+    </message>
+    <message>
+        <source>design</source>
+        <translation>设计</translation>
+    </message>
+    <message>
+        <source>y_transform</source>
+        <translation>反应值变换</translation>
+    </message>
+    <message>
+        <source>assumed</source>
+        <translation>标示效价</translation>
+    </message>
+    <message>
+        <source>m</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>se</source>
+        <translation>M的标准误</translation>
+    </message>
+    <message>
+        <source>m_low</source>
+        <translation>M下限</translation>
+    </message>
+    <message>
+        <source>m_high</source>
+        <translation>M上限</translation>
+    </message>
+    <message>
+        <source>t</source>
+        <translation>t</translation>
+    </message>
+    <message>
+        <source>nu</source>
+        <translation>自由度</translation>
+    </message>
+    <message>
+        <source>g</source>
+        <translation>g</translation>
+    </message>
+    <message>
+        <source>r</source>
+        <translation>效价比R</translation>
+    </message>
+    <message>
+        <source>r_low</source>
+        <translation>R下限</translation>
+    </message>
+    <message>
+        <source>r_high</source>
+        <translation>R上限</translation>
+    </message>
+    <message>
+        <source>potency</source>
+        <translation>估计效价</translation>
+    </message>
+    <message>
+        <source>potency_low</source>
+        <translation>估计效价下限</translation>
+    </message>
+    <message>
+        <source>potency_high</source>
+        <translation>估计效价上限</translation>
+    </message>
+    <message>
+        <source>relative</source>
+        <translation>相对标示效价(%)</translation>
+    </message>
+    <message>
+        <source>relative_low</source>
+        <translation>相对标示效价下限(%)</translation>
+    </message>
+    <message>
+        <source>relative_high</source>
+        <translation>相对标示效价上限(%)</translation>
+    </message>
+    <message>
+        <source>of_estimate_low</source>
+        <translation>相对估计效价下限(%)</translation>
+    </message>
+    <message>
+        <source>of_estimate_high</source>
+        <translation>相对估计效价上限(%)</translation>
+    </message>
+    <message>
+        <source>limit_rate</source>
+        <translation>可信限率FL(%)</translation>
+    </message>
+    <message>
+        <source>slope</source>
+        <translation>斜率</translation>
+    </message>
+    <message>
+        <source>s2</source>
+        <translation>误差方差</translation>
+    </message>
+    <message>
+        <source>residual_df</source>
+        <translation>误差自由度</translation>
+    </message>
+    <message>
+        <source>regression_f</source>
+        <translation>回归F</translation>
+    </message>
+    <message>
+        <source>regression_p</source>
+        <translation>回归P</translation>
+    </message>
+    <message>
+        <source>non_parallelism_f</source>
+        <translation>偏离平行F</translation>
+    </message>
+    <message>
+        <source>non_parallelism_p</source>
+        <translation>偏离平行P</translation>
+    </message>
+    <message>
+        <source>non_linearity_f</source>
+        <translation>偏离直线F</translation>
+    </message>
+    <message>
+        <source>non_linearity_p</source>
+        <translation>偏离直线P</translation>
+    </message>
+    <message>
+        <source>equivalent</source>
+        <translation>等效</translation>
+    </message>
+    <message>
+        <source>assays</source>
+        <translation>测定次数</translation>
+    </message>
+    <message>
+        <source>chi_square</source>
+        <translation>卡方</translation>
+    </message>
+    <message>
+        <source>chi_df</source>
+        <translation>卡方自由度</translation>
+    </message>
+    <message>
+        <source>chi_p</source>
+        <translation>卡方P</translation>
+    </message>
+    <message>
+        <source>homogeneous</source>
+        <translation>同质</translation>
+    </message>
+    <message>
+        <source>s_star2</source>
+        <translation>s*^2</translation>
+    </message>
+    <message>
+        <source>qc_recovery</source>
+        <translation>质控回收率</translation>
+    </message>
+    <message>
+        <source>qc_limit</source>
+        <translation>质控限度</translation>
+    </message>
+    <message>
+        <source>qc_verdict</source>
+        <translation>质控判定</translation>
+    </message>
+    <message>
+        <source>outlier_test</source>
+        <translation>离群值检验</translation>
+    </message>
+    <message>
+        <source>outlier_value</source>
+        <translation>离群值统计量</translation>
+    </message>
+    <message>
+        <source>outlier_critical</source>
+        <translation>离群值临界值</translation>
+    </message>
+    <message>
+        <source>run_verdict</source>
+        <translation>运行结论</translation>
+    </message>
+    <message>
+        <source>fit</source>
+        <translation>拟合</translation>
     </message>
 </context>
 <context>
@@ -521,6 +724,22 @@
         <source>cannot read a temporary copy</source>
         <translation>不能读临时副本</translation>
     </message>
+    <message>
+        <source>unknown potency model &apos;%1&apos; (parallel-line, 4pl or 5pl)</source>
+        <translation>未知的效价模型 &apos;%1&apos; (可用 parallel-line、4pl 或 5pl)</translation>
+    </message>
+    <message>
+        <source>design must be cr, blocks or latin, not &apos;%1&apos;</source>
+        <translation>design 必须是 cr、blocks 或 latin, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>doses must be ranks of the doses in ascending order, FIRST-LAST (e.g. 2-5), FIRST- or all, for every preparation or as NAME=2-5 for one, separated by &apos;;&apos;, not &apos;%1&apos;</source>
+        <translation>doses 必须是剂量从低到高的序号: FIRST-LAST (例如 2-5)、FIRST- 或 all, 用于所有制剂, 或写作 NAME=2-5 只用于一个制剂, 用 &apos;;&apos; 隔开, 不能是 &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>equivalence must be LOW,HIGH with 0 &lt; LOW &lt; HIGH (e.g. 0.8,1.25) for every ratio, or slope=, range= or asymmetry=LOW,HIGH for one, separated by &apos;;&apos;, not &apos;%1&apos;</source>
+        <translation>equivalence 必须是 LOW,HIGH 且 0 &lt; LOW &lt; HIGH (例如 0.8,1.25), 用于所有比值, 或写作 slope=、range= 或 asymmetry=LOW,HIGH 只用于一个比值, 用 &apos;;&apos; 隔开, 不能是 &apos;%1&apos;</translation>
+    </message>
 </context>
 <context>
     <name>Sheet</name>
@@ -558,6 +777,22 @@
     <message>
         <source>加权拟合时反应值不能为0 (板 %1, 孔 %2)</source>
         <translation>加权拟合时反应值不能为0 (板 %1, 孔 %2)</translation>
+    </message>
+    <message>
+        <source>合并计算 (各板、各文件中同一供试品的测定)</source>
+        <translation>合并计算 (各板、各文件中同一供试品的测定)</translation>
+    </message>
+    <message>
+        <source>没有可以合并的测定</source>
+        <translation>没有可以合并的测定</translation>
+    </message>
+    <message>
+        <source>说明: %1 的测定带标记 (%2), 也参加了合并</source>
+        <translation>说明: %1 的测定带标记 (%2), 也参加了合并</translation>
+    </message>
+    <message>
+        <source>剔除离群值后重新拟合 (排除 %1); 以下为重新拟合的结果</source>
+        <translation>剔除离群值后重新拟合 (排除 %1); 以下为重新拟合的结果</translation>
     </message>
 </context>
 </TS>

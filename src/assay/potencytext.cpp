@@ -1,14 +1,15 @@
-#include "models/texts.h"
 #include "assay/potencytext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assay/numtext.h"
 #include "assay/statstext.h"
+#include "models/texts.h"
 
 namespace quorvel {
 
@@ -107,14 +108,25 @@ std::string PreparationBlock(const PotencyResult& R) {
   return Text + DoubleLine;
 }
 
+// The cells of the widest of Labels and one blank after it, at least Least.
+int LabelCells(const std::vector<std::string>& Labels, int Least) {
+  int Cells = Least;
+  for (const std::string& Label : Labels) Cells = std::max(Cells, TextCells(Label) + 1);
+  return Cells;
+}
+
 std::string AnovaBlock(const PotencyResult& R) {
+  std::vector<std::string> Sources{Tr("Potency", "变异来源")};
+  for (const AnovaRow& Row : R.Line.Anova) Sources.push_back(AnovaSourceChinese(Row.Source));
+  const int SourceCells = LabelCells(Sources, 10);  // wider for the longer names of another language
   std::string Text = Tr("Potency", "方差分析") + LineBreak + DashLine;
-  Text += PadRight(Tr("Potency", "变异来源"), 10) + PadLeft(Tr("Potency", "自由度"), 6) + PadLeft(Tr("Potency", "差方和"), 14) + PadLeft(Tr("Potency", "方差"), 14) +
+  Text += PadRight(Sources[0], SourceCells) + PadLeft(Tr("Potency", "自由度"), 6) + PadLeft(Tr("Potency", "差方和"), 14) + PadLeft(Tr("Potency", "方差"), 14) +
           PadLeft("F", 11) + PadLeft("P", 11) + LineBreak + DashLine;
   std::string Notes;
-  for (const AnovaRow& Row : R.Line.Anova) {
+  for (std::size_t I = 0; I < R.Line.Anova.size(); ++I) {
+    const AnovaRow& Row = R.Line.Anova[I];
     const bool Tested = Row.Source != "residual" && Row.Source != "total";
-    Text += PadRight(AnovaSourceChinese(Row.Source), 10) + FormatFixed(Row.Df, 6, 0) + FormatFixed(Row.Ss, 14, 5) +
+    Text += PadRight(Sources[I + 1], SourceCells) + FormatFixed(Row.Df, 6, 0) + FormatFixed(Row.Ss, 14, 5) +
             (Row.Source == "total" ? std::string(14, ' ') : FormatFixed(Row.Ms, 14, 5)) +
             (Tested ? PadLeft(Fixed(Row.F, 3), 11) + PadLeft(PText(Row.P), 11) : "") + LineBreak;
     if (Tested && !Row.Reason.empty())
@@ -137,16 +149,21 @@ std::string LineSummary(const PotencyResult& R) {
   Text += Line(Tr("Potency", "误差方差 s^2"), Significant(L.S2));
   Text += Line(Tr("Potency", "误差自由度"), FormatFixed(L.Nu, 1, 0));
   Text += DashLine + Tr("Potency", "可靠性检验") + LineBreak;
+  std::vector<std::pair<std::string, const AnovaRow*>> Tests;
   for (const AnovaRow& Row : L.Anova) {
-    if (Row.Source == "regression")
-      Text += PadRight(Tr("Potency", "回归 (应显著)"), 24) + PadLeft(PIs(Row.P), 14) + "  " + Verdict(Row.P, true) + LineBreak;
+    if (Row.Source == "regression") Tests.emplace_back(Tr("Potency", "回归 (应显著)"), &Row);
     if (Row.Source == "non-parallelism" || Row.Source == "non-linearity") {
       // Two doses leave no test of linearity: not part of such a design's validity.
       if (Row.Reason == PotencyReason::NoDf && Row.Source == "non-linearity") continue;
-      Text += PadRight(AnovaSourceChinese(Row.Source) + Tr("Potency", " (应不显著)"), 24) + PadLeft(PIs(Row.P), 14) + "  " +
-              Verdict(Row.P, false) + LineBreak;
+      Tests.emplace_back(AnovaSourceChinese(Row.Source) + Tr("Potency", " (应不显著)"), &Row);
     }
   }
+  std::vector<std::string> Labels;
+  for (const auto& Test : Tests) Labels.push_back(Test.first);
+  const int Cells = LabelCells(Labels, 24);
+  for (const auto& [Label, Row] : Tests)
+    Text += PadRight(Label, Cells) + PadLeft(PIs(Row->P), 14) + "  " + Verdict(Row->P, Row->Source == "regression") +
+            LineBreak;
   return Text + DoubleLine;
 }
 

@@ -256,7 +256,7 @@ std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::st
         O.Model = M.Model;
         return {};
       }
-    return "unknown potency model '" + V + "' (parallel-line, 4pl or 5pl)";
+    return Args(Tr("PlateFile", "unknown potency model '%1' (parallel-line, 4pl or 5pl)"), {V});
   }
   if (Key == "design") {
     for (const DesignName& D : DesignNames)
@@ -264,7 +264,7 @@ std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::st
         O.Design = D.Design;
         return {};
       }
-    return "design must be cr, blocks or latin, not '" + V + "'";
+    return Args(Tr("PlateFile", "design must be cr, blocks or latin, not '%1'"), {V});
   }
   if (Key == "doses") {
     DoseRanks All;
@@ -275,8 +275,10 @@ std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::st
       const std::string Name(Trimmed(Equals == std::string_view::npos ? std::string_view() : Item.substr(0, Equals)));
       const bool Parsed = ParseRanks(Equals == std::string_view::npos ? Item : Item.substr(Equals + 1), Ranks);
       if (!Parsed || (Equals != std::string_view::npos && Name.empty()))
-        return "doses must be ranks of the doses in ascending order, FIRST-LAST (e.g. 2-5), FIRST- or all, for "
-               "every preparation or as NAME=2-5 for one, separated by ';', not '" + std::string(Item) + "'";
+        return Args(Tr("PlateFile", "doses must be ranks of the doses in ascending order, FIRST-LAST (e.g. 2-5), "
+                                    "FIRST- or all, for every preparation or as NAME=2-5 for one, separated by ';', "
+                                    "not '%1'"),
+                    {std::string(Item)});
       if (Equals == std::string_view::npos) All = Ranks;
       else Of[Name] = Ranks;
     }
@@ -302,8 +304,10 @@ std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::st
       }
       Margin* To = Ratio == "slope" ? Into[0] : Ratio == "range" ? Into[1] : Ratio == "asymmetry" ? Into[2] : nullptr;
       if (!Parsed || To == nullptr)
-        return "equivalence must be LOW,HIGH with 0 < LOW < HIGH (e.g. 0.8,1.25) for every ratio, or "
-               "slope=, range= or asymmetry=LOW,HIGH for one, separated by ';', not '" + std::string(Item) + "'";
+        return Args(Tr("PlateFile", "equivalence must be LOW,HIGH with 0 < LOW < HIGH (e.g. 0.8,1.25) for every "
+                                    "ratio, or slope=, range= or asymmetry=LOW,HIGH for one, separated by ';', "
+                                    "not '%1'"),
+                    {std::string(Item)});
       *To = M;
     }
     O.Margins = Margins;

@@ -11,6 +11,7 @@
 #include "canvas/potencypicture.h"
 #include "language/datadir.h"
 #include "language/language.h"
+#include "models/texts.h"
 #include "tool/options.h"
 #include "tool/potencyrun.h"
 #include "tool/run.h"
@@ -49,7 +50,7 @@ int main(int Argc, char** Argv) {
     };
     PotencyPictures = [](const quorvel::PlateAssay& Assay) {
       quorvel::PotencyPictureOptions Look;
-      Look.Title = "板 " + Assay.Plate;
+      Look.Title = quorvel::Tr("Plate", "板 ") + Assay.Plate;
       const QByteArray Png =
           quorvel::CompactPngBytes(quorvel::DrawPotencyPicture(Assay.Input.Preparations, Assay.Result, Look));
       return std::string(Png.constData(), static_cast<std::size_t>(Png.size()));

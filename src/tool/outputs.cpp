@@ -494,7 +494,7 @@ class TextualWriter final : public OutputWriter {
       Head = Utf8Bom;
       for (std::size_t C = 0; C < WellColumns.size(); ++C) (Head += C ? "," : "") += Tr("CsvHeading", WellColumns[C]);
       if (Quality)
-        for (const char* Column : QualityColumns) (Head += ",") += Column;
+        for (const char* Column : QualityColumns) (Head += ",") += Tr("CsvHeading", Column);
       Head += LineBreak;
     } else if (Format == OutputFormat::Json) {
       AppendJsonHead(Head, Options);

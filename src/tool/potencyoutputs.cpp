@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "assay/potencytext.h"
+#include "models/texts.h"
 #include "plate/settings.h"
 #include "tool/csvrow.h"
 #include "tool/jsonwriter.h"
@@ -44,12 +45,32 @@ std::string FlagCell(unsigned Flags) {
 
 // --- The rows of the CSV and of the sheet "estimates" ---
 
+// The CSV headings follow --lang, as the curve fit's do; the sheet "estimates" keeps these.
 const std::vector<const char*> EstimateColumns{
-    "file", "plate", "record", "test", "model", "design", "y_transform", "assumed", "m", "se", "m_low", "m_high",
-    "t", "nu", "g", "r", "r_low", "r_high", "potency", "potency_low", "potency_high", "relative", "relative_low",
-    "relative_high", "of_estimate_low", "of_estimate_high", "limit_rate", "slope", "s2", "residual_df",
-    "regression_f", "regression_p", "non_parallelism_f", "non_parallelism_p", "non_linearity_f", "non_linearity_p",
-    "equivalent", "assays", "chi_square", "chi_df", "chi_p", "homogeneous", "s_star2", "flags", "reason"};
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "file"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "plate"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "record"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "test"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "model"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "design"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "y_transform"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "assumed"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "m"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "se"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "m_low"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "m_high"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "t"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "nu"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "g"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "r"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "r_low"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "r_high"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "potency"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "potency_low"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "potency_high"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "relative"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "relative_low"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "relative_high"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "of_estimate_low"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "of_estimate_high"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "limit_rate"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "slope"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "s2"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "residual_df"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "regression_f"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "regression_p"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "non_parallelism_f"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "non_parallelism_p"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "non_linearity_f"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "non_linearity_p"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "equivalent"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "assays"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "chi_square"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "chi_df"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "chi_p"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "homogeneous"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "s_star2"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "flags"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "reason")};
 
 // The cells of an assay's row for test E (null: a plate that is no assay) in column order: Out.Text(text),
 // Out.Number(value, not finite: empty).
@@ -143,19 +164,20 @@ const std::pair<const char*, CombinedEstimate Combination::*> Methods[] = {
 // --- Text ---
 
 void AppendTextAssay(std::string& Text, const PotencyOutcome& P) {
-  Text += Rule + "板号: " + P.Assay.Plate + "    文件: " + P.File + LineBreak + Rule;
+  Text += Rule + Tr("Tool", "板号: ") + P.Assay.Plate + Tr("Tool", "    文件: ") + P.File + LineBreak + Rule;
   Text += PlateAssayBody(P.Assay) + LineBreak;
 }
 
 void AppendTextCombination(std::string& Text, const std::vector<CombinedTest>& Tests, double Level) {
-  Text += Rule + "合并计算 (各板、各文件中同一供试品的测定)" + LineBreak + Rule;
-  if (Tests.empty()) Text += std::string("没有可以合并的测定") + LineBreak;
+  Text += Rule + Tr("Tool", "合并计算 (各板、各文件中同一供试品的测定)") + LineBreak + Rule;
+  if (Tests.empty()) Text += Tr("Tool", "没有可以合并的测定") + LineBreak;
   for (const CombinedTest& T : Tests) {
     Text += BuildCombinationReport(T.Test, T.Combined, Level);
     for (const AssayLogPotency& A : T.Combined.Used) {
       const CombinedAssay* Of = T.AssayOf(A.Label);
       if (Of && Of->Flags && T.Combined.Reason.empty())
-        Text += "说明: " + A.Label + " 的测定带标记 (" + PotencyFlagTextChinese(Of->Flags) + "), 也参加了合并" + LineBreak;
+        Text += Args(Tr("Tool", "说明: %1 的测定带标记 (%2), 也参加了合并"), {A.Label, PotencyFlagTextChinese(Of->Flags)}) +
+                LineBreak;
     }
     Text += LineBreak;
   }
@@ -423,7 +445,7 @@ class TextualPotencyWriter final : public PotencyWriter {
     std::string Head;
     if (Format == OutputFormat::Csv) {
       Head = Utf8Bom;
-      for (std::size_t C = 0; C < EstimateColumns.size(); ++C) (Head += C ? "," : "") += EstimateColumns[C];
+      for (std::size_t C = 0; C < EstimateColumns.size(); ++C) (Head += C ? "," : "") += Tr("CsvHeading", EstimateColumns[C]);
       Head += LineBreak;
     } else if (Format == OutputFormat::Json) {
       JsonWriter J(Head);

@@ -6,6 +6,7 @@
 #include "assay/acceptancetext.h"
 #include "assay/numtext.h"
 #include "models/modeltable.h"
+#include "models/texts.h"
 #include "tool/review.h"
 
 namespace quorvel {
@@ -349,7 +350,7 @@ std::string QualityText(const PlateOutcome& P) {
   const PlateQuality& Q = *P.Quality;
   if (!Q.Fitted) {
     std::string Text = BuildAcceptanceSection(Q.Review.Verdict, Q.Options.Rules);
-    if (const AutoChoice* Auto = Q.Auto()) Text += "自动选择: " + AutoReasonChinese(*Auto) + LineBreak;
+    if (const AutoChoice* Auto = Q.Auto()) Text += Tr("Acceptance", "自动选择: ") + AutoReasonChinese(*Auto) + LineBreak;
     return Text;
   }
   return BuildQualitySections(Q.Review, Q.Options);
@@ -361,7 +362,7 @@ std::string RefitHeading(const PlateOutcome& P) {
   for (std::size_t I = 0; I < P.Source.Wells.size(); ++I)
     if (const Exclusion* E = P.Quality->ExclusionOf(I)) Wells += (Wells.empty() ? "" : ", ") + E->Standard.Well;
   const std::string Rule = std::string(66, '=') + LineBreak;
-  return Rule + "剔除离群值后重新拟合 (排除 " + Wells + "); 以下为重新拟合的结果" + LineBreak + Rule + LineBreak;
+  return Rule + Args(Tr("Tool", "剔除离群值后重新拟合 (排除 %1); 以下为重新拟合的结果"), {Wells}) + LineBreak + Rule + LineBreak;
 }
 
 // --- JSON ---
@@ -410,8 +411,12 @@ void JsonQuality(JsonWriter& J, const PlateOutcome& P) {
 
 // --- CSV and the wells sheet ---
 
-const std::vector<const char*> QualityColumns{"qc_recovery",   "qc_limit",         "qc_verdict",  "outlier_test",
-                                              "outlier_value", "outlier_critical", "run_verdict", "fit"};
+// The CSV headings follow --lang, as the well table's do; the workbook keeps these.
+const std::vector<const char*> QualityColumns{
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "qc_recovery"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "qc_limit"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "qc_verdict"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "outlier_test"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "outlier_value"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "outlier_critical"),
+    QUORVEL_TRANSLATE_NOOP("CsvHeading", "run_verdict"), QUORVEL_TRANSLATE_NOOP("CsvHeading", "fit")};
 
 QualityWellCells QualityCellsOf(const PlateOutcome& P, std::size_t Well) {
   QualityWellCells C;
