@@ -3341,7 +3341,7 @@ Without it, each wavelength opens as a plate of its own.</translation>
     </message>
     <message>
         <source>合并计算 (各板、各文件中同一供试品的测定)</source>
-        <translation>Combined assays (the assays of each test over all plates and files)</translation>
+        <translation>Combination of assays (each test over all plates and files)</translation>
     </message>
     <message>
         <source>没有可以合并的测定</source>
