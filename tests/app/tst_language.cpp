@@ -1,6 +1,7 @@
 // The interface's two languages on the real forms: the English window (captions, a message, the report and
-// its statistics in their columns, the calculator's headings), the Chinese one with Qt's own translation and
-// the plate files' errors in Chinese, the choice kept between runs and made in the help window.
+// its statistics in their columns, the calculator's headings, the run's review and the potency dialog as the
+// English guide quotes them), the Chinese one with Qt's own translation and the plate files' errors in Chinese,
+// the choice kept between runs and made in the help window.
 //
 // The expected English texts are the translations in translations/quorvel_en.ts; the Chinese ones are the
 // window's own texts and Qt's translators' (qtbase_zh_CN.qm: "Look in:" is 查找范围：).
@@ -20,6 +21,7 @@
 #include <QtTest>
 
 #include "app/helpwindow.h"
+#include "app/potencydialog.h"
 #include "app/qttranslation.h"
 #include "assay/report.h"
 #include "assay/statstext.h"
@@ -59,6 +61,19 @@ QString LineStarting(const QStringList& Lines, const QString& Start) {
 }
 
 int Cells(const QString& Text) { return TextCells(Text.toStdString()); }
+
+// The English user guide as shipped, its "<" unescaped.
+QString EnglishGuide() {
+  QFile Shipped(QString::fromLatin1(QUORVEL_GUIDE).replace(QStringLiteral(".htm"), QStringLiteral("_en.htm")));
+  if (!Shipped.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(Shipped.readAll()).replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+}
+
+// A Chinese character (an ideograph, CJK or full-width punctuation) anywhere in Text.
+bool HasChinese(const QString& Text) {
+  static const QRegularExpression Chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
+  return Text.contains(Chinese);
+}
 
 // The reading error of a plate file whose second well's dose is not a number.
 QString PlateError() {
@@ -201,11 +216,11 @@ class LanguageTest : public QObject {
     QVERIFY2(lowest.endsWith(QStringLiteral("  accepted*")), qPrintable(lowest));
     QCOMPARE(Cells(lowest.left(lowest.indexOf(QStringLiteral("  accepted")))), 60);
     // No Chinese character is left in the whole report.
-    const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    for (const QString& line : lines) QVERIFY2(!line.contains(chinese), qPrintable(line));
+    for (const QString& line : lines) QVERIFY2(!HasChinese(line), qPrintable(line));
   }
 
-  // The run's review of a plate with QCs (the quality sections after the statistics) speaks English too.
+  // The run's review of a plate with QCs (the quality sections after the statistics) speaks English too, as the
+  // English guide's worked example quotes it.
   void theEnglishRunReviewHasNoChineseLeft() {
     UseLanguage(InterfaceLanguage::English);
     FileForm f;
@@ -217,9 +232,43 @@ class LanguageTest : public QObject {
     const QStringList lines = ReportLines(f);
     if (qEnvironmentVariableIsSet("QUORVEL_SHOW_REPORT")) qInfo().noquote() << lines.join('\n');
     QVERIFY(lines.contains(QStringLiteral("Run acceptance")));
-    QVERIFY(LineStarting(lines, QStringLiteral("Verdict: ")).size() > 0);
-    const QRegularExpression chinese(QStringLiteral("[\\x{3000}-\\x{303f}\\x{4e00}-\\x{9fff}\\x{ff00}-\\x{ffef}]"));
-    for (const QString& line : lines) QVERIFY2(!line.contains(chinese), qPrintable(line));
+    QVERIFY(lines.contains(QStringLiteral("Verdict: accepted")));
+    const QString qcs = QStringLiteral("5 of 6 QC wells accepted; LQC 2/2, MQC 1/2, HQC 2/2: passed");
+    QVERIFY(lines.contains(qcs));
+    QVERIFY(EnglishGuide().contains(qcs));
+    for (const QString& line : lines) QVERIFY2(!HasChinese(line), qPrintable(line));
+  }
+
+  // The potency dialog in English on the blocks sample: the analysis of variance with the pharmacopoeias' names
+  // in its columns, as the English guide quotes it (the guide's lines are the tool's output, the same analysis),
+  // the flags' line, and no Chinese left in the report.
+  void theEnglishPotencyDialogMatchesTheEnglishGuide() {
+    UseLanguage(InterfaceLanguage::English);
+    FileForm f;
+    f.OpenWith(QString::fromStdString(SourceFile("samples/potency-blocks.csv")));
+    QString report, flags;
+    OnModal<PotencyDialog> calculate([&](PotencyDialog& Dialog) {
+      Control<QComboBox>(Dialog, "designList").setCurrentIndex(1);  // randomised blocks
+      Control<QPushButton>(Dialog, "calculateButton").click();
+      report = QString::fromStdString(Dialog.ReportText());
+      flags = Control<QLabel>(Dialog, "flagLabel").text();
+      Dialog.reject();
+    });
+    f.Button("potencyButton").click();
+    QTRY_COMPARE(calculate.Count(), 1);
+    QCOMPARE(flags, QStringLiteral("No flags in this assay"));
+    const QString guide = EnglishGuide();
+    for (const char* quoted : {"Source              df    Sum of sq.   Mean square          F          P",
+                               "Preparations         1       2.58727       2.58727     15.374     0.0014",
+                               "Non-parallelism      1       0.00391       0.00391      0.023     0.8809",
+                               "Blocks               3       2.80555       0.93518      5.557     0.0091",
+                               "Residual error      15       2.52440       0.16829",
+                               "Total               23     286.07298"}) {
+      QVERIFY2(guide.contains(QString::fromLatin1(quoted)), quoted);
+      QVERIFY2(report.contains(QString::fromLatin1(quoted)), quoted);
+    }
+    QVERIFY2(report.contains(QStringLiteral("Non-parallelism (n.s. wanted)     P = 0.8809  passed")), qPrintable(report));
+    QVERIFY2(!HasChinese(report), qPrintable(report));
   }
 
   void theChineseInterfaceHasQtsTextsAndChinesePlateErrors() {
