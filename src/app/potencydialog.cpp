@@ -335,7 +335,7 @@ void PotencyDialog::calculate() {
   for (const PlateAssay& a : assays)
     if (a.Problem.empty()) {
       PotencyPictureOptions look;
-      look.Title = Tr("PotencyDialog", "板 ") + a.Plate;
+      look.Title = Tr("Plate", "板 ") + a.Plate;  // as the report names the plate
       picture = DrawPotencyPicture(a.Input.Preparations, a.Result, look);
       break;
     }
