@@ -484,8 +484,8 @@ class TextualPotencyWriter final : public PotencyWriter {
       AppendTextCombination(Tail, *Combined, Level);
     } else if (Format == OutputFormat::Csv && Combined) {
       for (const CombinedTest& T : *Combined)
-        for (const auto& [Method, Member] : Methods)
-          AppendCsvRow(Tail, [&](CsvRow& Row) { CombinedCells(T, Method, T.Combined.*Member, Row); });
+        for (const auto& Method : Methods)  // no structured binding: clang before 16 cannot capture one
+          AppendCsvRow(Tail, [&](CsvRow& Row) { CombinedCells(T, Method.first, T.Combined.*Method.second, Row); });
     } else if (Format == OutputFormat::Json) {
       Tail = Count == 0 ? "],\n  \"combinations\": " : "\n  ],\n  \"combinations\": ";
       AppendJsonCombinations(Tail, Combined ? *Combined : std::vector<CombinedTest>());
@@ -596,8 +596,8 @@ class XlsxPotencyWriter final : public PotencyWriter {
   void Finish(const std::vector<CombinedTest>* Combined) override {
     if (Combined)
       for (const CombinedTest& T : *Combined) {
-        for (const auto& [Method, Member] : Methods)
-          Row(Estimates, [&](XlsxSink& S) { CombinedCells(T, Method, T.Combined.*Member, S); });
+        for (const auto& Method : Methods)
+          Row(Estimates, [&](XlsxSink& S) { CombinedCells(T, Method.first, T.Combined.*Method.second, S); });
         WriteCombinedAssays(T);
       }
     Book.Close();
