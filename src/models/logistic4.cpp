@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "numeric/extendedmath.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 
