@@ -3,14 +3,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace quorvel {
 
 namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
-
-void Indent(std::string& Out, int Depth) { Out.append(static_cast<std::size_t>(2 * Depth), ' '); }
 
 // The length of the valid UTF-8 sequence at Text[I], or 0 (Unicode's table of well-formed byte sequences);
 // Bad is the position of the first byte that does not fit.
@@ -46,9 +45,14 @@ std::size_t Utf8Sequence(std::string_view Text, std::size_t I, std::size_t& Bad)
 
 }  // namespace
 
-void AppendJsonEscaped(std::string& Out, std::string_view Value) {
+// The escaped contents of Value into T (at most six bytes for each of Value's); returns the end.
+char* JsonEscapedText(char* T, std::string_view Value) {
   static constexpr char Hex[] = "0123456789abcdef";
   std::size_t Plain = 0;  // start of the bytes not yet copied
+  const auto CopyPlain = [&](std::size_t Up) {
+    std::memcpy(T, Value.data() + Plain, Up - Plain);
+    T += Up - Plain;
+  };
   for (std::size_t I = 0; I < Value.size();) {
     const auto C = static_cast<unsigned char>(Value[I]);
     if (C >= 0x20 && C < 0x80 && C != '"' && C != '\\') {
@@ -61,47 +65,71 @@ void AppendJsonEscaped(std::string& Out, std::string_view Value) {
         I += Length;
         continue;
       }
-      Out.append(Value.substr(Plain, I - Plain));
-      Out.append(Replacement);
+      CopyPlain(I);
+      std::memcpy(T, Replacement.data(), Replacement.size());
+      T += Replacement.size();
       // As nlohmann's replacement does: a byte that broke a sequence may begin the next one.
       I = Bad == I ? I + 1 : Bad;
       Plain = I;
       continue;
     }
-    Out.append(Value.substr(Plain, I - Plain));
+    CopyPlain(I);
+    *T++ = '\\';
     switch (C) {
-      case '"': Out += "\\\""; break;
-      case '\\': Out += "\\\\"; break;
-      case '\b': Out += "\\b"; break;
-      case '\f': Out += "\\f"; break;
-      case '\n': Out += "\\n"; break;
-      case '\r': Out += "\\r"; break;
-      case '\t': Out += "\\t"; break;
+      case '"': *T++ = '"'; break;
+      case '\\': *T++ = '\\'; break;
+      case '\b': *T++ = 'b'; break;
+      case '\f': *T++ = 'f'; break;
+      case '\n': *T++ = 'n'; break;
+      case '\r': *T++ = 'r'; break;
+      case '\t': *T++ = 't'; break;
       default:
-        Out += "\\u00";
-        Out += Hex[C >> 4];
-        Out += Hex[C & 15];
+        *T++ = 'u';
+        *T++ = '0';
+        *T++ = '0';
+        *T++ = Hex[C >> 4];
+        *T++ = Hex[C & 15];
     }
     Plain = ++I;
   }
-  Out.append(Value.substr(Plain));
+  CopyPlain(Value.size());
+  return T;
 }
 
-void AppendJsonNumber(std::string& Out, double Value) {
+void AppendJsonEscaped(std::string& Out, std::string_view Value) {
+  // In pieces of a bounded buffer: a piece ends before a UTF-8 sequence, never inside one.
+  constexpr std::size_t Piece = 4096;
+  char Text[6 * Piece];
+  while (!Value.empty()) {
+    std::size_t Take = std::min(Piece, Value.size());
+    if (Take < Value.size()) {
+      std::size_t Back = Take;
+      while (Back > 0 && Take - Back < 4 && (static_cast<unsigned char>(Value[Back]) & 0xC0) == 0x80) --Back;
+      if (Back > 0) Take = Back;
+    }
+    Out.append(Text, JsonEscapedText(Text, Value.substr(0, Take)));
+    Value.remove_prefix(Take);
+  }
+}
+
+// The text of AppendJsonNumber into T (at most 32 bytes); returns its end.
+char* JsonNumberText(char* T, double Value) {
+  const auto Copy = [&T](const char* From, int Count) {
+    for (int C = 0; C < Count; ++C) *T++ = From[C];
+  };
   if (!std::isfinite(Value)) {
-    Out += "null";
-    return;
+    Copy("null", 4);
+    return T;
   }
   if (Value == 0) {
-    Out += std::signbit(Value) ? "-0.0" : "0.0";
-    return;
+    if (std::signbit(Value)) *T++ = '-';
+    Copy("0.0", 3);
+    return T;
   }
   // The shortest digits as "-d.ddde+XX", then laid out again: the digits without the point, and the decimal
   // exponent of the first.
   char Scientific[32];
   const char* End = std::to_chars(Scientific, Scientific + sizeof Scientific, Value, std::chars_format::scientific).ptr;
-  char Text[48];
-  char* T = Text;
   const char* I = Scientific;
   if (*I == '-') *T++ = *I++;
   char Digits[20];
@@ -112,9 +140,6 @@ void AppendJsonNumber(std::string& Out, double Value) {
   int Exponent = 0;
   for (I += 2; I < End; ++I) Exponent = 10 * Exponent + (*I - '0');
   if (Negative) Exponent = -Exponent;
-  const auto Copy = [&T](const char* From, int Count) {
-    for (int C = 0; C < Count; ++C) *T++ = From[C];
-  };
   const auto Fill = [&T](char C, int Count) {
     for (int N = 0; N < Count; ++N) *T++ = C;
   };
@@ -145,7 +170,28 @@ void AppendJsonNumber(std::string& Out, double Value) {
     *T++ = static_cast<char>('0' + Magnitude / 10 % 10);
     *T++ = static_cast<char>('0' + Magnitude % 10);
   }
-  Out.append(Text, static_cast<std::size_t>(T - Text));
+  return T;
+}
+
+void AppendJsonNumber(std::string& Out, double Value) {
+  char Text[48];
+  Out.append(Text, JsonNumberText(Text, Value));
+}
+
+void JsonWriter::Flush() {
+  Out.append(Buffer, Used);
+  Used = 0;
+}
+
+void JsonWriter::Put(std::string_view Text) {
+  if (Text.size() > Capacity) {
+    Flush();
+    Out.append(Text);
+    return;
+  }
+  char* At = Room(Text.size());
+  std::memcpy(At, Text.data(), Text.size());
+  Used += Text.size();
 }
 
 void JsonWriter::BeforeValue() {
@@ -154,26 +200,48 @@ void JsonWriter::BeforeValue() {
     return;
   }
   if (Empty.empty()) return;
-  Out += Empty.back() ? "\n" : ",\n";
-  Empty.back() = false;
-  Indent(Out, Depth);
+  const std::size_t Blanks = static_cast<std::size_t>(2 * Depth);
+  if (Blanks + 2 > Capacity) {  // deeper than any text the tool writes
+    Put(Empty.back() ? "\n" : ",\n");
+    Flush();
+    Out.append(Blanks, ' ');
+  } else {
+    char* At = Room(Blanks + 2);
+    if (!Empty.back()) *At++ = ',';
+    *At++ = '\n';
+    std::memset(At, ' ', Blanks);
+    Used = static_cast<std::size_t>(At + Blanks - Buffer);
+  }
+  Empty.back() = 0;
 }
 
 void JsonWriter::Open(char Bracket) {
   BeforeValue();
-  Out += Bracket;
-  Empty.push_back(true);
+  *Room(1) = Bracket;
+  ++Used;
+  Empty.push_back(1);
   ++Depth;
 }
 
 void JsonWriter::Close(char Bracket) {
   --Depth;
   if (!Empty.back()) {
-    Out += '\n';
-    Indent(Out, Depth);
+    const std::size_t Blanks = static_cast<std::size_t>(2 * Depth);
+    if (Blanks + 1 > Capacity) {
+      Put("\n");
+      Flush();
+      Out.append(Blanks, ' ');
+    } else {
+      char* At = Room(Blanks + 1);
+      *At++ = '\n';
+      std::memset(At, ' ', Blanks);
+      Used += Blanks + 1;
+    }
   }
   Empty.pop_back();
-  Out += Bracket;
+  *Room(1) = Bracket;
+  ++Used;
+  if (Empty.empty()) Flush();
 }
 
 JsonWriter& JsonWriter::BeginObject() {
@@ -198,44 +266,65 @@ JsonWriter& JsonWriter::EndArray() {
 
 JsonWriter& JsonWriter::Key(std::string_view Name) {
   BeforeValue();
-  Out += '"';
-  Out.append(Name);
-  Out += "\": ";
+  if (Name.size() + 4 > Capacity) {
+    Put("\"");
+    Put(Name);
+    Put("\": ");
+  } else {
+    char* At = Room(Name.size() + 4);
+    *At++ = '"';
+    std::memcpy(At, Name.data(), Name.size());
+    At += Name.size();
+    *At++ = '"';
+    *At++ = ':';
+    *At++ = ' ';
+    Used = static_cast<std::size_t>(At - Buffer);
+  }
   AfterKey = true;
   return *this;
 }
 
 JsonWriter& JsonWriter::Null() {
   BeforeValue();
-  Out += "null";
+  Put("null");
   return *this;
 }
 
 JsonWriter& JsonWriter::Bool(bool Value) {
   BeforeValue();
-  Out += Value ? "true" : "false";
+  Put(Value ? "true" : "false");
   return *this;
 }
 
 JsonWriter& JsonWriter::Int(std::int64_t Value) {
   BeforeValue();
-  char Buffer[24];
-  const auto Written = std::to_chars(Buffer, Buffer + sizeof Buffer, Value);
-  Out.append(Buffer, Written.ptr);
+  char* At = Room(24);
+  Used = static_cast<std::size_t>(std::to_chars(At, At + 24, Value).ptr - Buffer);
   return *this;
 }
 
 JsonWriter& JsonWriter::Number(double Value) {
   BeforeValue();
-  AppendJsonNumber(Out, Value);
+  char* At = Room(48);
+  Used = static_cast<std::size_t>(JsonNumberText(At, Value) - Buffer);
   return *this;
 }
 
 JsonWriter& JsonWriter::String(std::string_view Value) {
   BeforeValue();
-  Out += '"';
-  AppendJsonEscaped(Out, Value);
-  Out += '"';
+  // Escaping writes at most six bytes for one (\u00XX); a longer text goes straight to Out.
+  if (6 * Value.size() + 2 <= Capacity) {
+    char* At = Room(6 * Value.size() + 2);
+    *At++ = '"';
+    At = JsonEscapedText(At, Value);
+    *At++ = '"';
+    Used = static_cast<std::size_t>(At - Buffer);
+  } else {
+    Put("\"");
+    Flush();
+    AppendJsonEscaped(Out, Value);
+    Put("\"");
+  }
   return *this;
 }
 

@@ -201,6 +201,7 @@ void AppendJsonHead(std::string& Out, const StatOptions& Options) {
   J.EndObject();
   J.Key("plates");
   // The array is opened by hand: its plates come one by one (see TextualWriter).
+  J.Flush();
   Out += '[';
 }
 
