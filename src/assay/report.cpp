@@ -81,8 +81,10 @@ std::vector<ReplicateText> ReplicateColumns(Workspace& W) {
 // The fitted values at the standards; Undefined where the curve cannot be evaluated.
 std::vector<double> FittedValues(const Workspace& W) {
   std::vector<double> Fitted(W.StdCount + 1);
-  for (int I = 1; I <= W.StdCount; ++I)
-    if (!EvaluateCurve(W, Fitted[I], W.StdX[I])) Fitted[I] = Undefined;
+  ComputeOptimistically(Fitted, [&] {  // the flags tested once, not around each value
+    for (int I = 1; I <= W.StdCount; ++I)
+      if (!EvaluateCurve(W, Fitted[I], W.StdX[I])) Fitted[I] = Undefined;
+  });
   return Fitted;
 }
 

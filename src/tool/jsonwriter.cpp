@@ -1,5 +1,6 @@
 #include "tool/jsonwriter.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -10,6 +11,13 @@ namespace quorvel {
 namespace {
 
 constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+
+// Indentation up to 32 levels, copied whole (a copy of fixed size is no call).
+constexpr std::array<char, 64> Blanks64 = [] {
+  std::array<char, 64> A{};
+  A.fill(' ');
+  return A;
+}();
 
 // The length of the valid UTF-8 sequence at Text[I], or 0 (Unicode's table of well-formed byte sequences);
 // Bad is the position of the first byte that does not fit.
@@ -45,6 +53,16 @@ std::size_t Utf8Sequence(std::string_view Text, std::size_t I, std::size_t& Bad)
 
 }  // namespace
 
+// Whether the eight bytes at P are all printable ASCII other than a quote and a backslash (tested at once).
+bool PlainEight(const char* P) {
+  constexpr std::uint64_t Ones = 0x0101010101010101u, Highs = 0x8080808080808080u;
+  std::uint64_t X;
+  std::memcpy(&X, P, sizeof X);
+  const auto HasZero = [](std::uint64_t V) { return (V - Ones) & ~V & Highs; };
+  const std::uint64_t Control = (X - 0x20 * Ones) & ~X & Highs;  // a byte below 0x20
+  return ((X & Highs) | Control | HasZero(X ^ ('"' * Ones)) | HasZero(X ^ ('\\' * Ones))) == 0;
+}
+
 // The escaped contents of Value into T (at most six bytes for each of Value's); returns the end.
 char* JsonEscapedText(char* T, std::string_view Value) {
   static constexpr char Hex[] = "0123456789abcdef";
@@ -54,6 +72,10 @@ char* JsonEscapedText(char* T, std::string_view Value) {
     T += Up - Plain;
   };
   for (std::size_t I = 0; I < Value.size();) {
+    if (I + 8 <= Value.size() && PlainEight(Value.data() + I)) {
+      I += 8;
+      continue;
+    }
     const auto C = static_cast<unsigned char>(Value[I]);
     if (C >= 0x20 && C < 0x80 && C != '"' && C != '\\') {
       ++I;
@@ -115,7 +137,12 @@ void AppendJsonEscaped(std::string& Out, std::string_view Value) {
 // The text of AppendJsonNumber into T (at most 32 bytes); returns its end.
 char* JsonNumberText(char* T, double Value) {
   const auto Copy = [&T](const char* From, int Count) {
-    for (int C = 0; C < Count; ++C) *T++ = From[C];
+    std::memcpy(T, From, static_cast<std::size_t>(Count));
+    T += Count;
+  };
+  const auto Fill = [&T](char C, int Count) {
+    std::memset(T, C, static_cast<std::size_t>(Count));
+    T += Count;
   };
   if (!std::isfinite(Value)) {
     Copy("null", 4);
@@ -126,42 +153,46 @@ char* JsonNumberText(char* T, double Value) {
     Copy("0.0", 3);
     return T;
   }
-  // The shortest digits as "-d.ddde+XX", then laid out again: the digits without the point, and the decimal
-  // exponent of the first.
+  if (Value < 0) *T++ = '-';
+  const double A = std::fabs(Value);
+  // A whole number below 1E15 is its own shortest digits, written plainly with ".0".
+  if (A < 1E15 && A == std::floor(A)) {
+    T = std::to_chars(T, T + 16, static_cast<std::int64_t>(A)).ptr;
+    Copy(".0", 2);
+    return T;
+  }
+  // The shortest digits as "d.ddde+XX" (no point for one digit), then laid out again from the first digit,
+  // the fraction's digits and the decimal exponent of the first.
   char Scientific[32];
-  const char* End = std::to_chars(Scientific, Scientific + sizeof Scientific, Value, std::chars_format::scientific).ptr;
-  const char* I = Scientific;
-  if (*I == '-') *T++ = *I++;
-  char Digits[20];
-  int K = 0;
-  for (; *I != 'e'; ++I)
-    if (*I != '.') Digits[K++] = *I;
-  const bool Negative = I[1] == '-';
+  const char* End = std::to_chars(Scientific, Scientific + sizeof Scientific, A, std::chars_format::scientific).ptr;
+  const char* E = End[-4] == 'e' ? End - 4 : End - 5;  // two or three exponent digits
+  const char* Fraction = Scientific + 2;
+  const int K = E == Scientific + 1 ? 1 : static_cast<int>(E - Fraction) + 1;  // all digits
   int Exponent = 0;
-  for (I += 2; I < End; ++I) Exponent = 10 * Exponent + (*I - '0');
-  if (Negative) Exponent = -Exponent;
-  const auto Fill = [&T](char C, int Count) {
-    for (int N = 0; N < Count; ++N) *T++ = C;
-  };
+  for (const char* I = E + 2; I < End; ++I) Exponent = 10 * Exponent + (*I - '0');
+  if (E[1] == '-') Exponent = -Exponent;
   // nlohmann's rule: n is where the point goes; plain notation for -4 < n <= 15, else d.ddde+XX.
   const int N = Exponent + 1;
   if (K <= N && N <= 15) {
-    Copy(Digits, K);
+    *T++ = Scientific[0];
+    Copy(Fraction, K - 1);
     Fill('0', N - K);
     Copy(".0", 2);
   } else if (0 < N && N <= 15) {
-    Copy(Digits, N);
+    *T++ = Scientific[0];
+    Copy(Fraction, N - 1);
     *T++ = '.';
-    Copy(Digits + N, K - N);
+    Copy(Fraction + N - 1, K - N);
   } else if (-4 < N && N <= 0) {
     Copy("0.", 2);
     Fill('0', -N);
-    Copy(Digits, K);
+    *T++ = Scientific[0];
+    Copy(Fraction, K - 1);
   } else {
-    *T++ = Digits[0];
+    *T++ = Scientific[0];
     if (K > 1) {
       *T++ = '.';
-      Copy(Digits + 1, K - 1);
+      Copy(Fraction, K - 1);
     }
     const int Shown = N - 1;
     Copy(Shown < 0 ? "e-" : "e+", 2);
@@ -206,10 +237,11 @@ void JsonWriter::BeforeValue() {
     Flush();
     Out.append(Blanks, ' ');
   } else {
-    char* At = Room(Blanks + 2);
+    char* At = Room(Blanks <= Blanks64.size() ? Blanks64.size() + 2 : Blanks + 2);
     if (!Empty.back()) *At++ = ',';
     *At++ = '\n';
-    std::memset(At, ' ', Blanks);
+    if (Blanks <= Blanks64.size()) std::memcpy(At, Blanks64.data(), Blanks64.size());
+    else std::memset(At, ' ', Blanks);
     Used = static_cast<std::size_t>(At + Blanks - Buffer);
   }
   Empty.back() = 0;
@@ -232,9 +264,10 @@ void JsonWriter::Close(char Bracket) {
       Flush();
       Out.append(Blanks, ' ');
     } else {
-      char* At = Room(Blanks + 1);
+      char* At = Room(Blanks <= Blanks64.size() ? Blanks64.size() + 1 : Blanks + 1);
       *At++ = '\n';
-      std::memset(At, ' ', Blanks);
+      if (Blanks <= Blanks64.size()) std::memcpy(At, Blanks64.data(), Blanks64.size());
+      else std::memset(At, ' ', Blanks);
       Used += Blanks + 1;
     }
   }
