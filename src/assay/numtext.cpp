@@ -242,7 +242,9 @@ bool ParseNumber(std::string_view Text, double& Value, std::string_view Separato
   if (Pos < Text.size() && (Text[Pos] == '+' || Text[Pos] == '-')) Negative = Text[Pos++] == '-';
   const std::string_view IntDigits = TakeDigits();
   std::string_view FracDigits;
+  bool Point = false;
   if (Text.substr(Pos, Separator.size()) == Separator) {
+    Point = true;
     Pos += Separator.size();
     FracDigits = TakeDigits();
   }
@@ -257,33 +259,42 @@ bool ParseNumber(std::string_view Text, double& Value, std::string_view Separato
   }
   if (Pos != Text.size()) return false;
 
-  // The same number in the one form std::from_chars reads, independent of any locale.
+  // The same number in the one form std::from_chars reads, independent of any locale: the text itself when
+  // it already is that form (no plus sign, digits before a point, digits after it), else a copy in that form.
   // (On the stack: a cell's number is short; a long one takes the heap.)
+  const bool AsWritten =
+      Text.front() != '+' && !IntDigits.empty() && (!Point || (Separator == "." && !FracDigits.empty()));
   char Short[128];
   std::string Long;
-  char* Plain = Short;
-  if (Text.size() + 4 > sizeof Short) {
-    Long.resize(Text.size() + 4);
-    Plain = Long.data();
-  }
-  char* P = Plain;
-  const auto Put = [&P](std::string_view Part) {
-    std::memcpy(P, Part.data(), Part.size());
-    P += Part.size();
-  };
-  if (Negative) *P++ = '-';
-  Put(IntDigits.empty() ? std::string_view("0") : IntDigits);
-  if (!FracDigits.empty()) {
-    *P++ = '.';
-    Put(FracDigits);
-  }
-  if (!ExpDigits.empty()) {
-    Put(NegativeExp ? "e-" : "e");
-    Put(ExpDigits);
+  const char* Begin = Text.data();
+  const char* Finish = Text.data() + Text.size();
+  if (!AsWritten) {
+    char* Plain = Short;
+    if (Text.size() + 4 > sizeof Short) {
+      Long.resize(Text.size() + 4);
+      Plain = Long.data();
+    }
+    char* P = Plain;
+    const auto Put = [&P](std::string_view Part) {
+      std::memcpy(P, Part.data(), Part.size());
+      P += Part.size();
+    };
+    if (Negative) *P++ = '-';
+    Put(IntDigits.empty() ? std::string_view("0") : IntDigits);
+    if (!FracDigits.empty()) {
+      *P++ = '.';
+      Put(FracDigits);
+    }
+    if (!ExpDigits.empty()) {
+      Put(NegativeExp ? "e-" : "e");
+      Put(ExpDigits);
+    }
+    Begin = Plain;
+    Finish = P;
   }
   double Parsed = 0;
-  const auto [End, Error] = std::from_chars(Plain, P, Parsed);
-  if (End != P) return false;
+  const auto [End, Error] = std::from_chars(Begin, Finish, Parsed);
+  if (End != Finish) return false;
   if (Error == std::errc::result_out_of_range) {
     // Out of range is an overflow when the number is at least 1, else an underflow, which is silent (0).
     // Decimal position of the leading significant digit, saturated so that huge exponents cannot wrap.
