@@ -1,6 +1,7 @@
 #include "assay/numtext.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -142,8 +143,19 @@ const char* RoundedFixed(double A, int D, char* Begin, char*& End) {
   if (E <= 0 && D <= 22) {
     // Exactly in 128 bits: A 10^D = M 10^D 2^E with M 10^D < 2^53 10^22 < 2^127; the bits shifted out decide
     // the rounding, half away from zero.
+    static constexpr std::array<std::uint64_t, 20> Pow10 = [] {
+      std::array<std::uint64_t, 20> P{};
+      P[0] = 1;
+      for (std::size_t K = 1; K < P.size(); ++K) P[K] = P[K - 1] * 10;
+      return P;
+    }();
     unsigned __int128 Scaled = M;
-    for (int K = 0; K < D; ++K) Scaled *= 10;
+    if (D < 20) {
+      Scaled *= Pow10[static_cast<std::size_t>(D)];
+    } else {
+      Scaled *= Pow10[19];
+      for (int K = 19; K < D; ++K) Scaled *= 10;
+    }
     const int Shift = -E;
     unsigned __int128 Q = 0;
     if (Shift < 128) {
@@ -161,6 +173,17 @@ const char* RoundedFixed(double A, int D, char* Begin, char*& End) {
       constexpr std::uint64_t TenPow19 = 10000000000000000000u;
       Low = static_cast<std::uint64_t>(Q % TenPow19);
       Q /= TenPow19;
+    }
+    // Two digits a division (the common case: values of a few significant digits to four decimals).
+    static constexpr char Pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (Low >= 100 || (Q != 0 && Count < 17)) {
+      const std::uint64_t Two = Low % 100;
+      Low /= 100;
+      Reversed[Count++] = Pairs[2 * Two + 1];
+      Reversed[Count++] = Pairs[2 * Two];
     }
     do {
       Reversed[Count++] = static_cast<char>('0' + Low % 10);

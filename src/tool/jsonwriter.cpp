@@ -1,6 +1,7 @@
 #include "tool/jsonwriter.h"
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -336,10 +337,34 @@ JsonWriter& JsonWriter::Int(std::int64_t Value) {
   return *this;
 }
 
+std::uint64_t JsonWriter::NextWriter() {
+  thread_local std::uint64_t Writers = 0;
+  return ++Writers;
+}
+
+JsonWriter::KnownNumber& JsonWriter::KnownEntry(std::uint64_t Bits) {
+  thread_local std::vector<KnownNumber> Known(KnownNumbers);
+  // Fibonacci hashing of the bits: one entry per slot, a newer number replaces an older one.
+  return Known[static_cast<std::size_t>((Bits * 0x9E3779B97F4A7C15u) >> 53)];
+}
+
 JsonWriter& JsonWriter::Number(double Value) {
   BeforeValue();
   char* At = Room(48);
-  Used = static_cast<std::size_t>(JsonNumberText(At, Value) - Buffer);
+  const auto Bits = std::bit_cast<std::uint64_t>(Value);
+  if (!std::isfinite(Value)) {
+    Used = static_cast<std::size_t>(JsonNumberText(At, Value) - Buffer);
+    return *this;
+  }
+  KnownNumber& Entry = KnownEntry(Bits);
+  if (Entry.Bits != Bits || Entry.Writer != Id) {
+    const char* End = JsonNumberText(Entry.Text, Value);
+    Entry.Length = static_cast<unsigned char>(End - Entry.Text);
+    Entry.Bits = Bits;
+    Entry.Writer = Id;
+  }
+  std::memcpy(At, Entry.Text, sizeof Entry.Text);  // all of it: a copy of fixed size
+  Used += Entry.Length;
   return *this;
 }
 

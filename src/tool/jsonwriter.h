@@ -52,6 +52,19 @@ class JsonWriter {
   void Open(char Bracket);   // a container
   void Close(char Bracket);  // the innermost container
 
+  // Numbers this writer wrote, by their bits, with their text (a plate's levels and wells repeat their doses,
+  // responses and recoveries): in a table per thread whose entries belong to the writer that made them.
+  struct KnownNumber {
+    std::uint64_t Bits = 0;
+    std::uint64_t Writer = 0;  // 0: no writer's
+    unsigned char Length = 0;
+    char Text[31];
+  };
+  static constexpr std::size_t KnownNumbers = 2048;
+  static KnownNumber& KnownEntry(std::uint64_t Bits);
+  static std::uint64_t NextWriter();
+  const std::uint64_t Id = NextWriter();
+
   std::string& Out;
   int Depth;
   std::vector<unsigned char> Empty;  // per open container: nothing written in it yet
