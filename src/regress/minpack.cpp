@@ -329,20 +329,25 @@ class Refinement {
 
   long double Run(std::vector<double>& x, long double Rss) {
     constexpr int Steps = 16;
+    constexpr double NearlyConverged = 16 * std::numeric_limits<double>::epsilon();
     ++Outcome.Nfev;
     if (!Evaluates(x.data())) return Rss;
     const long double Limit = Problem.ExtendedRss + 2 * Problem.RssRounding;
     TakeGradient();
-    // The Gauss-Newton matrix first: when its step changes nothing, neither would Newton's.
+    // The Gauss-Newton matrix first: when its step changes nothing, neither would Newton's; when it is a few
+    // units in the last place, its steps reach the rounding as soon as Newton's would, without the curvature's
+    // evaluations (the next step is smaller by the rate the curvature sets).
     const Evaluation& E0 = Problem.Slots[Problem.Last];
     Jacobian0 = E0.Jacobian;
     Residuals0 = Work.Fvec;
     NormalMatrix(Jacobian0.data());
     if (!Factorise() || !Solve(x)) return Finish(x);
-    Curvature(x);
-    if (!Factorise()) {
-      NormalMatrix(Jacobian0.data());
-      if (!Factorise()) return Finish(x);
+    if (StepSize > NearlyConverged) {
+      Curvature(x);
+      if (!Factorise()) {
+        NormalMatrix(Jacobian0.data());
+        if (!Factorise()) return Finish(x);
+      }
     }
     // Steps that stop shrinking have reached the rounding of the gradient itself.
     double Previous = std::numeric_limits<double>::infinity();
