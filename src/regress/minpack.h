@@ -51,10 +51,10 @@ inline bool LmderConverged(int Info) { return Info >= 1 && Info <= 4; }
 // point where the gradient of the sum of squares, formed in extended precision, vanishes: Newton steps
 // from lmder's point with its Hessian (J^T J and the residuals' curvature, the latter by differences of
 // the Jacobian along each parameter, one evaluation each, skipped when the Gauss-Newton step already
-// changes nothing in double), until a step no longer changes the parameters or stops shrinking, at most 16; each step
-// kept only when its sum of squares does not grow beyond the rounding of lmder's (the refinement's
-// evaluations are counted in Nfev and Njev). B receives the
-// final point when it and its residuals are finite; when lmder stops on a non-finite value (info -1) that
+// changes nothing in double or only a few units in the last place), until a step no longer changes the
+// parameters or stops shrinking, at most 16; each step kept only when its sum of squares does not grow
+// beyond the rounding of lmder's (the refinement's evaluations are counted in Nfev and Njev). B receives
+// the final point when it and its residuals are finite; when lmder stops on a non-finite value (info -1) that
 // is its last finite point, if the start was finite (Rss then its sum of squares; otherwise B stays as it
 // was and Rss is NaN). A pending arithmetic fault of the caller throws ArithmeticFault at entry; faults
 // inside the evaluations (raised flags or a thrown ArithmeticFault) end the run as a non-finite value
