@@ -21,21 +21,20 @@ class ArithmeticFault : public std::runtime_error {
 namespace fpguard_detail {
 // Deferred tests on this thread: see DeferredArithmeticTests.
 inline thread_local int Deferred = 0;
-bool FaultFlagsRaised();
+// Every IEEE exception flag cleared, whether tests are deferred or not.
 void ClearAllFlags();
 }  // namespace fpguard_detail
 
+// The tests are calls (not inline): the compiler finishes the arithmetic whose result a caller stores
+// before a call it cannot see into, and a fault then is raised before the test reads the flags.
+//
 // True when FE_DIVBYZERO, FE_INVALID or FE_OVERFLOW is raised (false while tests are deferred).
-inline bool ArithmeticFaultRaised() { return fpguard_detail::Deferred == 0 && fpguard_detail::FaultFlagsRaised(); }
+bool ArithmeticFaultRaised();
 // Clears every IEEE exception flag when a fault flag is raised (the inexact and underflow flags alone are left:
 // nothing reads them); nothing while tests are deferred.
-inline void ClearArithmeticFlags() {
-  if (ArithmeticFaultRaised()) fpguard_detail::ClearAllFlags();
-}
+void ClearArithmeticFlags();
 // Throws ArithmeticFault when ArithmeticFaultRaised(); the flags stay as they are.
-inline void CheckArithmetic() {
-  if (ArithmeticFaultRaised()) throw ArithmeticFault();
-}
+void CheckArithmetic();
 
 // While one lives, this thread's tests of the flags find no fault and clear nothing (reading the flags costs
 // as much as some dozen multiplications, and a plate's statistics test them around every value): a fault
