@@ -68,8 +68,8 @@ void PreciseFourPL(benchmark::State& State) {
   const CurveModel* M = Catalogue.Module(FourPL);
   const DoseSet Points(S.X, S.N);
   const TModelBlockFunc Model = [M, &Points](const TVector& B, double* Values, double* Jacobian,
-                                             long double* Extended) {
-    M->Evaluate(B, Points, EvaluationBlock{Values, Jacobian, Extended});
+                                             long double* Extended, long double* ExtendedJacobian) {
+    M->Evaluate(B, Points, EvaluationBlock{Values, Jacobian, Extended, ExtendedJacobian});
   };
   int Evaluations = 0;
   int Info = 0;

@@ -252,8 +252,8 @@ RunResult LmderRun(const Workspace& W, const DoseSet& Points, const TVector& Wt,
   const int Hi = M->ParamHigh();
   // Every evaluation is one call of the module for all standards, with ln x taken once per fit.
   const TModelBlockFunc Model = [M, &Points](const TVector& P, double* Values, double* Jacobian,
-                                             long double* Extended) {
-    M->Evaluate(P, Points, EvaluationBlock{Values, Jacobian, Extended});
+                                             long double* Extended, long double* ExtendedJacobian) {
+    M->Evaluate(P, Points, EvaluationBlock{Values, Jacobian, Extended, ExtendedJacobian});
   };
   LmderSettings Limited = Settings;
   Limited.MaxEvaluations = std::min(Settings.MaxEvaluations, Evaluations);

@@ -1,10 +1,14 @@
 #include "assay/numtext.h"
 
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace quorvel {
@@ -128,39 +132,90 @@ std::string RoundDigits(const std::string& Digits, long Keep, bool& Carried) {
 // the last place rounds it away from zero. Faster than the exact expansion by two orders of magnitude.
 constexpr int FastFixedDecimals = 40;
 
-std::string FixedByCharConv(double V, int D) {
-  const double A = std::fabs(V);
-  int E = 0;
-  const double Fraction = std::frexp(A, &E);
-  auto M = static_cast<std::uint64_t>(std::ldexp(Fraction, 53));
-  E -= 53;
-  bool Tie = false;
-  if (M != 0) {
-    const int Zeros = std::countr_zero(M);
-    Tie = E + Zeros == -(D + 1);
-  }
-  // 309 integer digits at most, the point and the decimals.
-  char Buffer[320 + FastFixedDecimals + 2];
-  const auto Written = std::to_chars(Buffer, Buffer + sizeof Buffer, A, std::chars_format::fixed, Tie ? D + 1 : D);
-  std::string Digits(Buffer, Written.ptr);
-  if (Tie) {
-    Digits.pop_back();  // the 5
-    if (!Digits.empty() && Digits.back() == '.') Digits.pop_back();
-    std::size_t I = Digits.size();
-    while (I > 0 && (Digits[I - 1] == '9' || Digits[I - 1] == '.')) {
-      if (Digits[I - 1] == '9') Digits[I - 1] = '0';
-      --I;
+// The digits of A >= 0 at D decimals rounded half away from zero, "iii.ddd" (a point, none for D = 0),
+// written from Begin, which has a byte free before it for a carry; returns the first digit, End past the last.
+const char* RoundedFixed(double A, int D, char* Begin, char*& End) {
+  // A = M 2^E from its bits (normal or subnormal): only E + trailing zeros of M matters for the tie.
+  const auto Bits = std::bit_cast<std::uint64_t>(A);
+  const int Biased = static_cast<int>(Bits >> 52);
+  const std::uint64_t M = (Bits & ((std::uint64_t{1} << 52) - 1)) | (Biased != 0 ? std::uint64_t{1} << 52 : 0);
+  const int E = (Biased != 0 ? Biased : 1) - 1075;
+  if (E <= 0 && D <= 22) {
+    // Exactly in 128 bits: A 10^D = M 10^D 2^E with M 10^D < 2^53 10^22 < 2^127; the bits shifted out decide
+    // the rounding, half away from zero.
+    static constexpr std::array<std::uint64_t, 20> Pow10 = [] {
+      std::array<std::uint64_t, 20> P{};
+      P[0] = 1;
+      for (std::size_t K = 1; K < P.size(); ++K) P[K] = P[K - 1] * 10;
+      return P;
+    }();
+    unsigned __int128 Scaled = M;
+    if (D < 20) {
+      Scaled *= Pow10[static_cast<std::size_t>(D)];
+    } else {
+      Scaled *= Pow10[19];
+      for (int K = 19; K < D; ++K) Scaled *= 10;
     }
-    if (I == 0) Digits.insert(0, 1, '1');
-    else ++Digits[I - 1];
+    const int Shift = -E;
+    unsigned __int128 Q = 0;
+    if (Shift < 128) {
+      Q = Scaled >> Shift;
+      if (Shift > 0 && ((Scaled >> (Shift - 1)) & 1) != 0) ++Q;  // the first bit out is a half or more
+    }
+    char Reversed[48];
+    int Count = 0;
+    // 128-bit divisions are library calls: the digits below 10^19 in 64 bits.
+    std::uint64_t Low = 0;
+    if (Q >> 64 == 0) {
+      Low = static_cast<std::uint64_t>(Q);
+      Q = 0;
+    } else {
+      constexpr std::uint64_t TenPow19 = 10000000000000000000u;
+      Low = static_cast<std::uint64_t>(Q % TenPow19);
+      Q /= TenPow19;
+    }
+    // Two digits a division (the common case: values of a few significant digits to four decimals).
+    static constexpr char Pairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (Low >= 100 || (Q != 0 && Count < 17)) {
+      const std::uint64_t Two = Low % 100;
+      Low /= 100;
+      Reversed[Count++] = Pairs[2 * Two + 1];
+      Reversed[Count++] = Pairs[2 * Two];
+    }
+    do {
+      Reversed[Count++] = static_cast<char>('0' + Low % 10);
+      Low /= 10;
+    } while (Low != 0 || (Q != 0 && Count < 19));
+    for (; Q != 0; Q /= 10) Reversed[Count++] = static_cast<char>('0' + static_cast<int>(Q % 10));
+    while (Count < D + 1) Reversed[Count++] = '0';
+    char* Out = Begin;
+    for (int K = Count - 1; K >= 0; --K) {
+      if (K == D - 1) *Out++ = '.';
+      *Out++ = Reversed[K];
+    }
+    End = Out;
+    return Begin;
   }
-  std::string Text = V < 0 ? "-" : "";
-  const std::size_t Point = Digits.find('.');
-  if (Point == std::string::npos) return Text + Digits;
-  Text.append(Digits, 0, Point);
-  Text += DecimalSeparator();
-  Text.append(Digits, Point + 1, std::string::npos);
-  return Text;
+  const bool Tie = M != 0 && E + std::countr_zero(M) == -(D + 1);
+  // 309 integer digits at most, the point and the decimals.
+  End = std::to_chars(Begin, Begin + 320 + FastFixedDecimals + 2, A, std::chars_format::fixed, Tie ? D + 1 : D).ptr;
+  if (!Tie) return Begin;
+  --End;  // the 5
+  if (End > Begin && End[-1] == '.') --End;
+  char* I = End;
+  while (I > Begin && (I[-1] == '9' || I[-1] == '.')) {
+    if (I[-1] == '9') I[-1] = '0';
+    --I;
+  }
+  if (I > Begin) {
+    ++I[-1];
+    return Begin;
+  }
+  Begin[-1] = '1';
+  return Begin - 1;
 }
 
 std::size_t CharacterCount(const std::string& Text) {
@@ -210,7 +265,9 @@ bool ParseNumber(std::string_view Text, double& Value, std::string_view Separato
   if (Pos < Text.size() && (Text[Pos] == '+' || Text[Pos] == '-')) Negative = Text[Pos++] == '-';
   const std::string_view IntDigits = TakeDigits();
   std::string_view FracDigits;
+  bool Point = false;
   if (Text.substr(Pos, Separator.size()) == Separator) {
+    Point = true;
     Pos += Separator.size();
     FracDigits = TakeDigits();
   }
@@ -225,19 +282,42 @@ bool ParseNumber(std::string_view Text, double& Value, std::string_view Separato
   }
   if (Pos != Text.size()) return false;
 
-  // The same number in the one form std::from_chars reads, independent of any locale.
-  std::string Plain;
-  Plain.reserve(Text.size() + 4);
-  if (Negative) Plain += '-';
-  Plain += IntDigits.empty() ? std::string_view("0") : IntDigits;
-  if (!FracDigits.empty()) (Plain += '.') += FracDigits;
-  if (!ExpDigits.empty()) {
-    Plain += NegativeExp ? "e-" : "e";
-    Plain += ExpDigits;
+  // The same number in the one form std::from_chars reads, independent of any locale: the text itself when
+  // it already is that form (no plus sign, digits before a point, digits after it), else a copy in that form.
+  // (On the stack: a cell's number is short; a long one takes the heap.)
+  const bool AsWritten =
+      Text.front() != '+' && !IntDigits.empty() && (!Point || (Separator == "." && !FracDigits.empty()));
+  char Short[128];
+  std::string Long;
+  const char* Begin = Text.data();
+  const char* Finish = Text.data() + Text.size();
+  if (!AsWritten) {
+    char* Plain = Short;
+    if (Text.size() + 4 > sizeof Short) {
+      Long.resize(Text.size() + 4);
+      Plain = Long.data();
+    }
+    char* P = Plain;
+    const auto Put = [&P](std::string_view Part) {
+      std::memcpy(P, Part.data(), Part.size());
+      P += Part.size();
+    };
+    if (Negative) *P++ = '-';
+    Put(IntDigits.empty() ? std::string_view("0") : IntDigits);
+    if (!FracDigits.empty()) {
+      *P++ = '.';
+      Put(FracDigits);
+    }
+    if (!ExpDigits.empty()) {
+      Put(NegativeExp ? "e-" : "e");
+      Put(ExpDigits);
+    }
+    Begin = Plain;
+    Finish = P;
   }
   double Parsed = 0;
-  const auto [End, Error] = std::from_chars(Plain.data(), Plain.data() + Plain.size(), Parsed);
-  if (End != Plain.data() + Plain.size()) return false;
+  const auto [End, Error] = std::from_chars(Begin, Finish, Parsed);
+  if (End != Finish) return false;
   if (Error == std::errc::result_out_of_range) {
     // Out of range is an overflow when the number is at least 1, else an underflow, which is silent (0).
     // Decimal position of the leading significant digit, saturated so that huge exponents cannot wrap.
@@ -262,10 +342,34 @@ bool ParseNumber(std::string_view Text, double& Value, std::string_view Separato
   return true;
 }
 
+void AppendFixed(std::string& Out, double V, int W, int D) {
+  if (!std::isfinite(V) || std::max(D, 0) > FastFixedDecimals) {
+    Out += FormatFixed(V, W, D);
+    return;
+  }
+  D = std::max(D, 0);
+  // Padding, sign, digits with the separator for the point, appended in place.
+  char Buffer[1 + 320 + FastFixedDecimals + 2];
+  char* End = nullptr;
+  const char* First = RoundedFixed(std::fabs(V), D, Buffer + 1, End);
+  const char* Point = std::find(First, static_cast<const char*>(End), '.');
+  const std::string& Separator = DecimalSeparator();
+  const std::size_t Count = static_cast<std::size_t>(End - First) + (V < 0 ? 1 : 0) +
+                            (Point != End ? CharacterCount(Separator) - 1 : 0);
+  if (W > 0 && Count < static_cast<std::size_t>(W)) Out.append(static_cast<std::size_t>(W) - Count, ' ');
+  if (V < 0) Out += '-';
+  Out.append(First, Point);
+  if (Point != End) (Out += Separator).append(Point + 1, static_cast<const char*>(End));
+}
+
 std::string FormatFixed(double V, int W, int D) {
   if (!std::isfinite(V)) return PadLeft("------", W);
   D = std::max(D, 0);
-  if (D <= FastFixedDecimals) return PadLeft(FixedByCharConv(V, D), W);
+  if (D <= FastFixedDecimals) {
+    std::string Text;
+    AppendFixed(Text, V, W, D);
+    return Text;
+  }
   const ExactDecimal Exact = ExpandExactly(V);
   // |V| * 10^D rounded to an integer: keep the digits down to the units of that product.
   bool Carried = false;

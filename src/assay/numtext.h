@@ -28,6 +28,8 @@ bool ParseNumber(std::string_view Text, double& Value, std::string_view Separato
 // also when it rounds to zero (-0.00001 reads "-0.0000"; -0.0 has no sign), padded on the left with blanks
 // to W characters. Plain digits for any finite magnitude. Not finite: "------" padded to W.
 std::string FormatFixed(double V, int W, int D);
+// FormatFixed(V, W, D) appended to Out.
+void AppendFixed(std::string& Out, double V, int W, int D);
 // Six decimals, trailing zeros and a final separator removed, "-0" becomes "0".
 std::string FormatCompact(double V);
 // The dialog's form: 15 significant digits, trailing zeros dropped, fixed notation for 1E-5 <= |v| < 1E15

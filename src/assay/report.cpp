@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,10 +24,23 @@ constexpr const char* TableHeading = QUORVEL_TRANSLATE_NOOP("Report", "         
 // An undefined number; FormatFixed writes it as dashes in its column.
 constexpr double Undefined = std::numeric_limits<double>::quiet_NaN();
 
-// Ascending X, ties ascending Y, by exchanges (the order stays for later commands).
+// Ascending X, ties ascending Y, as the window's exchanges sort them (the order stays for later commands).
+// Where pairs that compare equal are the same doubles, that order is the one
+// sorted order of the pairs, which a sort in n log n finds; otherwise (NaN or -0) the exchanges themselves.
 void SortStandards(Workspace& W) {
-  for (int I = 1; I <= W.StdCount - 1; ++I)
-    for (int J = I + 1; J <= W.StdCount; ++J)
+  const int N = W.StdCount;
+  const auto Plain = [](double V) { return !std::isnan(V) && !(V == 0 && std::signbit(V)); };
+  bool AllPlain = true;
+  for (int I = 1; I <= N && AllPlain; ++I) AllPlain = Plain(W.StdX[I]) && Plain(W.StdY[I]);
+  if (AllPlain) {
+    std::vector<std::pair<double, double>> Pairs(static_cast<std::size_t>(N));
+    for (int I = 1; I <= N; ++I) Pairs[static_cast<std::size_t>(I - 1)] = {W.StdX[I], W.StdY[I]};
+    std::sort(Pairs.begin(), Pairs.end());
+    for (int I = 1; I <= N; ++I) std::tie(W.StdX[I], W.StdY[I]) = Pairs[static_cast<std::size_t>(I - 1)];
+    return;
+  }
+  for (int I = 1; I <= N - 1; ++I)
+    for (int J = I + 1; J <= N; ++J)
       if (W.StdX[I] > W.StdX[J] || (W.StdX[I] == W.StdX[J] && W.StdY[I] > W.StdY[J])) {
         std::swap(W.StdX[I], W.StdX[J]);
         std::swap(W.StdY[I], W.StdY[J]);
@@ -68,8 +82,10 @@ std::vector<ReplicateText> ReplicateColumns(Workspace& W) {
 // The fitted values at the standards; Undefined where the curve cannot be evaluated.
 std::vector<double> FittedValues(const Workspace& W) {
   std::vector<double> Fitted(W.StdCount + 1);
-  for (int I = 1; I <= W.StdCount; ++I)
-    if (!EvaluateCurve(W, Fitted[I], W.StdX[I])) Fitted[I] = Undefined;
+  ComputeOptimistically(Fitted, [&] {  // the flags tested once, not around each value
+    for (int I = 1; I <= W.StdCount; ++I)
+      if (!EvaluateCurve(W, Fitted[I], W.StdX[I])) Fitted[I] = Undefined;
+  });
   return Fitted;
 }
 
@@ -164,12 +180,17 @@ std::string BuildReport(Workspace& W) {
   Text += ReportDoubleLine + "\r\n\r\n\r\n" + ReportDoubleLine + Tr("Report", TableHeading) + ReportLineBreak + ReportDashLine;
 
   double SSres = 0;
+  Text.reserve(Text.size() + static_cast<std::size_t>(W.StdCount) * 72 + 256);
   for (int I = 1; I <= W.StdCount; ++I) {
     // A fitted value that cannot be computed leaves dashes in its cells and in the sum.
     const double Residual = Fitted[I] - W.StdY[I];
     SSres += Residual * Residual;
-    Text += FormatFixed(W.StdX[I], 12, 4) + FormatFixed(W.StdY[I], 12, 4) + Replicates[I].Mean + Replicates[I].Cv +
-            FormatFixed(Fitted[I], 12, 4) + FormatFixed(Residual, 12, 4) + ReportLineBreak;
+    AppendFixed(Text, W.StdX[I], 12, 4);
+    AppendFixed(Text, W.StdY[I], 12, 4);
+    (Text += Replicates[I].Mean) += Replicates[I].Cv;
+    AppendFixed(Text, Fitted[I], 12, 4);
+    AppendFixed(Text, Residual, 12, 4);
+    Text += ReportLineBreak;
   }
   Text += ReportDoubleLine + Tr("Report", "数据个数  ") + FormatFixed(W.StdCount, 1, 0) + "\r\n" + Tr("Report", "残差平方和  ") + FormatFixed(SSres, 1, 5) +
           ReportLineBreak;

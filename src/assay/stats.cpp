@@ -466,23 +466,25 @@ void Acceptance(const Workspace& W, int XTransform, const StatOptions& Options, 
       L.Reason = StatReason::ZeroDose;
       continue;
     }
-    L.Edge = !L.Anchor && !Edges.empty() && (K == Edges.front() || K == Edges.back());
-    double Back = NaN;
-    const bool Done = BackCalculatedDose(W, XTransform, L.MeanResponse, L.Dose, Back);
-    if (Done) {
-      L.BackCalculated = Back;
-      L.Recovery = 100 * Back / L.Dose;
-    }
-    ClearArithmeticFlags();
-    const double R = L.Edge ? Options.EdgeRecovery : Options.InnerRecovery;
-    const double C = L.Edge ? Options.EdgeCv : Options.InnerCv;
-    if (L.Anchor) L.Reason = StatReason::Anchor;
-    else if (!Done) L.Reason = StatReason::Fault;
-    else if (std::isnan(L.Recovery)) L.Reason = StatReason::NoBackCalculation;
-    else if (!RecoveryWithin(L.Recovery, R)) L.Reason = StatReason::Recovery;
-    else if (L.Wells >= 2 && std::isnan(L.Cv)) L.Reason = StatReason::NoCv;
-    else if (L.Wells >= 2 && !CvWithin(L.Cv, C)) L.Reason = StatReason::HighCv;
-    L.Accepted = L.Reason.empty();
+    ComputeOptimistically(L, [&] {
+      L.Edge = !L.Anchor && !Edges.empty() && (K == Edges.front() || K == Edges.back());
+      double Back = NaN;
+      const bool Done = BackCalculatedDose(W, XTransform, L.MeanResponse, L.Dose, Back);
+      if (Done) {
+        L.BackCalculated = Back;
+        L.Recovery = 100 * Back / L.Dose;
+      }
+      ClearArithmeticFlags();
+      const double R = L.Edge ? Options.EdgeRecovery : Options.InnerRecovery;
+      const double C = L.Edge ? Options.EdgeCv : Options.InnerCv;
+      if (L.Anchor) L.Reason = StatReason::Anchor;
+      else if (!Done) L.Reason = StatReason::Fault;
+      else if (std::isnan(L.Recovery)) L.Reason = StatReason::NoBackCalculation;
+      else if (!RecoveryWithin(L.Recovery, R)) L.Reason = StatReason::Recovery;
+      else if (L.Wells >= 2 && std::isnan(L.Cv)) L.Reason = StatReason::NoCv;
+      else if (L.Wells >= 2 && !CvWithin(L.Cv, C)) L.Reason = StatReason::HighCv;
+      L.Accepted = L.Reason.empty();
+    });
   }
   ClearArithmeticFlags();
 }
@@ -556,27 +558,30 @@ void PrecisionProfile(const Workspace& W, const ParamRange& R, int XTransform, c
     ProfilePoint Point;
     Point.Dose = K == 0 ? Lo : K == ProfilePoints - 1 ? Hi : std::exp(LogLo + (LogHi - LogLo) * K / (ProfilePoints - 1));
     Point.Cv = NaN;
-    const bool Done = RunGuarded([&] {
-      double X = Point.Dose;
-      if (!ApplyTransform(X, XTransform)) {
+    // The flags tested once a point, not around each value (fpguard.h).
+    ComputeOptimistically(Point, [&] {
+      const bool Done = RunGuarded([&] {
+        double X = Point.Dose;
+        if (!ApplyTransform(X, XTransform)) {
+          Point.Reason = StatReason::Fault;
+          return;
+        }
+        const double Dose = X;
+        if (W.CurrentModel == LogitLogModel) X = std::log10(X);
+        const double CurveY = CurveAt(W, X);
+        const Variances V = VariancesAt(W, R, St, Options, X, CurveY, St.ProfileReplicates);
+        Point.Reason = V.Reason;
+        if (V.Reason.empty()) {
+          Point.Cv = ConcentrationCv(W, Dose, V.Vp);
+          if (std::isnan(Point.Cv)) Point.Reason = StatReason::NonPositiveDose;
+        }
+        CheckArithmetic();
+      });
+      if (!Done) {
+        Point.Cv = NaN;
         Point.Reason = StatReason::Fault;
-        return;
       }
-      const double Dose = X;
-      if (W.CurrentModel == LogitLogModel) X = std::log10(X);
-      const double CurveY = CurveAt(W, X);
-      const Variances V = VariancesAt(W, R, St, Options, X, CurveY, St.ProfileReplicates);
-      Point.Reason = V.Reason;
-      if (V.Reason.empty()) {
-        Point.Cv = ConcentrationCv(W, Dose, V.Vp);
-        if (std::isnan(Point.Cv)) Point.Reason = StatReason::NonPositiveDose;
-      }
-      CheckArithmetic();
     });
-    if (!Done) {
-      Point.Cv = NaN;
-      Point.Reason = StatReason::Fault;
-    }
     St.Profile.push_back(Point);
   }
 }
@@ -640,14 +645,20 @@ CurveStats ComputeCurveStats(const Workspace& W, int XTransform, const StatOptio
     St.ParamReason = St.GoodnessReason = St.ProfileReason = StatReason::NotFitted;
     return St;
   }
-  // s comes before the parameters, whose covariance it scales.
-  const char* RssReason = GoodnessOfFit(W, Options, St);
-  St.WindowRatio = ResponseRatio(W);
-  Parameters(W, R, Options, St);
+  // s comes before the parameters, whose covariance it scales. The flags are tested once a part, a level, a
+  // point, not around each value (fpguard.h).
+  const char* RssReason = nullptr;
+  ComputeOptimistically(St, [&] {
+    RssReason = GoodnessOfFit(W, Options, St);
+    St.WindowRatio = ResponseRatio(W);
+    Parameters(W, R, Options, St);
+  });
   St.GoodnessReason = GoodnessReasons(W, St, RssReason);
 
   std::vector<double> Responses;
-  for (Level& L : Levels(W, XTransform, St.N, Responses)) {
+  std::vector<Level> Found;
+  ComputeOptimistically(Found, [&] { Found = Levels(W, XTransform, St.N, Responses); });
+  for (Level& L : Found) {
     L.Stat.Anchor = NonZeroDose(L.Stat) && std::any_of(AnchorDoses.begin(), AnchorDoses.end(),
                                                        [&](double D) { return SameDose(D, L.Stat.Dose); });
     St.HasAnchors = St.HasAnchors || L.Stat.Anchor;

@@ -50,11 +50,13 @@ class LogRatio {
 
 // The values and Jacobian of a curve at every point of a fit, where Evaluate writes them: Values[0..N-1],
 // and df_i/dB[ParamLow() + j] at Jacobian[i + j * N] (column by column, as MINPACK keeps it). Extended,
-// when not null, receives the values again in extended precision.
+// when not null, receives the values again in extended precision, and ExtendedJacobian (when not null
+// too) the Jacobian, laid out the same (where a module has no extended gradient, the double one).
 struct EvaluationBlock {
   double* Values;
   double* Jacobian;
   long double* Extended = nullptr;
+  long double* ExtendedJacobian = nullptr;
 };
 
 // What a prefit may read besides the data: the fit-button settings and the reviewer (may be null).
@@ -110,7 +112,9 @@ class CurveModel {
     Out.Values[I] = static_cast<double>(M.ValueAndGradient(B, D, X, false));
     const std::size_t N = static_cast<std::size_t>(Points.Size());
     for (int j = Lo; j <= Hi; ++j) {
-      Out.Jacobian[static_cast<std::size_t>(I) + static_cast<std::size_t>(j - Lo) * N] = D[static_cast<std::size_t>(j)];
+      const std::size_t At = static_cast<std::size_t>(I) + static_cast<std::size_t>(j - Lo) * N;
+      Out.Jacobian[At] = D[static_cast<std::size_t>(j)];
+      if (Out.Extended != nullptr && Out.ExtendedJacobian != nullptr) Out.ExtendedJacobian[At] = D[static_cast<std::size_t>(j)];
     }
   }
 };

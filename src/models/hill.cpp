@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "models/linearise.h"
+#include "numeric/extendedmath.h"
 #include "numeric/fmath.h"
 
 namespace quorvel {
@@ -45,7 +46,7 @@ long double HillCurve::ValueAndGradient(const TVector& B, TVector& D, double X, 
   if (!(Base > 0)) return Y;
   const long double E = B[2] * std::log(Base);
   if (!(E >= RealMinLn && E <= RealMaxLn)) return Y;
-  return B[0] / (std::exp(E) + 1);
+  return B[0] / (GuardedExpL(E) + 1);
 }
 
 void HillCurve::Evaluate(const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) const {
@@ -74,9 +75,29 @@ void HillCurve::Evaluate(const TVector& B, const DoseSet& Points, const Evaluati
     J2[i] = L * R;
     Out.Values[i] = Y;
     if (Out.Extended != nullptr) {
-      // Past double's range of e^E the double value stands, as in ValueAndGradient.
-      const long double E = -Power * Ratio.Extended(i);
-      Out.Extended[i] = E >= RealMinLn && E <= RealMaxLn ? Ymax / (std::exp(E) + 1) : Y;
+      // Past double's range of e^E the double values stand, as in ValueAndGradient.
+      const long double Ll = -Ratio.Extended(i);
+      const long double E = Power * Ll;
+      long double* K0 = Out.ExtendedJacobian;
+      if (E >= RealMinLn && E <= RealMaxLn) {
+        const long double Pl = GuardedExpL(E);
+        const long double Ql = 1 / (1 + Pl);
+        const long double Yl = Ymax * Ql;
+        const long double Rl = -Yl * Ql * Pl;
+        Out.Extended[i] = Yl;
+        if (K0 != nullptr) {
+          K0[i] = Ql;
+          K0[i + N] = Rl * (static_cast<long double>(Power) / K);
+          K0[i + 2 * N] = Ll * Rl;
+        }
+      } else {
+        Out.Extended[i] = Y;
+        if (K0 != nullptr) {
+          K0[i] = J0[i];
+          K0[i + N] = J1[i];
+          K0[i + 2 * N] = J2[i];
+        }
+      }
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "models/linearise.h"
+#include "numeric/extendedmath.h"
 #include "numeric/fmath.h"
 
 namespace quorvel {
@@ -66,7 +67,7 @@ long double LogisticCurve::ValueAndGradient(const TVector& B, TVector& D, double
   const long double El = GuardedExpL(T);
   long double Sl = 1 + El;
   if (GeneralForm) {
-    const long double Ln = B[4] * std::log1p(El);
+    const long double Ln = B[4] * GuardedLog1pL(El);
     Sl = GuardedExpL(Ln);
   }
   return ConstTerm ? B[0] + (static_cast<long double>(B[1]) - B[0]) / Sl : B[1] / Sl;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "numeric/extendedmath.h"
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 

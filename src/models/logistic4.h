@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "models/curvemodel.h"
+#include "numeric/extendedmath.h"
 #include "numeric/fmath.h"
 
 namespace quorvel {
@@ -48,7 +49,8 @@ void LogLogisticEstimates(const PrefitContext& Context, const TVector& X, const 
 
 // The whole-block evaluation of the four-parameter curve (Five false) or the five-parameter one (Five:
 // B[4] the power) for C = B[2] > 0: e^(B ln(x/C)) from the points' ln x, one exponential per point (two and a
-// logarithm for the five-parameter curve); doses below 1E-7 through M's ValueAndGradient.
+// logarithm for the five-parameter curve), then the same in extended precision when asked for; doses
+// below 1E-7 through M's ValueAndGradient.
 template <bool Five, class Curve>
 void EvaluateLogLogistic(const Curve& M, const TVector& B, const DoseSet& Points, const EvaluationBlock& Out) {
   const int N = Points.Size();
@@ -84,10 +86,32 @@ void EvaluateLogLogistic(const Curve& M, const TVector& B, const DoseSet& Points
     J2[i] = R * SlopeOverC;
     J3[i] = 1 - Q;
     Out.Values[i] = Bottom + Span * Q;
-    if (Out.Extended != nullptr) {
-      const long double Pl = GuardedExpL(Slope * Ratio.Extended(i));
-      const long double S = Five ? GuardedExpL(B[4] * std::log1p(Pl)) : 1 + Pl;
-      Out.Extended[i] = Bottom + (static_cast<long double>(Top) - Bottom) / S;
+  }
+  if (Out.Extended == nullptr) return;
+  // The same in extended precision, the Jacobian too when asked for.
+  const long double SpanL = static_cast<long double>(Top) - Bottom;
+  const long double SlopeOverCL = static_cast<long double>(Slope) / B[2];
+  long double* K0 = Out.ExtendedJacobian;
+  for (int i = 0; i < N; ++i) {
+    if (!(Points.Dose(i) >= ZeroDoseBelow)) continue;
+    const long double L = Ratio.Extended(i);
+    const long double P = GuardedExpL(Slope * L);
+    long double Q = 0, R = 0;
+    if constexpr (Five) {
+      const long double Ls = GuardedLog1pL(P);
+      Q = GuardedExpL(-B[4] * Ls);
+      R = Q / (1 + P) * (SpanL * B[4]) * P;
+      if (K0 != nullptr) K0[i + 4 * N] = -Q * SpanL * Ls;
+    } else {
+      Q = 1 / (1 + P);
+      R = SpanL * Q * Q * P;
+    }
+    Out.Extended[i] = Bottom + SpanL * Q;
+    if (K0 != nullptr) {
+      K0[i] = Q;
+      K0[i + N] = -R * L;
+      K0[i + 2 * N] = R * SlopeOverCL;
+      K0[i + 3 * N] = 1 - Q;
     }
   }
 }

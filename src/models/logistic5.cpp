@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "models/logistic4.h"
+#include "numeric/extendedmath.h"
 #include "numeric/fmath.h"
 
 namespace quorvel {
@@ -52,7 +53,7 @@ long double Logistic5Curve::ValueAndGradient(const TVector& B, TVector& D, doubl
   D[4] = -Qn * Span * Ls;
   if (!Extended) return B[3] + Span / Sn;
   const long double Pl = GuardedExpL(B[1] * std::log(static_cast<long double>(X) / C));
-  const long double Snl = GuardedExpL(N * std::log1p(Pl));
+  const long double Snl = GuardedExpL(N * GuardedLog1pL(Pl));
   return B[3] + (static_cast<long double>(B[0]) - B[3]) / Snl;
 }
 

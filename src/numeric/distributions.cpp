@@ -1,5 +1,6 @@
 #include "numeric/distributions.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -146,9 +147,10 @@ double RegularizedGammaQ(double A, double X) {
   });
 }
 
-double StudentQuantile(int Nu, double P) {
-  if (Nu < 1 || !(P > 0 && P < 1)) return NaN;
-  if (P == 0.5) return 0;
+namespace {
+
+// The quantile itself: a bracket, then Newton steps kept inside it.
+double StudentQuantileSearch(int Nu, double P) {
   return Guarded([&] {
     const double Q = P > 0.5 ? 1 - P : P;  // the upper tail to reach
     const double LogBeta = LogBetaHalf(Nu);
@@ -172,6 +174,27 @@ double StudentQuantile(int Nu, double P) {
     }
     return P > 0.5 ? T : -T;
   });
+}
+
+}  // namespace
+
+double StudentQuantile(int Nu, double P) {
+  if (Nu < 1 || !(P > 0 && P < 1)) return NaN;
+  if (P == 0.5) return 0;
+  // The same few quantiles are asked for plate after plate (one level, a few degrees of freedom): the last
+  // ones this thread found are kept. Searching one costs as much as a plate's parameter statistics.
+  struct Known {
+    int Nu = 0;
+    double P = 0, T = 0;
+  };
+  thread_local std::array<Known, 8> Recent{};
+  thread_local std::size_t Next = 0;
+  for (const Known& K : Recent)
+    if (K.Nu == Nu && K.P == P) return K.T;
+  const double T = StudentQuantileSearch(Nu, P);
+  Recent[Next] = {Nu, P, T};
+  Next = (Next + 1) % Recent.size();
+  return T;
 }
 
 double StudentTwoSidedP(double Nu, double T) {

@@ -35,12 +35,6 @@ double GuardedExp(double X) {
   return std::exp(X);
 }
 
-long double GuardedExpL(long double X) {
-  if (X < RealMinLn) return 0;
-  if (X > RealMaxLn) return RealMax;
-  return std::exp(X);
-}
-
 double GuardedLn(double X) {
   if (X <= 0) return -RealMax;
   return std::log(X);

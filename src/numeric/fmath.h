@@ -18,8 +18,6 @@ inline constexpr double RealEpsilon = 2.220446049250313E-16;
 
 // e^X; 0 below RealMinLn, RealMax above RealMaxLn.
 double GuardedExp(double X);
-// The same clamping in extended precision at double's limits: a value clamped in double is clamped here too.
-long double GuardedExpL(long double X);
 // ln X; -RealMax for X <= 0.
 double GuardedLn(double X);
 // log10 X as ln X * log10(e); -RealMax for X <= 0.

@@ -123,27 +123,28 @@ void AtomicFile::Fail(const char* What, int Error) const {
 }
 
 void AtomicFile::Write(std::string_view Bytes) {
-  if (Buffer.size() + Bytes.size() < BufferLimit) {
-    Buffer.append(Bytes);
+  // A large piece goes to the file as it is, not through the buffer.
+  if (Bytes.size() >= BufferLimit / 16) {
+    Flush();
+    WriteAll(Bytes);
     return;
   }
-  Flush();
-  if (Bytes.size() < BufferLimit) {
-    Buffer.append(Bytes);
-    return;
-  }
-  Buffer.assign(Bytes);
-  Flush();
+  if (Buffer.size() + Bytes.size() >= BufferLimit) Flush();
+  Buffer.append(Bytes);
 }
 
-void AtomicFile::Flush() {
+void AtomicFile::WriteAll(std::string_view Bytes) {
   std::size_t Done = 0;
-  while (Done < Buffer.size()) {
-    const ssize_t Written = ::write(Fd, Buffer.data() + Done, Buffer.size() - Done);
+  while (Done < Bytes.size()) {
+    const ssize_t Written = ::write(Fd, Bytes.data() + Done, Bytes.size() - Done);
     if (Written < 0 && errno == EINTR) continue;
     if (Written < 0) Fail("write failed", errno);
     Done += static_cast<std::size_t>(Written);
   }
+}
+
+void AtomicFile::Flush() {
+  WriteAll(Buffer);
   Buffer.clear();
 }
 

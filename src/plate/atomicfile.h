@@ -40,6 +40,7 @@ class AtomicFile {
 
  private:
   void Flush();
+  void WriteAll(std::string_view Bytes);
   [[noreturn]] void Fail(const char* What, int Error) const;
 
   std::string Target, Folder, Base;

@@ -51,12 +51,18 @@ bool CsvScanner::Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>
                       std::optional<CsvCell>& Overflow) {
   const std::size_t StartP = P;
   const int StartLineNo = LineNo;
-  Out.clear();
+  // The cells of the last record are written over (their texts keep their storage), the rest dropped at
+  // the end.
+  std::size_t Count = 0;
   Overflow.reset();
   Blank = true;
   Cut = false;
+  CsvCell Extra;
   for (;;) {
-    CsvCell Cell = ReadCell(Delimiter);
+    const bool Kept = Count < MaxCells;
+    if (Kept && Count == Out.size()) Out.emplace_back();
+    CsvCell& Cell = Kept ? Out[Count] : Extra;
+    ReadCell(Delimiter, Cell);
     // The record's end must be in the piece, its line end whole (a CR may be followed by an LF).
     Cut = Cut || (!Final && (P >= T.size() || (T[P] == '\r' && P + 1 >= T.size())));
     if (Cut) {
@@ -66,8 +72,8 @@ bool CsvScanner::Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>
       return false;
     }
     Blank = Blank && TrimControl(Cell.Text).empty();
-    if (Out.size() < MaxCells) {
-      Out.push_back(std::move(Cell));
+    if (Kept) {
+      ++Count;
     } else if (!Overflow) {
       Cell.Text.clear();
       Overflow = std::move(Cell);
@@ -76,6 +82,7 @@ bool CsvScanner::Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>
       ++P;
       continue;
     }
+    Out.resize(Count);
     EndLineNo = LineNo;
     EndColumnNo = ColumnOf(P);
     if (P < T.size()) {
@@ -87,8 +94,9 @@ bool CsvScanner::Next(char Delimiter, std::size_t MaxCells, std::vector<CsvCell>
   }
 }
 
-CsvCell CsvScanner::ReadCell(char Delimiter) {
-  CsvCell Cell;
+void CsvScanner::ReadCell(char Delimiter, CsvCell& Cell) {
+  Cell.Text.clear();
+  Cell.Quoted = false;
   Cell.Line = LineNo;
   Cell.Column = ColumnOf(P);
   std::size_t Q = P;
@@ -96,12 +104,11 @@ CsvCell CsvScanner::ReadCell(char Delimiter) {
   if (Q < T.size() && T[Q] == '"') {
     Cell.Quoted = true;
     ReadQuoted(Q + 1, Cell);
-    if (Cut) return Cell;
+    if (Cut) return;
   }
   const std::size_t Start = P;
   while (P < T.size() && T[P] != Delimiter && !IsLineEnd(T[P])) ++P;
   Cell.Text.append(T.substr(Start, P - Start));
-  return Cell;
 }
 
 // From just after the opening quote to just past the closing one.

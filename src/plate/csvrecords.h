@@ -64,7 +64,7 @@ class CsvScanner {
   int EndColumn() const { return EndColumnNo; }
 
  private:
-  CsvCell ReadCell(char Delimiter);
+  void ReadCell(char Delimiter, CsvCell& Cell);
   void ReadQuoted(std::size_t From, CsvCell& Cell);
   void StartLine(std::size_t Offset);
   int ColumnOf(std::size_t Offset);

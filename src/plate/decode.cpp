@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <utility>
@@ -21,6 +22,12 @@ std::size_t InvalidUtf8At(std::string_view T) {
   const auto Byte = [&](std::size_t I) { return I < T.size() ? static_cast<unsigned char>(T[I]) : 0u; };
   std::size_t I = 0;
   while (I < T.size()) {
+    // Plain ASCII eight bytes at a time.
+    std::uint64_t Eight = 0;
+    if (I + 8 <= T.size() && (std::memcpy(&Eight, T.data() + I, 8), (Eight & 0x8080808080808080u) == 0)) {
+      I += 8;
+      continue;
+    }
     const unsigned B = Byte(I);
     if (B < 0x80) {
       ++I;

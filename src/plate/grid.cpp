@@ -10,11 +10,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "assay/numtext.h"
 #include "models/texts.h"
+#include "plate/csvrecords.h"
+#include "plate/plate.h"
 #include "plate/settings.h"
+#include "plate/textpos.h"
 #include "plate/xlsxtable.h"
 
 namespace quorvel {
@@ -362,9 +366,44 @@ std::string ReadInputBytes(const std::string& Path) {
   }
 }
 
+namespace {
+
+// Whether the first line that is neither blank nor a comment is a plate file's header: cells that all name
+// plate columns under one of the delimiters (a reader's export starts with anything but that).
+bool StartsAsPlateFile(std::string_view Text, const std::string& Name) {
+  std::size_t At = 0;
+  for (std::size_t Next = 0; At < Text.size(); At = Next) {
+    const std::string_view Line = LineAt(Text, At, Next);
+    const std::string_view Trimmed = TrimControl(Line);
+    if (!Trimmed.empty() && Trimmed.front() != '#') break;
+  }
+  if (At >= Text.size()) return false;
+  std::size_t Next = 0;
+  const std::string_view Line = LineAt(Text, At, Next);
+  std::vector<CsvCell> Cells;
+  std::optional<CsvCell> Overflow;
+  for (const char D : {'\t', ',', ';'}) {
+    CsvScanner Scanner(Line, Name);
+    try {
+      Scanner.Next(D, 64, Cells, Overflow);
+    } catch (const PlateReadError&) {
+      return false;
+    }
+    bool All = Cells.size() >= 2 && !Overflow;
+    PlateColumn Column;
+    for (const CsvCell& Cell : Cells) All = All && PlateColumnByName(Cell.Text, Column);
+    if (All) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool HoldsWellBlocks(std::string_view Bytes, const std::string& Name, TextEncoding Encoding) {
   if (LooksLikeXlsx(Bytes)) return true;
   const std::string Text = DecodeText(Bytes.substr(0, MaxFileBytes), Encoding, Name);
+  // A plate file's header first: its rows need no search for well blocks (they never form one).
+  if (StartsAsPlateFile(Text, Name)) return false;
   CellTable Table;
   try {
     Table = ScanTextTable(Text, GuessTableDelimiter(Text), Name);

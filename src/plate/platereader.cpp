@@ -206,7 +206,7 @@ void PlateScanner::ReadHeader(std::size_t Offset) {
 bool PlateScanner::Next(PlateWell& Out) {
   if (Copied) return NextCopied(Out);
   if (!NextRecord()) return false;
-  Out = ReadRow(RowLine);
+  ReadRow(RowLine, Out);
   return true;
 }
 
@@ -274,16 +274,20 @@ double PlateScanner::ParseCell(int Line, int Column, std::string_view Text) cons
   return Value;
 }
 
-PlateWell PlateScanner::ReadRow(int Line) {
+void PlateScanner::ReadRow(int Line, PlateWell& W) {
   const auto Cell = [&](PlateColumn C) -> const CsvCell* {
     const int I = Col[Index(C)];
     return I >= 0 && static_cast<std::size_t>(I) < Cells.size() ? &Cells[static_cast<std::size_t>(I)] : nullptr;
   };
-  // Names keep what was quoted, blanks included; bare cells are trimmed.
-  const auto Name = [&](PlateColumn C) -> std::string {
+  // Names keep what was quoted, blanks included; bare cells are trimmed. Assigned over the well's old texts,
+  // whose storage a scan that reuses its well keeps.
+  const auto Name = [&](PlateColumn C, std::string& To) {
     const CsvCell* F = Cell(C);
-    if (!F) return {};
-    return F->Quoted ? F->Text : std::string(TrimControl(F->Text));
+    if (!F) {
+      To.clear();
+      return;
+    }
+    To.assign(F->Quoted ? std::string_view(F->Text) : TrimControl(F->Text));
   };
   const auto Present = [&](PlateColumn C) { return Cell(C) && !IsBlankCell(*Cell(C)); };
   const auto Number = [&](PlateColumn C) { return ParseCell(Cell(C)->Line, Cell(C)->Column, Cell(C)->Text); };
@@ -296,12 +300,18 @@ PlateWell PlateScanner::ReadRow(int Line) {
     Fail(Line, 0, Message);
   };
 
-  PlateWell W;
   W.Line = Line;
-  W.Plate = Name(PlateColumn::Plate);
+  Name(PlateColumn::Plate, W.Plate);
   if (W.Plate.empty()) W.Plate = Stem;
-  W.Well = Name(PlateColumn::Well);
-  W.Sample = Name(PlateColumn::Sample);
+  Name(PlateColumn::Well, W.Well);
+  Name(PlateColumn::Sample, W.Sample);
+  W.Kind = WellKind::Unknown;
+  W.HasDose = W.HasResponse = W.HasAssigned = false;
+  W.Dose = W.Response = W.Assigned = 0;
+  W.DoseText.clear();
+  W.ResponseText.clear();
+  W.AssignedText.clear();
+  W.Dilution = 1;
   if (Present(PlateColumn::Kind)) {
     if (!WellKindByName(Cell(PlateColumn::Kind)->Text, W.Kind))
       Fail(*Cell(PlateColumn::Kind), Args(Tr("PlateFile", "unknown kind %1"), {QuotedCell(Cell(PlateColumn::Kind)->Text)}));
@@ -333,13 +343,12 @@ PlateWell PlateScanner::ReadRow(int Line) {
       Fail(*Cell(PlateColumn::Assigned),
            Args(Tr("PlateFile", "assigned potency not above 0: %1"), {QuotedCell(Cell(PlateColumn::Assigned)->Text)}));
   }
-  W.Block = Name(PlateColumn::Block);
-  W.RowName = Name(PlateColumn::Row);
-  W.ColumnName = Name(PlateColumn::Column);
+  Name(PlateColumn::Block, W.Block);
+  Name(PlateColumn::Row, W.RowName);
+  Name(PlateColumn::Column, W.ColumnName);
   if (W.Kind != WellKind::Unknown && W.Kind != WellKind::Blank && !W.HasDose)
     Missing(PlateColumn::Dose, W.Kind, QUORVEL_TRANSLATE_NOOP("PlateFile", "%1 without a dose"));
   if (W.Kind != WellKind::Predict && !W.HasResponse) Missing(PlateColumn::Response, W.Kind, QUORVEL_TRANSLATE_NOOP("PlateFile", "%1 without a response"));
-  return W;
 }
 
 // The window's copied sheet: "dose<TAB>response" rows of standards.

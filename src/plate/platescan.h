@@ -46,7 +46,7 @@ class PlateScanner {
   bool NextRecord();
   void CheckDelimiters() const;
   [[noreturn]] void ShortRow(PlateColumn Needed) const;
-  PlateWell ReadRow(int Line);
+  void ReadRow(int Line, PlateWell& W);
   double ParseCell(int Line, int Column, std::string_view Text) const;
 
   TextInput& In;

@@ -108,6 +108,7 @@ class StreamSource : public PlateSource {
   std::unique_ptr<PlateScanner> Reader;  // the second reading
   PlateWell Ahead;                       // the first well of the next plate
   bool HasAhead = false;
+  std::size_t LastWells = 0;  // of the plate handed out last
 };
 
 void StreamSource::CheckSettings() const {
@@ -187,6 +188,8 @@ bool StreamSource::Next(Plate& Out) {
   }
   Out.Name = Ahead.Plate;
   Out.Wells.clear();
+  // Plates of a file are mostly alike: room for as many wells as the last one had.
+  Out.Wells.reserve(LastWells);
   Out.Wells.push_back(std::move(Ahead));
   HasAhead = false;
   for (PlateWell W; Reader->Next(W);) {
@@ -198,6 +201,7 @@ bool StreamSource::Next(Plate& Out) {
     Out.Wells.push_back(std::move(W));
   }
   if (++Handed > Plates) throw PlateReadError(In.Name(), 0, 0, Tr("PlateFile", "the file changed while it was read"));
+  LastWells = Out.Wells.size();
   return true;
 }
 

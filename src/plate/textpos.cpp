@@ -32,18 +32,26 @@ int ColumnAt(std::string_view Text, std::size_t Offset) {
 }
 
 void TextCounter::Advance(std::string_view Piece) {
-  for (const char C : Piece) {
-    if (C == '\n' && AfterCr) {
-      AfterCr = false;
-    } else if (IsLineEnd(C)) {
-      ++At.Line;
-      At.Column = 1;
-      AfterCr = C == '\r';
-    } else {
-      AfterCr = false;
-      if (!IsContinuation(C)) ++At.Column;
-    }
+  if (Piece.empty()) return;
+  // Counted without a branch per byte: every CR and every LF ends a line, but an LF right after a CR ends
+  // the same one (also across pieces).
+  const std::size_t N = Piece.size();
+  const auto* B = reinterpret_cast<const unsigned char*>(Piece.data());
+  int Ends = 0, Pairs = 0;
+  for (std::size_t I = 0; I < N; ++I) Ends += (B[I] == '\n') + (B[I] == '\r');
+  for (std::size_t I = 1; I < N; ++I) Pairs += (B[I - 1] == '\r') & (B[I] == '\n');
+  if (AfterCr && B[0] == '\n') ++Pairs;
+  std::size_t Start = 0;  // of the characters on the last line
+  if (Ends > 0) {
+    At.Line += Ends - Pairs;
+    At.Column = 1;
+    Start = N;
+    while (!IsLineEnd(Piece[Start - 1])) --Start;
   }
+  int Characters = 0;
+  for (std::size_t I = Start; I < N; ++I) Characters += (B[I] & 0xC0) != 0x80;
+  At.Column += Characters;
+  AfterCr = B[N - 1] == '\r';
 }
 
 std::string_view LineAt(std::string_view Text, std::size_t Start, std::size_t& Next) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -15,26 +16,38 @@ namespace quorvel {
 
 namespace {
 
-// A Gauss-Newton correction below this (relative, about four units in the last place) moves nothing: the
-// point has converged to rounding.
-constexpr double MoveLimit = 1E-15;
 
 std::size_t Size(int N) { return static_cast<std::size_t>(N); }
 
+// Whether all N values are finite: from their exponent bits, without a branch per value.
+bool AllFinite(const double* V, int N) {
+  constexpr std::uint64_t Exponent = 0x7ff0000000000000;
+  std::uint64_t Bad = 0;
+  for (int i = 0; i < N; ++i) {
+    std::uint64_t Bits;
+    std::memcpy(&Bits, V + i, sizeof Bits);
+    Bad |= static_cast<std::uint64_t>((Bits & Exponent) == Exponent);
+  }
+  return Bad == 0;
+}
+
 // The model as the problem calls it: at B, Values and Jacobian (column-major, M x P) and, when it returns
-// true, Extended with the values in extended precision. Precise: the refinement asks for them.
+// true, Extended and ExtendedJacobian with both in extended precision. Precise: the refinement asks for
+// them.
 class ModelAdapter {
  public:
   virtual ~ModelAdapter() = default;
-  virtual bool Evaluate(const TVector& B, double* Values, double* Jacobian, long double* Extended, bool Precise) = 0;
+  virtual bool Evaluate(const TVector& B, double* Values, double* Jacobian, long double* Extended,
+                        long double* ExtendedJacobian, bool Precise) = 0;
 };
 
 // A model of the whole block: extended values only when asked for.
 class BlockAdapter final : public ModelAdapter {
  public:
   explicit BlockAdapter(const TModelBlockFunc& Model) : Model(Model) {}
-  bool Evaluate(const TVector& B, double* Values, double* Jacobian, long double* Extended, bool Precise) override {
-    Model(B, Values, Jacobian, Precise ? Extended : nullptr);
+  bool Evaluate(const TVector& B, double* Values, double* Jacobian, long double* Extended,
+                long double* ExtendedJacobian, bool Precise) override {
+    Model(B, Values, Jacobian, Precise ? Extended : nullptr, Precise ? ExtendedJacobian : nullptr);
     return Precise;
   }
 
@@ -43,20 +56,25 @@ class BlockAdapter final : public ModelAdapter {
 };
 
 // A model point by point: its value is extended in every evaluation (the fast model's as it returns it),
-// so every residual is formed in that precision and rounded once.
+// so every residual is formed in that precision and rounded once; its gradient is double.
 class PointAdapter final : public ModelAdapter {
  public:
   PointAdapter(const TModelValueGradientFunc& Model, const TModelValueGradientFunc& ExtendedModel, const TVector& X,
                int N, int Lb, int Ub)
       : Model(Model), ExtendedModel(ExtendedModel), X(X), N(N), Lb(Lb), Ub(Ub), D(static_cast<std::size_t>(Ub) + 1) {}
-  bool Evaluate(const TVector& B, double* Values, double* Jacobian, long double* Extended, bool Precise) override {
+  bool Evaluate(const TVector& B, double* Values, double* Jacobian, long double* Extended,
+                long double* ExtendedJacobian, bool Precise) override {
     const TModelValueGradientFunc& F = Precise && ExtendedModel ? ExtendedModel : Model;
     const std::size_t Rows = static_cast<std::size_t>(N);
     for (std::size_t i = 0; i < Rows; ++i) {
       const long double f = F(B, D, X[i + 1]);
       Values[i] = static_cast<double>(f);
-      Extended[i] = f;
-      for (int j = Lb; j <= Ub; ++j) Jacobian[i + static_cast<std::size_t>(j - Lb) * Rows] = D[static_cast<std::size_t>(j)];
+      if (Extended != nullptr) Extended[i] = f;
+      for (int j = Lb; j <= Ub; ++j) {
+        const std::size_t At = i + static_cast<std::size_t>(j - Lb) * Rows;
+        Jacobian[At] = D[static_cast<std::size_t>(j)];
+        if (Precise && ExtendedJacobian != nullptr) ExtendedJacobian[At] = D[static_cast<std::size_t>(j)];
+      }
     }
     return true;
   }
@@ -91,6 +109,8 @@ struct LmderProblem {
       for (int i = 0; i < M; ++i) Scale[Size(i)] = std::sqrt(W[Size(i) + 1]);
     }
     Extended.resize(Size(M));
+    ExtendedJacobian.resize(Size(M) * Size(P));
+    Residuals.resize(Size(M));
     for (Evaluation& E : Slots) {
       E.At.resize(Size(P));
       E.Values.resize(Size(M));
@@ -113,6 +133,10 @@ struct LmderProblem {
   int Held = -1;
   bool StartEvaluated = false;  // the first evaluation (the start) was finite
   std::vector<long double> Extended;
+  // The Jacobian of the last extended evaluation in extended precision, rows scaled by sqrt(w).
+  std::vector<long double> ExtendedJacobian;
+  // The residuals (weighted) of the last extended evaluation, unrounded.
+  std::vector<long double> Residuals;
   // The weighted sum of squares of the last extended evaluation and a bound on its own rounding error.
   long double ExtendedRss = 0;
   long double RssRounding = 0;
@@ -127,6 +151,26 @@ struct LmderProblem {
     return nullptr;
   }
 
+  // The Jacobian J (M x P) with its rows scaled by sqrt(w); whether it is finite.
+  bool ScaledJacobianFinite(double* J) const {
+    if (!Scale.empty()) {
+      for (int j = 0; j < P; ++j) {
+        double* Column = J + Size(j) * Size(M);
+        for (int i = 0; i < M; ++i) Column[i] *= Scale[Size(i)];
+      }
+    }
+    return AllFinite(J, M * P);
+  }
+
+  // The model's Jacobian alone at Params into J (M x P, rows scaled by sqrt(w)), Values its scratch; false
+  // on a non-finite value or an arithmetic fault. No slot changes.
+  bool JacobianAt(const double* Params, double* Values, double* J) {
+    for (int j = 0; j < P; ++j) B[Size(Lb + j)] = Params[j];
+    if (ArithmeticFaultRaised()) ClearArithmeticFlags();
+    Model.Evaluate(B, Values, J, nullptr, nullptr, false);
+    return ScaledJacobianFinite(J) && !ArithmeticFaultRaised();
+  }
+
   // Residuals and Jacobian at Params (residuals from extended-precision values when Precise); false on a
   // non-finite value or an arithmetic fault.
   bool Evaluate(const double* Params, double* Fvec, bool Precise) {
@@ -137,7 +181,8 @@ struct LmderProblem {
     for (int j = 0; j < P; ++j) B[Size(Lb + j)] = Params[j];
     // Flags left by lmder's own arithmetic (an underflow, say) belong to no evaluation.
     if (ArithmeticFaultRaised()) ClearArithmeticFlags();
-    const bool Long = Model.Evaluate(B, E.Values.data(), E.Jacobian.data(), Extended.data(), Precise);
+    const bool Long =
+        Model.Evaluate(B, E.Values.data(), E.Jacobian.data(), Extended.data(), ExtendedJacobian.data(), Precise);
     const bool Weighted = !Scale.empty();
     if (Long) {
       long double Sum = 0;
@@ -150,6 +195,7 @@ struct LmderProblem {
         if (!std::isfinite(r)) return false;
         Fvec[i] = r;
         if (Precise) {
+          Residuals[Size(i)] = Exact;
           Sum += Exact * Exact;
           Slack += std::fabs(Exact) * s * (std::fabs(f) + std::fabs(Y[Size(i) + 1]));
         }
@@ -158,27 +204,25 @@ struct LmderProblem {
       constexpr long double Eps = std::numeric_limits<long double>::epsilon();
       ExtendedRss = Sum;
       RssRounding = 32 * Eps * Slack + M * Eps * Sum;
-    } else if (Weighted) {
-      for (int i = 0; i < M; ++i) {
-        const double r = Scale[Size(i)] * (E.Values[Size(i)] - Y[Size(i) + 1]);
-        if (!std::isfinite(r)) return false;
-        Fvec[i] = r;
-      }
     } else {
-      for (int i = 0; i < M; ++i) {
-        const double r = E.Values[Size(i)] - Y[Size(i) + 1];
-        if (!std::isfinite(r)) return false;
-        Fvec[i] = r;
-      }
-    }
-    double* J = E.Jacobian.data();
-    bool Finite = true;
-    for (int j = 0; j < P; ++j) {
-      double* Column = J + Size(j) * Size(M);
+      const double* F = E.Values.data();
+      const double* Yd = Y.data() + 1;
       if (Weighted) {
-        for (int i = 0; i < M; ++i) Column[i] *= Scale[Size(i)];
+        for (int i = 0; i < M; ++i) Fvec[i] = Scale[Size(i)] * (F[i] - Yd[i]);
+      } else {
+        for (int i = 0; i < M; ++i) Fvec[i] = F[i] - Yd[i];
       }
-      for (int i = 0; i < M; ++i) Finite = Finite && std::isfinite(Column[i]);
+      if (!AllFinite(Fvec, M)) return false;
+    }
+    bool Finite = ScaledJacobianFinite(E.Jacobian.data());
+    if (Long && Precise) {
+      for (int j = 0; j < P; ++j) {
+        long double* Column = ExtendedJacobian.data() + Size(j) * Size(M);
+        if (Weighted) {
+          for (int i = 0; i < M; ++i) Column[i] *= Scale[Size(i)];
+        }
+        for (int i = 0; i < M; ++i) Finite = Finite && std::isfinite(Column[i]);
+      }
     }
     if (!Finite || ArithmeticFaultRaised()) return false;
     E.Valid = true;
@@ -263,80 +307,200 @@ struct LmderBuffers {
   std::vector<int> Ipvt;
 };
 
-// Near the optimum the sum of squares is flat to double rounding, so lmder ends (on ftol, or finding
-// no reduction it can resolve) up to a few digits short of the point where J^T r vanishes. A Gauss-Newton
-// correction needs no resolvable reduction: it solves J d = r at lmder's converged point with MINPACK's
-// own QR with column pivoting (qrfac) and its triangular solver (qrsolv, which drops the components of a
-// singular R), the same factorization and solver lmder's steps use with the Levenberg-Marquardt parameter
-// at zero. It refines lmder's result and is no minimizer of its own: at most a few such corrections from
-// a point lmder already accepted as converged. The first comes from lmder's own last evaluation at that
-// point (its Jacobian and double residuals: no evaluation when it is negligible), the later ones from
-// residuals formed in extended precision; each is kept only when the point stays finite and its sum of
-// squares has not grown above that of lmder's point by more than the rounding error of the two sums (a
-// difference below it is noise, and rejecting on noise would stop the corrections at random). Returns the
-// sum of squares kept (of the double residuals left in Work.Fvec, which belong to x).
-long double Polish(LmderProblem& Problem, LmderBuffers& Work, std::vector<double>& x, long double Rss,
-                   LmderOutcome& Outcome) {
-  constexpr int Corrections = 8;
-  const int M = Problem.M;
-  const int P = Problem.P;
-  // A fault in a refinement's evaluation ends the refinement only.
-  const auto Evaluates = [&](const double* At) {
+// Near the optimum the sum of squares is flat to double rounding, so lmder ends (on ftol or xtol, or
+// finding no reduction it can resolve) some digits short of the point where the gradient J^T r
+// vanishes: its parameters are settled to about the square root of the rounding, not to the rounding.
+// The refinement finds that point from lmder's converged one without minimizing anything: Newton's
+// method on the gradient, with residuals formed in extended precision. The gradient is summed in extended
+// precision from the Jacobian and those residuals; the Hessian J^T J + S, S = sum r_i d2f_i, is taken
+// once at lmder's point, S by differences of the Jacobian along each parameter (lmder's own
+// Gauss-Newton matrix lacks it, and with it the steps converge quadratically instead of linearly at the
+// rate S sets). The Hessian only sets how fast the steps converge; the point they converge to is where
+// the extended gradient vanishes. Each step is kept only while the point stays finite and its sum of
+// squares has not grown above lmder's by more than the rounding error of the two sums (a difference
+// below it is noise); the steps end when one no longer changes the parameters in double. Returns the sum
+// of squares kept (of the double residuals left in Work.Fvec, which belong to x).
+class Refinement {
+ public:
+  Refinement(LmderProblem& Problem, LmderBuffers& Work, LmderOutcome& Outcome)
+      : Problem(Problem), Work(Work), Outcome(Outcome), M(Problem.M), P(Problem.P),
+        Gradient(Size(P)), Hessian(Size(P) * Size(P)), Factor(Size(P) * Size(P)), Scale(Size(P)),
+        Trial(Size(P)), Scratch(Size(M)), Shifted(Size(M) * Size(P)) {}
+
+  long double Run(std::vector<double>& x, long double Rss) {
+    constexpr int Steps = 16;
+    constexpr double NearlyConverged = 16 * std::numeric_limits<double>::epsilon();
+    ++Outcome.Nfev;
+    if (!Evaluates(x.data())) return Rss;
+    const long double Limit = Problem.ExtendedRss + 2 * Problem.RssRounding;
+    TakeGradient();
+    // The Gauss-Newton matrix first: when its step changes nothing, neither would Newton's; when it is a few
+    // units in the last place, its steps reach the rounding as soon as Newton's would, without the curvature's
+    // evaluations (the next step is smaller by the rate the curvature sets).
+    const Evaluation& E0 = Problem.Slots[Problem.Last];
+    Jacobian0 = E0.Jacobian;
+    Residuals0 = Work.Fvec;
+    NormalMatrix(Jacobian0.data());
+    if (!Factorise() || !Solve(x)) return Finish(x);
+    if (StepSize > NearlyConverged) {
+      Curvature(x);
+      if (!Factorise()) {
+        NormalMatrix(Jacobian0.data());
+        if (!Factorise()) return Finish(x);
+      }
+    }
+    // Steps that stop shrinking have reached the rounding of the gradient itself.
+    double Previous = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < Steps; ++k) {
+      if (!Solve(x) || !(StepSize < Previous)) break;
+      Previous = StepSize;
+      ++Outcome.Nfev;
+      ++Outcome.Njev;
+      Kept = Work.Fvec;
+      if (!Evaluates(Trial.data()) || !(Problem.ExtendedRss <= Limit)) {
+        Work.Fvec = Kept;
+        break;
+      }
+      x = Trial;
+      TakeGradient();
+    }
+    return Finish(x);
+  }
+
+ private:
+  // An extended evaluation at At into Work.Fvec; a fault in it ends the refinement only.
+  bool Evaluates(const double* At) {
     try {
       return Problem.Evaluate(At, Work.Fvec.data(), true);
     } catch (const ArithmeticFault&) {
       return false;
     }
-  };
-  std::vector<double> Step(Size(P)), Trial(Size(P));
-  // The Gauss-Newton correction from the Jacobian of E and the residuals at its point; true when it moves
-  // some parameter by more than MoveLimit.
-  const auto Correction = [&](const Evaluation& E, const std::vector<double>& Residuals) {
-    double* R = Work.Fjac.data();
-    std::memcpy(R, E.Jacobian.data(), sizeof(double) * E.Jacobian.size());
-    qrfac(M, P, R, M, 1, Work.Ipvt.data(), P, Work.Wa1.data(), Work.Wa2.data(), Work.Wa3.data());
-    // Q^T r from the Householder vectors below the diagonal, then R's diagonal in place, as lmder does.
-    std::vector<double>& Qtr = Work.Wa4;
-    Qtr = Residuals;
+  }
+
+  long double Finish(const std::vector<double>& x) const { return Work.FiniteRss(x); }
+
+  // J^T r at the point of the last extended evaluation, from its Jacobian and residuals in extended
+  // precision (a double Jacobian's rounding would move the point where it vanishes by up to the
+  // condition number's share of the residuals).
+  void TakeGradient() {
     for (int j = 0; j < P; ++j) {
-      const double Pivot = R[j + j * M];
-      if (Pivot != 0) {
-        double Sum = 0;
-        for (int i = j; i < M; ++i) Sum += R[i + j * M] * Qtr[Size(i)];
-        const double T = -Sum / Pivot;
-        for (int i = j; i < M; ++i) Qtr[Size(i)] += R[i + j * M] * T;
-      }
-      R[j + j * M] = Work.Wa1[Size(j)];
+      const long double* Column = Problem.ExtendedJacobian.data() + Size(j) * Size(M);
+      long double Sum = 0;
+      for (int i = 0; i < M; ++i) Sum += Column[i] * Problem.Residuals[Size(i)];
+      Gradient[Size(j)] = Sum;
     }
-    std::fill(Work.Diag.begin(), Work.Diag.end(), 0.0);
-    qrsolv(P, R, M, Work.Ipvt.data(), Work.Diag.data(), Qtr.data(), Step.data(), Work.Wa2.data(),
-           Work.Wa3.data());
-    bool Moves = false;
+  }
+
+  // Hessian := J^T J of the columns in J. In double: the Hessian only sets how fast the steps converge.
+  void NormalMatrix(const double* J) {
     for (int j = 0; j < P; ++j) {
-      Trial[Size(j)] = x[Size(j)] - Step[Size(j)];
-      Moves = Moves || std::fabs(Step[Size(j)]) > MoveLimit * std::fabs(x[Size(j)]);
+      for (int k = 0; k <= j; ++k) {
+        const double* A = J + Size(j) * Size(M);
+        const double* B = J + Size(k) * Size(M);
+        double Sum = 0;
+        for (int i = 0; i < M; ++i) Sum += A[i] * B[i];
+        Hessian[Size(j) * Size(P) + Size(k)] = Hessian[Size(k) * Size(P) + Size(j)] = Sum;
+      }
+    }
+  }
+
+  // Hessian += S, S = sum r_i d2f_i at x: column j from the Jacobian one small step along parameter j
+  // (the residuals those of x), then made symmetric. A column whose step cannot be evaluated stays out.
+  void Curvature(const std::vector<double>& x) {
+    std::vector<long double> S(Size(P) * Size(P), 0.0L);
+    std::vector<double> At = x;
+    for (int j = 0; j < P; ++j) {
+      const double Xj = x[Size(j)];
+      At[Size(j)] = Xj + 1.4901161193847656E-8 * (Xj != 0 ? std::fabs(Xj) : 1.0);
+      const long double H = static_cast<long double>(At[Size(j)]) - Xj;
+      ++Outcome.Nfev;
+      ++Outcome.Njev;
+      bool Ok = false;
+      try {
+        Ok = Problem.JacobianAt(At.data(), Scratch.data(), Shifted.data());
+      } catch (const ArithmeticFault&) {
+      }
+      At[Size(j)] = Xj;
+      if (!Ok) continue;
+      const double* J = Shifted.data();
+      for (int k = 0; k < P; ++k) {
+        const double* Column = J + Size(k) * Size(M);
+        const double* Column0 = Jacobian0.data() + Size(k) * Size(M);
+        double Sum = 0;
+        for (int i = 0; i < M; ++i) Sum += (Column[i] - Column0[i]) * Residuals0[Size(i)];
+        S[Size(k) * Size(P) + Size(j)] = Sum / H;
+      }
+    }
+    for (int j = 0; j < P; ++j) {
+      for (int k = 0; k < P; ++k) {
+        Hessian[Size(j) * Size(P) + Size(k)] += (S[Size(j) * Size(P) + Size(k)] + S[Size(k) * Size(P) + Size(j)]) / 2;
+      }
+    }
+  }
+
+  // The Cholesky factor of the Hessian scaled to a unit diagonal; false when it is not positive
+  // definite to extended precision.
+  bool Factorise() {
+    for (int j = 0; j < P; ++j) {
+      const long double D = Hessian[Size(j) * Size(P) + Size(j)];
+      if (!(D > 0)) return false;
+      Scale[Size(j)] = 1 / std::sqrt(D);
+    }
+    for (int j = 0; j < P; ++j) {
+      for (int k = 0; k <= j; ++k) {
+        long double Sum = Hessian[Size(j) * Size(P) + Size(k)] * Scale[Size(j)] * Scale[Size(k)];
+        for (int l = 0; l < k; ++l) Sum -= Factor[Size(j) * Size(P) + Size(l)] * Factor[Size(k) * Size(P) + Size(l)];
+        if (k == j) {
+          if (!(Sum > 64 * std::numeric_limits<long double>::epsilon())) return false;
+          Factor[Size(j) * Size(P) + Size(j)] = std::sqrt(Sum);
+        } else {
+          Factor[Size(j) * Size(P) + Size(k)] = Sum / Factor[Size(k) * Size(P) + Size(k)];
+        }
+      }
+    }
+    return true;
+  }
+
+  // Trial := x - Hessian^-1 Gradient and StepSize its largest change relative to the parameter; false when
+  // Trial equals x (the step is below double's rounding) or is not finite.
+  bool Solve(const std::vector<double>& x) {
+    std::vector<long double> Z(Size(P));
+    for (int j = 0; j < P; ++j) {
+      long double Sum = Gradient[Size(j)] * Scale[Size(j)];
+      for (int l = 0; l < j; ++l) Sum -= Factor[Size(j) * Size(P) + Size(l)] * Z[Size(l)];
+      Z[Size(j)] = Sum / Factor[Size(j) * Size(P) + Size(j)];
+    }
+    for (int j = P - 1; j >= 0; --j) {
+      long double Sum = Z[Size(j)];
+      for (int l = j + 1; l < P; ++l) Sum -= Factor[Size(l) * Size(P) + Size(j)] * Z[Size(l)];
+      Z[Size(j)] = Sum / Factor[Size(j) * Size(P) + Size(j)];
+    }
+    bool Moves = false;
+    StepSize = 0;
+    for (int j = 0; j < P; ++j) {
+      const double Xj = x[Size(j)];
+      const double T = static_cast<double>(Xj - Z[Size(j)] * Scale[Size(j)]);
+      if (!std::isfinite(T)) return false;
+      Trial[Size(j)] = T;
+      Moves = Moves || T != Xj;
+      if (T != Xj) StepSize = std::max(StepSize, std::fabs(T - Xj) / (Xj != 0 ? std::fabs(Xj) : 1.0));
     }
     return Moves;
-  };
-
-  // lmder's point is one it evaluated: when the correction from its Jacobian and residuals is negligible,
-  // lmder's result stands and nothing is evaluated.
-  const Evaluation* AtX = Problem.At(x.data());
-  if (AtX != nullptr && !Correction(*AtX, Work.Fvec)) return Rss;
-  ++Outcome.Nfev;
-  if (!Evaluates(x.data())) return Rss;
-  const long double Limit = Problem.ExtendedRss + 2 * Problem.RssRounding;
-  std::vector<double> Residuals = Work.Fvec;
-  for (int k = 0; k < Corrections; ++k) {
-    if (!Correction(Problem.Slots[Problem.Last], Residuals)) break;
-    ++Outcome.Nfev;
-    ++Outcome.Njev;
-    if (!Evaluates(Trial.data()) || !(Problem.ExtendedRss <= Limit)) break;
-    x = Trial;
-    Residuals = Work.Fvec;
   }
-  Work.Fvec = Residuals;
-  return Work.FiniteRss(x);
+
+  LmderProblem& Problem;
+  LmderBuffers& Work;
+  LmderOutcome& Outcome;
+  int M, P;
+  std::vector<long double> Gradient, Hessian, Factor, Scale;
+  // lmder's point: its Jacobian and residuals (rounded from extended precision).
+  std::vector<double> Trial, Scratch, Shifted, Jacobian0, Residuals0, Kept;
+  double StepSize = 0;
+};
+
+long double Polish(LmderProblem& Problem, LmderBuffers& Work, std::vector<double>& x, long double Rss,
+                   LmderOutcome& Outcome) {
+  return Refinement(Problem, Work, Outcome).Run(x, Rss);
 }
 
 // The run behind both entries.

@@ -17,14 +17,15 @@ namespace quorvel {
 using TModelValueGradientFunc = std::function<long double(const TVector& B, TVector& D, double X)>;
 
 // The model of a whole fit at once, one call per evaluation: at B the values of points 1..N into
-// Values[0..N-1] and the Jacobian column by column (dy_i/dB[Lb + j] at Jacobian[i + j N]). Extended, when
-// not null, receives the values again in extended precision (the refinement forms its residuals from them).
-using TModelBlockFunc =
-    std::function<void(const TVector& B, double* Values, double* Jacobian, long double* Extended)>;
+// Values[0..N-1] and the Jacobian column by column (dy_i/dB[Lb + j] at Jacobian[i + j N]). Extended and
+// ExtendedJacobian, both null or both not, receive the values and the Jacobian again in extended
+// precision (the refinement forms its residuals and its gradient from them).
+using TModelBlockFunc = std::function<void(const TVector& B, double* Values, double* Jacobian, long double* Extended,
+                                           long double* ExtendedJacobian)>;
 
 // lmder's tolerances and its limit of function evaluations (nfev).
 struct LmderSettings {
-  double Ftol = 1E-15;
+  double Ftol = 1E-10;
   double Xtol = 1E-15;
   double Gtol = 0;
   int MaxEvaluations = 20000;
@@ -46,13 +47,14 @@ inline bool LmderConverged(int Info) { return Info >= 1 && Info <= 4; }
 // Minimizes sum W[i] (Y[i] - f(B, X[i]))^2 over B[Lb..Ub] from the estimates in B (W empty: all 1; else
 // W[1..N], each finite and non-negative). Each evaluation is one call of Model for every point, filling
 // the residuals and the Jacobian rows scaled by sqrt(W[i]); lmder's Jacobian requests are answered from the
-// evaluation at the same point. No allocation per evaluation. A converged run is then refined by at most
-// a few Gauss-Newton corrections with MINPACK's QR: the first from lmder's own last evaluation at its
-// point (no evaluation at all when it moves no parameter beyond 1E-15 relative: converged to rounding),
-// each further one from residuals formed in extended precision, until a correction moves no parameter
-// that far; each kept only when its sum of squares does not grow beyond
-// the rounding of lmder's (the refinement's evaluations are counted in Nfev and Njev). B receives the
-// final point when it and its residuals are finite; when lmder stops on a non-finite value (info -1) that
+// evaluation at the same point. No allocation per evaluation. A converged run is then refined to the
+// point where the gradient of the sum of squares, formed in extended precision, vanishes: Newton steps
+// from lmder's point with its Hessian (J^T J and the residuals' curvature, the latter by differences of
+// the Jacobian along each parameter, one evaluation each, skipped when the Gauss-Newton step already
+// changes nothing in double or only a few units in the last place), until a step no longer changes the
+// parameters or stops shrinking, at most 16; each step kept only when its sum of squares does not grow
+// beyond the rounding of lmder's (the refinement's evaluations are counted in Nfev and Njev). B receives
+// the final point when it and its residuals are finite; when lmder stops on a non-finite value (info -1) that
 // is its last finite point, if the start was finite (Rss then its sum of squares; otherwise B stays as it
 // was and Rss is NaN). A pending arithmetic fault of the caller throws ArithmeticFault at entry; faults
 // inside the evaluations (raised flags or a thrown ArithmeticFault) end the run as a non-finite value

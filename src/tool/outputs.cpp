@@ -229,6 +229,7 @@ void AppendJsonHead(std::string& Out, const StatOptions& Options) {
   J.EndObject();
   J.Key("plates");
   // The array is opened by hand: its plates come one by one (see TextualWriter).
+  J.Flush();
   Out += '[';
 }
 
@@ -506,7 +507,7 @@ class TextualWriter final : public OutputWriter {
     std::string Bytes;
     // About what a plate takes, so that the text is not copied as it grows.
     const std::size_t Wells = P.Source.Wells.size();
-    Bytes.reserve(Format == OutputFormat::Json ? 4096 + 800 * Wells
+    Bytes.reserve(Format == OutputFormat::Json ? 12288 + 960 * Wells
                   : Format == OutputFormat::Csv ? 192 * Wells
                                                 : 4096 + 256 * Wells);
     if (Format == OutputFormat::Text) AppendTextPlate(Bytes, P, Options);

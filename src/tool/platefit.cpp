@@ -177,22 +177,25 @@ void DescribeWells(const Workspace& W, const PanelInputs& Inputs, const StatOpti
   for (std::size_t I = 0; I < Source.Wells.size(); ++I) {
     const PlateWell& Well = Source.Wells[I];
     WellOutcome& Result = Out.Wells[I];
-    if ((IsCurveStandard(Well.Kind) || Well.Kind == WellKind::Predict) && Well.HasDose) {
-      Result.Fitted = PredictResponse(W, Inputs, Out.Background, Well.Dose);
-      if (std::isnan(Result.Fitted)) Result.Reason = StatReason::Fault;
-    }
-    if (IsCurveStandard(Well.Kind) && Well.HasResponse) {
-      double Y = NotANumber, Back = NotANumber;
-      if (!FittedResponse(Well.Response, Out.Background, S.YTransform, Y)) {
-        Result.Reason = StatReason::NoBackCalculation;
-      } else if (!BackCalculatedDose(W, S.XTransform, Y, Well.Dose, Back) || std::isnan(Back)) {
-        Result.Reason = StatReason::NoBackCalculation;
-      } else {
-        Result.BackCalculated = Back;
-        if (Well.Dose != 0) Result.Recovery = 100 * Back / Well.Dose;
-        else Result.Reason = StatReason::ZeroDose;
+    // The flags tested once a well, not around each value (fpguard.h).
+    ComputeOptimistically(Result, [&] {
+      if ((IsCurveStandard(Well.Kind) || Well.Kind == WellKind::Predict) && Well.HasDose) {
+        Result.Fitted = PredictResponse(W, Inputs, Out.Background, Well.Dose);
+        if (std::isnan(Result.Fitted)) Result.Reason = StatReason::Fault;
       }
-    }
+      if (IsCurveStandard(Well.Kind) && Well.HasResponse) {
+        double Y = NotANumber, Back = NotANumber;
+        if (!FittedResponse(Well.Response, Out.Background, S.YTransform, Y)) {
+          Result.Reason = StatReason::NoBackCalculation;
+        } else if (!BackCalculatedDose(W, S.XTransform, Y, Well.Dose, Back) || std::isnan(Back)) {
+          Result.Reason = StatReason::NoBackCalculation;
+        } else {
+          Result.BackCalculated = Back;
+          if (Well.Dose != 0) Result.Recovery = 100 * Back / Well.Dose;
+          else Result.Reason = StatReason::ZeroDose;
+        }
+      }
+    });
   }
   const std::vector<std::vector<double>> Responses = GroupSamples(Out);
   for (std::size_t K = 0; K < Out.Samples.size(); ++K) {
@@ -204,7 +207,9 @@ void DescribeWells(const Workspace& W, const PanelInputs& Inputs, const StatOpti
       Sample.Row.Stat.Reason = Sample.Row.Stat.CvReason = "response cannot be transformed";
       continue;
     }
-    Sample.Row.Stat = EstimateConcentration(W, S.XTransform, Out.Stats, Options, Responses[K], Sample.Dilution);
+    ComputeOptimistically(Sample.Row.Stat, [&] {
+      Sample.Row.Stat = EstimateConcentration(W, S.XTransform, Out.Stats, Options, Responses[K], Sample.Dilution);
+    });
   }
 }
 

@@ -456,6 +456,7 @@ class TextualPotencyWriter final : public PotencyWriter {
       J.Key("level").Number(Level);
       J.Key("combine").Bool(Combine);
       J.Key("assays");
+      J.Flush();
       // The array is opened by hand: its assays come one by one.
       Head += '[';
     }

@@ -317,11 +317,13 @@ const std::vector<double> SigmoidX{0, 0.1, 0.3, 1, 3, 10, 30, 100};
 const std::vector<double> SigmoidY{2.02, 1.97, 1.9, 1.71, 1.18, 0.52, 0.21, 0.1};
 
 // lmder stopped by its evaluation limit from every start: the window engine's success is no fit, and the
-// plate fails with the reason.
+// plate fails with the reason. (At the strict ftol 1E-15: with the default, lmder converges from the
+// window's result within two evaluations.)
 TEST_F(EngineTest, AnEvaluationLimitNoRunMeetsFailsThePlate) {
   Choose(5);
   SetStandards(W, SigmoidX, SigmoidY);
   LmderSettings Tiny;
+  Tiny.Ftol = 1E-15;
   Tiny.MaxEvaluations = 2;
   EXPECT_FALSE(Fit(FitEngine::Precise, WeightRule::None, Tiny));
   EXPECT_EQ(Path.Route, "window+lmder");
@@ -344,8 +346,9 @@ int EvaluationsNeeded(const std::vector<double>& X, const std::vector<double>& Y
   const int N = static_cast<int>(X.size());
   const DoseSet Points(Xs, N);
   const CurveModel* M = Catalogue.Module(13);
-  const TModelBlockFunc Model = [&](const TVector& P, double* Values, double* Jacobian, long double* Extended) {
-    M->Evaluate(P, Points, EvaluationBlock{Values, Jacobian, Extended});
+  const TModelBlockFunc Model = [&](const TVector& P, double* Values, double* Jacobian, long double* Extended,
+                                    long double* ExtendedJacobian) {
+    M->Evaluate(P, Points, EvaluationBlock{Values, Jacobian, Extended, ExtendedJacobian});
   };
   for (int Limit = 1; Limit <= 200; ++Limit) {
     TVector Trial = B;
@@ -403,15 +406,17 @@ TEST_F(EngineTest, FailureOfEveryRunIsReported) {
   EXPECT_EQ(Messages.Shown[0].Text.rfind("lmder did not converge to a Hill curve", 0), 0u) << Messages.Shown[0].Text;
 }
 
-// With an evaluation limit of 12 neither lmder from the 5PL prefit nor from the window's result converges,
-// but one of the further starts does (12 found by trying the limits 1..80 on these data; it is the only
-// one that takes this route): the fit is the least-squares solution, computed independently by
+// With an evaluation limit of 12 and the strict ftol 1E-15 neither lmder from the 5PL prefit nor from the
+// window's result converges, but one of the further starts does (12 found by trying the limits 1..80 on
+// these data; it is the only one that takes this route; with the default ftol lmder converges from the
+// window's result within three): the fit is the least-squares solution, computed independently by
 // Gauss-Newton with the analytic Jacobian and residuals in numpy's long double from scipy's
 // least_squares(method="lm") point (|J^T r| < 1E-17 there; scipy's own point, stopped on xtol, is 4E-8 off).
 TEST_F(EngineTest, FurtherStartsFindTheFitTheFirstTwoRunsMiss) {
   Choose(6);
   SetStandards(W, SigmoidX, SigmoidY);
   LmderSettings Short;
+  Short.Ftol = 1E-15;
   Short.MaxEvaluations = 12;
   ASSERT_TRUE(Fit(FitEngine::Precise, WeightRule::None, Short));
   EXPECT_EQ(Path.Route, "starts+lmder");

@@ -112,6 +112,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Padding counts characters.
         FixedCase{3.14159, 10, 3, "     3.142"}, FixedCase{-12.5, 6, 1, " -12.5"}, FixedCase{123.25, 3, 2, "123.25"},
         FixedCase{1234567.89, 0, 2, "1234567.89"}, FixedCase{1e15, 0, 1, "1000000000000000.0"},
+        // Many decimals, near 2^53 and above it: Python's decimal module rounding the exact binary values
+        // half up.
+        FixedCase{0.1, 0, 20, "0.10000000000000000555"}, FixedCase{1.0 / 3.0, 0, 22, "0.3333333333333333148296"},
+        FixedCase{123456789012345.67, 0, 3, "123456789012345.672"},
+        FixedCase{9007199254740991.0, 0, 2, "9007199254740991.00"},
+        FixedCase{4503599627370495.5, 0, 0, "4503599627370496"}, FixedCase{1e-300, 0, 4, "0.0000"},
+        FixedCase{0.000123456789, 0, 15, "0.000123456789000"}, FixedCase{2.5e-05, 0, 5, "0.00003"},
+        FixedCase{1.0000000000000002, 0, 16, "1.0000000000000002"},
+        FixedCase{6.02214076e+23, 0, 1, "602214075999999987023872.0"},
+        FixedCase{1.8446744073709552e+19, 0, 1, "18446744073709551616.0"},
+        FixedCase{3.402823669209385e+38, 0, 0, "340282366920938463463374607431768211456"},
         FixedCase{std::numeric_limits<double>::quiet_NaN(), 8, 4, "  ------"},
         FixedCase{std::numeric_limits<double>::infinity(), 0, 4, "------"},
         FixedCase{-std::numeric_limits<double>::infinity(), 3, 4, "------"}));

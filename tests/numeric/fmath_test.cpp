@@ -1,4 +1,5 @@
 #include "numeric/fmath.h"
+#include "numeric/extendedmath.h"
 
 #include <cfloat>
 #include <cmath>
@@ -69,6 +70,66 @@ INSTANTIATE_TEST_SUITE_P(
         GuardedCase{"HypotZero", GuardedHypot(0, 0), 0.0},
         GuardedCase{"HypotWithoutOverflow", GuardedHypot(1E300, 1E300), 1.4142135623730952E+300}),
     [](const ::testing::TestParamInfo<GuardedCase>& Info) { return std::string(Info.param.Name); });
+
+// Units in the last place of extended precision between Actual and Expected.
+double ExtendedUlps(long double Actual, long double Expected) {
+  int E = 0;
+  std::frexp(Expected, &E);
+  return static_cast<double>(std::fabs(Actual - Expected) / std::ldexp(1.0L, E - 64));
+}
+
+struct ExtendedCase {
+  double X;
+  long double Expected;
+};
+
+// Arguments across the range (double values), and their function values rounded to 64 bits from 300-bit
+// values computed with mpmath.
+constexpr ExtendedCase ExpCases[] = {
+    {-708.25, 0x942ee0dacb0f86b4p-1085L},
+    {-300.5, 0xb14fada9a952a3cdp-497L},
+    {-20.125, 0xf9ff065b4590615bp-93L},
+    {-1.0, 0xbc5ab1b16779be35p-65L},
+    {-0.0054, 0xfe9f0f34a8df56cap-64L},
+    {0.001, 0x8020c8cdbf719e74p-63L},
+    {0.34657359027997264, 0xb504f333f9de63edp-63L},
+    {1.0, 0xadf85458a2bb4a9bp-62L},
+    {2.5, 0xc2eb7ec98f05d8eap-60L},
+    {17.75, 0xc31188d85bb4af8bp-38L},
+    {300.0625, 0xeea35bd45d7b8a36p369L},
+    {709.75, 0xf7c2d08f39f969a2p960L},
+};
+constexpr ExtendedCase Log1pCases[] = {
+    {-0.999, -0xdd0c54cc7ffcfa22p-61L},
+    {-0.5, -0xb17217f7d1cf79acp-64L},
+    {-0.0078125, -0x8080abac46f38946p-70L},
+    {-2.5E-9, -0xabcc77151eb82315p-92L},
+    {1E-12, 0x8cbccc096f0328f6p-103L},
+    {0.0046875, 0x993dba1c19c51a39p-71L},
+    {0.3, 0x86549bdf0dceddafp-65L},
+    {1.0, 0xb17217f7d1cf79acp-64L},
+    {3.0, 0xb17217f7d1cf79acp-63L},
+    {1000.0, 0xdd1484e727c32182p-61L},
+    {1E10, 0xb834f15518c27318p-59L},
+    {1.7E300, 0xacd3980ff626fccep-54L},
+};
+
+TEST(ExtendedMath, ExpIsWithinOneUnitInTheLastPlaceOfExtendedPrecision) {
+  for (const ExtendedCase& C : ExpCases) EXPECT_LE(ExtendedUlps(GuardedExpL(C.X), C.Expected), 1.0) << C.X;
+}
+
+TEST(ExtendedMath, Log1pIsWithinThreeUnitsInTheLastPlaceOfExtendedPrecision) {
+  for (const ExtendedCase& C : Log1pCases) EXPECT_LE(ExtendedUlps(GuardedLog1pL(C.X), C.Expected), 3.0) << C.X;
+}
+
+TEST(ExtendedMath, Log1pFallbacks) {
+  EXPECT_EQ(GuardedLog1pL(-1.0L), -static_cast<long double>(RealMax));
+  EXPECT_EQ(GuardedLog1pL(-2.0L), -static_cast<long double>(RealMax));
+  EXPECT_EQ(GuardedLog1pL(0.0L), 0.0L);
+  EXPECT_TRUE(std::isinf(GuardedLog1pL(std::numeric_limits<long double>::infinity())));
+  EXPECT_TRUE(std::isnan(GuardedLog1pL(std::numeric_limits<long double>::quiet_NaN())));
+  EXPECT_TRUE(std::isnan(GuardedExpL(std::numeric_limits<long double>::quiet_NaN())));
+}
 
 TEST(Fmath, SignOfCountsZeroAndNegativeZeroAsPositive) {
   EXPECT_EQ(SignOf(0.0), 1);

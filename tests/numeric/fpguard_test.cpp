@@ -15,6 +15,8 @@ volatile double Zero = 0;
 volatile double One = 1;
 volatile double Huge = 1E200;
 volatile double Tiny = 1E-200;
+volatile long double ZeroL = 0;
+volatile long double TinyL = 1E-4000L;
 
 struct FaultCase {
   const char* Name;
@@ -42,8 +44,33 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"ZeroOverZero", [] { volatile double R = Zero / Zero; (void)R; }, true},
                       FaultCase{"OneOverZero", [] { volatile double R = One / Zero; (void)R; }, true},
                       FaultCase{"OverflowingProduct", [] { volatile double R = Huge * Huge; (void)R; }, true},
-                      FaultCase{"UnderflowingProduct", [] { volatile double R = Tiny * Tiny; (void)R; }, false}),
+                      FaultCase{"UnderflowingProduct", [] { volatile double R = Tiny * Tiny; (void)R; }, false},
+                      // Extended precision (the x87 unit, with flags of its own) faults alike.
+                      FaultCase{"ExtendedOneOverZero", [] { volatile long double R = 1.0L / ZeroL; (void)R; }, true},
+                      FaultCase{"ExtendedZeroOverZero", [] { volatile long double R = ZeroL / ZeroL; (void)R; }, true},
+                      FaultCase{"ExtendedUnderflow", [] { volatile long double R = TinyL * TinyL; (void)R; }, false}),
     [](const ::testing::TestParamInfo<FaultCase>& Info) { return std::string(Info.param.Name); });
+
+// While tests are deferred a fault is neither seen nor cleared, by any of the tests; it shows once the scope
+// ends (and nested scopes end with the outermost).
+TEST(ArithmeticGuard, DeferredTestsLeaveAFaultForTheEnd) {
+  ClearArithmeticFlags();
+  {
+    DeferredArithmeticTests Outer;
+    {
+      DeferredArithmeticTests Inner;
+      volatile double R = One / Zero;
+      (void)R;
+    }
+    EXPECT_FALSE(ArithmeticFaultRaised());
+    EXPECT_NO_THROW(CheckArithmetic());
+    EXPECT_TRUE(RunGuarded([] { return true; }));
+    ClearArithmeticFlags();
+  }
+  EXPECT_TRUE(ArithmeticFaultRaised());
+  ClearArithmeticFlags();
+  EXPECT_FALSE(ArithmeticFaultRaised());
+}
 
 TEST(ArithmeticGuard, ClearingRemovesARaisedFault) {
   volatile double R = One / Zero;

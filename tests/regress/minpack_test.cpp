@@ -1,6 +1,5 @@
-// The lmder adapter: weights, the stops it reports, the reuse of each evaluation's gradient, and the
-// whole-block model (one call per evaluation, no refinement evaluation once lmder has converged to
-// rounding).
+// The lmder adapter: weights, the stops it reports, the reuse of each evaluation's gradient, the
+// whole-block model (one call per evaluation) and the refinement of a converged point.
 #include "regress/minpack.h"
 
 #include <cmath>
@@ -129,15 +128,21 @@ struct RiseBlock {
   int N;
   int Fast = 0;
   int Extended = 0;
-  TModelBlockFunc Model = [this](const TVector& B, double* Values, double* Jacobian, long double* Ext) {
+  TModelBlockFunc Model = [this](const TVector& B, double* Values, double* Jacobian, long double* Ext,
+                                 long double* ExtJacobian) {
     ++(Ext != nullptr ? Extended : Fast);
     for (int i = 0; i < N; ++i) {
       const double x = X[static_cast<std::size_t>(i) + 1];
       const double E = std::exp(-B[1] * x);
       Values[i] = B[0] * (1 - E);
-      if (Ext != nullptr) Ext[i] = -static_cast<long double>(B[0]) * std::expm1(-static_cast<long double>(B[1]) * x);
       Jacobian[i] = 1 - E;
       Jacobian[i + N] = B[0] * x * E;
+      if (Ext != nullptr) {
+        const long double El = std::exp(-static_cast<long double>(B[1]) * x);
+        Ext[i] = -static_cast<long double>(B[0]) * std::expm1(-static_cast<long double>(B[1]) * x);
+        ExtJacobian[i] = 1 - El;
+        ExtJacobian[i + N] = B[0] * x * El;
+      }
     }
   };
 };
@@ -156,9 +161,10 @@ TEST_F(Lmder, BlockModelIsCalledOncePerEvaluation) {
   EXPECT_CLOSE(B[1], 5.4723748542E-01, 1E-10);
 }
 
-// Data exactly on the curve: lmder converges to rounding, the correction from its own last evaluation
-// at its point is negligible, and nothing is evaluated beyond lmder's own evaluations.
-TEST_F(Lmder, NoRefinementEvaluationAtAPointConvergedToRounding) {
+// Data exactly on the curve (rounded to double): the refinement ends at their least-squares point rounded
+// to double, which is (3, 0.25) exactly (a 50-digit solution with mpmath: 2.99999999999999994570 and
+// 0.250000000000000003271). lmder alone stops short of it; the refinement's evaluations are all counted.
+TEST_F(Lmder, RefinementEndsAtTheLeastSquaresPointRoundedToDouble) {
   const TVector X = Data({0.5, 1, 2, 4, 8, 16});
   TVector Y = Data({});
   for (int i = 1; i <= 6; ++i) Y.push_back(3 * (1 - std::exp(-0.25 * X[i])));
@@ -166,10 +172,11 @@ TEST_F(Lmder, NoRefinementEvaluationAtAPointConvergedToRounding) {
   TVector B{1, 1};
   const LmderOutcome Out = LmderFit(M.Model, Y, TVector(), 6, 0, 1, B);
   ASSERT_TRUE(LmderConverged(Out.Info)) << Out.Info;
-  EXPECT_EQ(M.Extended, 0);
-  EXPECT_EQ(M.Fast, Out.Nfev);
-  EXPECT_CLOSE(B[0], 3, 1E-14);
-  EXPECT_CLOSE(B[1], 0.25, 1E-14);
+  EXPECT_EQ(B[0], 3.0);
+  EXPECT_EQ(B[1], 0.25);
+  EXPECT_GE(M.Extended, 1);
+  EXPECT_LE(M.Extended, 3);
+  EXPECT_EQ(M.Fast + M.Extended, Out.Nfev);
 }
 
 // A run stopped by a non-finite value after finite steps leaves its last finite point and that point's

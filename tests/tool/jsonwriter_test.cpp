@@ -58,8 +58,11 @@ TEST(JsonNumber, ReadsBackExactlyAndIsNoLongerThanNlohmanns) {
 TEST(JsonWriter, TheSameBytesAsNlohmannsDump) {
   // Control characters, quotes, a backslash, Chinese, and invalid UTF-8 (a lone continuation byte, a truncated
   // sequence, an overlong form, a surrogate) that both replace by U+FFFD.
+  // Longer texts too: escapes and UTF-8 past the first eight bytes, and one longer than the writer's buffer.
   const std::vector<std::string> Texts{"", "plain", "q\"uo\\te", "\b\f\n\r\t\x01\x1f", "板号 P1", "\x80x",
-                                       "ab\xE6\x9D", "\xC0\xAF", "\xED\xA0\x80z", "\xF4\x90\x80\x80"};
+                                       "ab\xE6\x9D", "\xC0\xAF", "\xED\xA0\x80z", "\xF4\x90\x80\x80",
+                                       "a plain text, then \"quoted\", a \\ and a\ttab\r\n板号 P1 and \x7f\x80 at the end",
+                                       std::string(3000, 'x') + "\"\n" + std::string(3000, 'y') + "\xE6\x9D"};
   nlohmann::json Expected;
   Expected["program"] = "quorvel-fit";
   Expected["empty_object"] = nlohmann::json::object();
