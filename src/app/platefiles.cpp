@@ -545,8 +545,8 @@ bool PlateFiles::FilePlates(std::vector<Plate>& Out, std::size_t& Shown, std::st
   Shown = 0;
   if (Path.isEmpty()) return true;
   Plate This;
-  std::vector<std::string> Skipped;
-  if (!WindowToPlate(W, Keep, std::filesystem::path(SystemName(Path)).stem().string(), This, Problem, Skipped)) {
+  PlateShape Ignored;
+  if (!ShownPlate(This, Ignored, Problem)) {
     // The reason names the cell; what it adds about saving does not apply here.
     const std::string Saving = Tr("PlateFiles", ", 文件没有保存.");
     if (Problem.ends_with(Saving)) Problem.replace(Problem.size() - Saving.size(), Saving.size(), ".");
