@@ -109,11 +109,7 @@ void JudgeTheRun(const Workspace& W, bool Converged, const QualityInputs& In, co
     Wells.push_back(std::move(Well));
   }
   R.Verdict = JudgeRun(StandardLevelsOf(R.Stats, R.AnchorDoses), Wells, O.Rules);
-  if (!Converged) {
-    R.Verdict.Decided = true;
-    R.Verdict.Accepted = false;
-    R.Verdict.Reasons.insert(R.Verdict.Reasons.begin(), RunReason{AcceptReason::FitFailed, 0, 0, "", 0});
-  }
+  if (!Converged) RejectForFailedFit(R.Verdict);
 }
 
 // The fitted parameters of Model as the catalogue set it up in W (0 when it did not get that far).

@@ -134,9 +134,7 @@ std::shared_ptr<PlateQuality> ReviewUnfittedPlate(const PlateOutcome& Out, const
     Wells.push_back({Qc.Well, Qc.Sample, Qc.Dose, std::numeric_limits<double>::quiet_NaN(), StatReason::NotFitted});
   }
   R.Verdict = JudgeRun({}, Wells, Q->Options.Rules);
-  R.Verdict.Decided = true;
-  R.Verdict.Accepted = false;
-  R.Verdict.Reasons.insert(R.Verdict.Reasons.begin(), RunReason{AcceptReason::FitFailed, 0, 0, "", 0});
+  RejectForFailedFit(R.Verdict);
   IndexWells(*Q, Out.Source.Wells.size());
   return Q;
 }

@@ -91,14 +91,21 @@ TEST_F(LinePlate, WithoutQcsThereIsNoVerdict) {
   EXPECT_EQ(Text.find("模型比较"), std::string::npos);  // a straight line: nothing to compare
 }
 
-TEST_F(LinePlate, AFailedFitRejectsTheRunFirstOfAll) {
-  In.Qcs = {Qc("E1", "QC", 4, 4), Qc("E2", "QC", 4, 4.1)};
+// Nothing the rules judge rests on a failed fit: the failure is the run's one reason, though E2 (found 9 for a
+// nominal 4 on y = x) would fail the QCs' shares on its own; the QCs are still listed.
+TEST_F(LinePlate, AFailedFitRejectsTheRunForThatAlone) {
+  In.Qcs = {Qc("E1", "QC", 4, 4), Qc("E2", "QC", 4, 9)};
   const QualityReview R = Review(false);
   EXPECT_TRUE(R.Verdict.Decided);
   EXPECT_FALSE(R.Verdict.Accepted);
   ASSERT_EQ(R.Verdict.Reasons.size(), 1u);
   EXPECT_EQ(R.Verdict.Reasons[0].Key, AcceptReason::FitFailed);
-  EXPECT_NE(BuildQualitySections(R, {}).find("  原因: 标准曲线拟合没有收敛\r\n"), std::string::npos);
+  EXPECT_EQ(R.Verdict.Qcs.Wells.size(), 2u);
+  const std::string Text = BuildQualitySections(R, {});
+  const std::size_t Reason = Text.find("  原因: ");
+  EXPECT_EQ(Text.substr(Reason, Text.find("\r\n", Reason) - Reason), "  原因: 标准曲线拟合没有收敛");
+  EXPECT_EQ(Text.find("原因", Text.find("\r\n", Reason)), std::string::npos);
+  EXPECT_NE(Text.find("\r\nQC          E2 "), std::string::npos);
 }
 
 TEST_F(LinePlate, BackgroundTransformAndDilutionReachTheQcs) {
