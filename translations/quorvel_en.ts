@@ -2836,6 +2836,22 @@ Without it, each wavelength opens as a plate of its own.</translation>
         <source>未能计算: </source>
         <translation>Not calculated: </translation>
     </message>
+    <message>
+        <source>等效界限(&amp;Q)</source>
+        <translation>E&amp;quivalence</translation>
+    </message>
+    <message>
+        <source>不检验; 例如 0.8,1.25 或 slope=0.8,1.25</source>
+        <translation>none; e.g. 0.8,1.25 or slope=0.8,1.25</translation>
+    </message>
+    <message>
+        <source>板文件的设置行给出了以上的初始选择:</source>
+        <translation>The choices above start from the plate file&apos;s setting lines:</translation>
+    </message>
+    <message>
+        <source>等效界限: </source>
+        <translation>Equivalence bounds: </translation>
+    </message>
 </context>
 <context>
     <name>PotencyPicture</name>

@@ -570,7 +570,8 @@ void MainWindow::showPotency() {
   std::string problem;
   if (!Files->FilePlates(plates, shown, problem)) plates.clear();
   if (!Potency) Potency = new PotencyDialog(this, ui->yTransformList->currentIndex());
-  Potency->SetPlates(Files->FilePath(), std::move(plates), shown, problem);
+  Potency->SetPlates(Files->SourcePath(), std::move(plates), shown, problem, Files->Kept().OtherSettings,
+                     ui->yTransformList->currentIndex());
   KeepFloatFlags keep;
   Potency->exec();
 }
