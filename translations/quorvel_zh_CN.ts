@@ -361,6 +361,10 @@
         <source>, 回收率 </source>
         <translation>, 回收率 </translation>
     </message>
+    <message>
+        <source>质控不合格: </source>
+        <translation>质控不合格: </translation>
+    </message>
 </context>
 <context>
     <name>PlateFile</name>
