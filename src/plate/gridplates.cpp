@@ -262,6 +262,12 @@ GridPlates CombineGrid(const GridFile& Grid, const PlateLayout& Layout, const st
       W.DoseText = L->DoseText;
       W.Dilution = L->Dilution;
       W.Excluded = L->Excluded;
+      W.HasAssigned = L->HasAssigned;
+      W.Assigned = L->Assigned;
+      W.AssignedText = L->AssignedText;
+      W.Block = L->Block;
+      W.RowName = L->RowName;
+      W.ColumnName = L->ColumnName;
       switch (Reading.State) {
         case ReadingState::Number:
           W.HasResponse = true;

@@ -508,6 +508,44 @@ class PotencyDialogTest : public QObject {
     QCOMPARE(FlagText(d.Dialog), QStringLiteral("未能计算"));
   }
 
+  // The blocks assay as a reader's export with its layout (tests/plate/exports: the same wells, the assigned
+  // potencies, blocks and the design line in the layout): its plate is the dialog's as the plate file's is,
+  // as a randomised-blocks assay, with the plate file's report (the same wells analysed the same way).
+  void anExportsPlateWithItsLayoutIsAnAssayToo() {
+    QTemporaryDir dir;
+    const auto Copy = [&](const char* Name) {
+      return Write(dir, QString::fromLatin1(Name),
+                   ReadAll(QString::fromStdString(SourceFile(std::string("tests/plate/exports/") + Name))));
+    };
+    const QString exported = Copy("potency-blocks-export.csv"), layout = Copy("potency-blocks-layout.csv");
+    FileForm f;
+    {
+      LayoutAnswerer layouts{{layout}};
+      BoxAnswerer boxes;  // the readings the layout does not name
+      f.OpenWith(exported);
+      QTRY_COMPARE(boxes.Seen.size(), 1);
+    }
+    QString source;
+    int design = -1;
+    std::string report;
+    OnModal<PotencyDialog> calculate([&](PotencyDialog& Dialog) {
+      source = List(Dialog, "sourceList").currentText();
+      design = List(Dialog, "designList").currentIndex();
+      ButtonOf(Dialog, "calculateButton").click();
+      report = Dialog.ReportText();
+      Dialog.reject();
+    });
+    f.Button("potencyButton").click();
+    QTRY_COMPARE(calculate.Count(), 1);
+    QCOMPARE(source, QStringLiteral("potency-blocks-export.csv: 板 B1"));
+    QCOMPARE(design, 1);
+    PotencyOptions blocks;
+    blocks.Design = AssayDesign::RandomisedBlocks;
+    const PlateAssay expected = AnalysePlate(ReadPlateFile(BlocksPath).Plates.at(0), blocks);
+    QVERIFY(expected.Result.Ok);
+    QCOMPARE(QString::fromStdString(report), QString::fromStdString(PlateAssayReport(expected)));
+  }
+
   void aSheetCellTheWindowCannotReadKeepsTheFilesPlatesOut() {
     SampleForm f;
     QVERIFY(f.Opened);

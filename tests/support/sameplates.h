@@ -9,7 +9,8 @@
 
 namespace quorvel::testing {
 
-// Every field a plate file gives a well, but its line. NumberCells: Actual's response texts are the shortest
+// Every field a plate file gives a well (a potency assay's assigned potency and design labels too), but its
+// line. NumberCells: Actual's response texts are the shortest
 // texts of Expected's numbers (a worksheet's number cell has no text of its own).
 inline void ExpectSamePlates(const std::vector<Plate>& Actual, const std::vector<Plate>& Expected, bool NumberCells) {
   ASSERT_EQ(Actual.size(), Expected.size());
@@ -31,6 +32,12 @@ inline void ExpectSamePlates(const std::vector<Plate>& Actual, const std::vector
       EXPECT_EQ(A.ResponseText, NumberCells ? ShortestNumberText(E.Response) : E.ResponseText) << E.Well;
       EXPECT_EQ(A.Dilution, E.Dilution) << E.Well;
       EXPECT_EQ(A.Excluded, E.Excluded) << E.Well;
+      EXPECT_EQ(A.HasAssigned, E.HasAssigned) << E.Well;
+      EXPECT_EQ(A.Assigned, E.Assigned) << E.Well;
+      EXPECT_EQ(A.AssignedText, E.AssignedText) << E.Well;
+      EXPECT_EQ(A.Block, E.Block) << E.Well;
+      EXPECT_EQ(A.RowName, E.RowName) << E.Well;
+      EXPECT_EQ(A.ColumnName, E.ColumnName) << E.Well;
     }
   }
 }
