@@ -2861,8 +2861,8 @@ Without it, each wavelength opens as a plate of its own.</translation>
         <translation>none; e.g. 0.8,1.25 or slope=0.8,1.25</translation>
     </message>
     <message>
-        <source>板文件的设置行给出了以上的初始选择:</source>
-        <translation>The choices above start from the plate file&apos;s setting lines:</translation>
+        <source>文件中的设置行给出了以上的初始选择:</source>
+        <translation>The choices above start from the file&apos;s setting lines:</translation>
     </message>
     <message>
         <source>等效界限: </source>

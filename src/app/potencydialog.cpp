@@ -145,7 +145,7 @@ void PotencyDialog::ShowFileChoices(const SettingLines& Lines, int YTransform) {
   QStringList shown;
   for (const auto& [key, value] : Lines) shown << FromUtf8("# " + key + ": " + std::string(TrimControl(value)));
   ui->fileChoiceLabel->setText(shown.isEmpty() ? QString()
-                                               : QCoreApplication::translate("PotencyDialog", "板文件的设置行给出了以上的初始选择:") +
+                                               : QCoreApplication::translate("PotencyDialog", "文件中的设置行给出了以上的初始选择:") +
                                                      QLatin1Char('\n') + shown.join(QLatin1Char('\n')));
 }
 

@@ -259,7 +259,7 @@ class LanguageTest : public QObject {
     QTRY_COMPARE(calculate.Count(), 1);
     QCOMPARE(flags, QStringLiteral("No flags in this assay"));
     QCOMPARE(design, QStringLiteral("Randomised blocks (block column)"));
-    QCOMPARE(note, QStringLiteral("The choices above start from the plate file's setting lines:\n# design: blocks"));
+    QCOMPARE(note, QStringLiteral("The choices above start from the file's setting lines:\n# design: blocks"));
     const QString guide = EnglishGuide();
     for (const char* quoted : {"Source              df    Sum of sq.   Mean square          F          P",
                                "Preparations         1       2.58727       2.58727     15.374     0.0014",

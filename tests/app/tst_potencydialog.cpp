@@ -440,7 +440,7 @@ class PotencyDialogTest : public QObject {
     const std::string text = report.toStdString();
     QVERIFY(std::fabs(NumberIn(LineOf(text, "T1", "估计效价 "), "估计效价") / 44.82747489700058 - 1) < 5e-6);
     QVERIFY(noteShown);
-    QCOMPARE(note, QStringLiteral("板文件的设置行给出了以上的初始选择:\n# design: blocks"));
+    QCOMPARE(note, QStringLiteral("文件中的设置行给出了以上的初始选择:\n# design: blocks"));
 
     int kept = -1;
     OnModal<PotencyDialog> again([&](PotencyDialog& Dialog) {
