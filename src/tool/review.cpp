@@ -123,19 +123,7 @@ std::shared_ptr<PlateQuality> ReviewUnfittedPlate(const PlateOutcome& Out, const
   std::shared_ptr<PlateQuality> Q = Begin(Out, Request);
   QualityReview& R = Q->Review;
   R.Auto = Request.Options.Auto;
-  std::vector<QcWell> Wells;
-  for (std::size_t K = 0; K < Q->Inputs.Qcs.size(); ++K) {
-    const QualityWell& Qc = Q->Inputs.Qcs[K];
-    std::vector<double> Y;
-    double Response = Qc.Response - Q->Inputs.Background;
-    if (!Qc.Excluded && std::isfinite(Response) && ApplyTransform(Response, Q->Inputs.YTransform)) Y.push_back(Response);
-    R.QcStats.push_back(UnfittedUnknown(Y, StatReason::NotFitted));
-    if (Qc.Excluded) continue;
-    R.QcOfVerdict.push_back(static_cast<int>(K));
-    Wells.push_back({Qc.Well, Qc.Sample, Qc.Dose, std::numeric_limits<double>::quiet_NaN(), StatReason::NotFitted});
-  }
-  R.Verdict = JudgeRun({}, Wells, Q->Options.Rules);
-  RejectForFailedFit(R.Verdict);
+  JudgeFailedRun(Q->Inputs, Q->Options, R);
   IndexWells(*Q, Out.Source.Wells.size());
   return Q;
 }

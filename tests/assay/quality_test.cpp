@@ -91,8 +91,9 @@ TEST_F(LinePlate, WithoutQcsThereIsNoVerdict) {
   EXPECT_EQ(Text.find("模型比较"), std::string::npos);  // a straight line: nothing to compare
 }
 
-// Nothing the rules judge rests on a failed fit: the failure is the run's one reason, though E2 (found 9 for a
-// nominal 4 on y = x) would fail the QCs' shares on its own; the QCs are still listed.
+// Nothing the rules judge rests on a failed fit, though the window keeps its curve: the failure is the run's one
+// reason, though E2 (found 9 for a nominal 4 on y = x) would fail the QCs' shares on its own; the QCs are still
+// listed, without concentrations, and no level is judged (as the batch tool reviews a plate it could not fit).
 TEST_F(LinePlate, AFailedFitRejectsTheRunForThatAlone) {
   In.Qcs = {Qc("E1", "QC", 4, 4), Qc("E2", "QC", 4, 9)};
   const QualityReview R = Review(false);
@@ -100,7 +101,12 @@ TEST_F(LinePlate, AFailedFitRejectsTheRunForThatAlone) {
   EXPECT_FALSE(R.Verdict.Accepted);
   ASSERT_EQ(R.Verdict.Reasons.size(), 1u);
   EXPECT_EQ(R.Verdict.Reasons[0].Key, AcceptReason::FitFailed);
-  EXPECT_EQ(R.Verdict.Qcs.Wells.size(), 2u);
+  ASSERT_EQ(R.Verdict.Qcs.Wells.size(), 2u);
+  for (const JudgedQc& Q : R.Verdict.Qcs.Wells) {
+    EXPECT_TRUE(std::isnan(Q.Qc.Found)) << Q.Qc.Well;
+    EXPECT_EQ(Q.Qc.Reason, StatReason::NotFitted) << Q.Qc.Well;
+  }
+  EXPECT_EQ(R.Verdict.Standards.Judged, 0);
   const std::string Text = BuildQualitySections(R, {});
   const std::size_t Reason = Text.find("  原因: ");
   EXPECT_EQ(Text.substr(Reason, Text.find("\r\n", Reason) - Reason), "  原因: 标准曲线拟合没有收敛");
