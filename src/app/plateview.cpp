@@ -146,8 +146,9 @@ void PlateView::Draw() {
   if (W.ViewState != 0) {
     const PanelInputs panel = ReadPanel();
     const ShownFit fit = ReadFit ? ReadFit() : ShownFit{};
-    if (fit.Statistics) {
-      const PlateReview review = ReviewWindowPlate(W, panel, Files.Kept(), P, fit.Converged);
+    // A fit that failed has nothing the review could mark (the tool draws its plate unmarked): the fit's flags.
+    if (fit.Statistics && fit.Converged) {
+      const PlateReview review = ReviewWindowPlate(W, panel, Files.Kept(), P);
       Reviewed = review.Usable();
       if (Reviewed) Flags = ReviewedWellFlags(W, panel, P, review.Places, review.Review);
     }

@@ -25,7 +25,7 @@ class PlateFiles;
 
 // What the main window says of the fit in force.
 struct ShownFit {
-  bool Statistics = false;  // the statistics are shown: the run's review marks the wells
+  bool Statistics = false;  // the statistics are shown: the run's review marks the wells of a fit that converged
   bool Converged = false;   // the fit ended without a message
 };
 

@@ -126,8 +126,7 @@ std::vector<WellFlag> ReviewedWellFlags(const Workspace& W, const PanelInputs& I
   return Flags;
 }
 
-PlateReview ReviewWindowPlate(const Workspace& W, const PanelInputs& Panel, const PlateKeep& Keep, const Plate& P,
-                              bool Converged) {
+PlateReview ReviewWindowPlate(const Workspace& W, const PanelInputs& Panel, const PlateKeep& Keep, const Plate& P) {
   PlateReview Out;
   double Background = 0;
   if (!BackgroundValue(Panel, Background)) Out.Problem = Tr("Sheet", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)");
@@ -138,7 +137,7 @@ PlateReview ReviewWindowPlate(const Workspace& W, const PanelInputs& Panel, cons
   Options.CompareModels = false;  // the picture shows no comparison: nothing is fitted again
   Options.ExcludeOutliers = false;
   const QualityInputs Inputs = PlateQualityInputs(P, Background, Panel.XTransform, Panel.YTransform, &Out.Places);
-  Out.Review = ReviewRun(W, Converged, Inputs, Options, nullptr);
+  Out.Review = ReviewRun(W, true, Inputs, Options, nullptr);
   return Out;
 }
 

@@ -37,14 +37,13 @@ std::vector<WellFlag> ReviewedWellFlags(const Workspace& W, const PanelInputs& I
 
 // The review of W's fit on the window's plate (P, as WindowToPlate makes it), as the batch tool reviews a plate
 // read from a file: P's wells with the panel's background and transforms, the options of the file's quality
-// setting lines the window keeps, nothing fitted again. Converged: that fit succeeded.
+// setting lines the window keeps, nothing fitted again; W's fit succeeded.
 struct PlateReview {
   QualityWellPlaces Places;
   QualityReview Review;
   std::string Problem;  // a kept setting line refused or a background that is no number: no review
   bool Usable() const { return Problem.empty() && Review.Problem.empty(); }
 };
-PlateReview ReviewWindowPlate(const Workspace& W, const PanelInputs& Panel, const PlateKeep& Keep, const Plate& P,
-                              bool Converged);
+PlateReview ReviewWindowPlate(const Workspace& W, const PanelInputs& Panel, const PlateKeep& Keep, const Plate& P);
 
 }  // namespace quorvel
