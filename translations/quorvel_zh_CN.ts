@@ -746,13 +746,6 @@
     </message>
 </context>
 <context>
-    <name>Sheet</name>
-    <message>
-        <source>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)</source>
-        <translation>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)</translation>
-    </message>
-</context>
-<context>
     <name>Tool</name>
     <message>
         <source>标准品只有 %1 个, 少于模型的 %2 个参数</source>

@@ -32,6 +32,15 @@ namespace {
 constexpr int TypedSource = -1;
 constexpr int AllPlatesSource = -2;
 
+// The model and design lists' items.
+constexpr PotencyModel Models[] = {PotencyModel::ParallelLine, PotencyModel::Logistic4, PotencyModel::Logistic5};
+constexpr AssayDesign Designs[] = {AssayDesign::CompletelyRandomised, AssayDesign::RandomisedBlocks,
+                                   AssayDesign::LatinSquare};
+template <typename T, std::size_t N>
+int ItemOf(const T (&Items)[N], T Value) {
+  return static_cast<int>(std::find(std::begin(Items), std::end(Items), Value) - std::begin(Items));
+}
+
 constexpr int StartPairs = 3;
 constexpr int StartWellRows = 24;
 constexpr int ColumnWidth = 72;
@@ -128,12 +137,8 @@ void PotencyDialog::SetPlates(const QString& File, std::vector<Plate> FilePlates
 
 void PotencyDialog::ShowFileChoices(const SettingLines& Lines, int YTransform) {
   const PotencyOptions choice = PotencyOptionsOf(Lines);
-  static constexpr PotencyModel Models[] = {PotencyModel::ParallelLine, PotencyModel::Logistic4,
-                                            PotencyModel::Logistic5};
-  static constexpr AssayDesign Designs[] = {AssayDesign::CompletelyRandomised, AssayDesign::RandomisedBlocks,
-                                            AssayDesign::LatinSquare};
-  ui->modelList->setCurrentIndex(static_cast<int>(std::find(std::begin(Models), std::end(Models), choice.Model) - std::begin(Models)));
-  ChosenDesign = static_cast<int>(std::find(std::begin(Designs), std::end(Designs), choice.Design) - std::begin(Designs));
+  ui->modelList->setCurrentIndex(ItemOf(Models, choice.Model));
+  ChosenDesign = ItemOf(Designs, choice.Design);
   ui->firstDoseSpin->setValue(choice.Doses.First);
   ui->lastDoseSpin->setValue(choice.Doses.Last);
   if (YTransform >= 0) ui->transformList->setCurrentIndex(std::clamp(YTransform, 0, TransformCount - 1));
@@ -141,12 +146,13 @@ void PotencyDialog::ShowFileChoices(const SettingLines& Lines, int YTransform) {
   QString margins;
   for (const auto& [key, value] : Lines)
     if (key == "equivalence") margins = FromUtf8(std::string(TrimControl(value)));
-  ui->equivalenceEdit->setText(margins.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0 ? QString() : margins);
+  if (margins.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0) margins.clear();
+  ui->equivalenceEdit->setText(margins);
   QStringList shown;
   for (const auto& [key, value] : Lines) shown << FromUtf8("# " + key + ": " + std::string(TrimControl(value)));
-  ui->fileChoiceLabel->setText(shown.isEmpty() ? QString()
-                                               : QCoreApplication::translate("PotencyDialog", "文件中的设置行给出了以上的初始选择:") +
-                                                     QLatin1Char('\n') + shown.join(QLatin1Char('\n')));
+  if (!shown.isEmpty())
+    shown.prepend(QCoreApplication::translate("PotencyDialog", "文件中的设置行给出了以上的初始选择:"));
+  ui->fileChoiceLabel->setText(shown.join(QLatin1Char('\n')));
 }
 
 void PotencyDialog::followChoices() {
@@ -170,10 +176,6 @@ void PotencyDialog::followChoices() {
 
 bool PotencyDialog::ReadOptions(PotencyOptions& Options, std::string& Problem) const {
   Options = PotencyOptions{};
-  static constexpr PotencyModel Models[] = {PotencyModel::ParallelLine, PotencyModel::Logistic4,
-                                            PotencyModel::Logistic5};
-  static constexpr AssayDesign Designs[] = {AssayDesign::CompletelyRandomised, AssayDesign::RandomisedBlocks,
-                                            AssayDesign::LatinSquare};
   Options.Model = Models[std::clamp(ui->modelList->currentIndex(), 0, 2)];
   Options.Design = Designs[std::clamp(ui->designList->currentIndex(), 0, 2)];
   Options.Transform = ui->transformList->currentIndex();

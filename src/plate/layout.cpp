@@ -62,7 +62,8 @@ LayoutWell ReadWell(const TableOrigin& Origin, WellCells& Cells, int Row, int Co
     W.HasAssigned = true;
     W.Assigned = NumberOf(Origin, *C);
     W.AssignedText = TrimControl(C->Text);
-    if (!(W.Assigned > 0)) ThrowAt(Origin, *C, Args(Tr("PlateFile", "assigned potency not above 0: %1"), {QuotedCell(C->Text)}));
+    if (!(W.Assigned > 0))
+      ThrowAt(Origin, *C, Args(Tr("PlateFile", "assigned potency not above 0: %1"), {QuotedCell(C->Text)}));
   }
   if (const TableCell* C = Cells[PlateColumn::Dose]) {
     W.HasDose = true;

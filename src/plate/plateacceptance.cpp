@@ -175,7 +175,7 @@ WindowQuality WindowQualityInputs(const Workspace& W, const PanelInputs& Panel, 
   QualityInputs& In = Out.Inputs;
   In.XTransform = Panel.XTransform;
   In.YTransform = Panel.YTransform;
-  if (!BackgroundValue(Panel, In.Background)) Out.Problem = Tr("Sheet", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)");
+  if (!BackgroundValue(Panel, In.Background)) Out.Problem = Tr("Sheet", BackgroundNotANumber);
   std::string Refused;
   Out.Settings = KeptQualitySettings(Keep, Refused);
   if (Out.Problem.empty()) Out.Problem = Refused;

@@ -129,7 +129,7 @@ std::vector<WellFlag> ReviewedWellFlags(const Workspace& W, const PanelInputs& I
 PlateReview ReviewWindowPlate(const Workspace& W, const PanelInputs& Panel, const PlateKeep& Keep, const Plate& P) {
   PlateReview Out;
   double Background = 0;
-  if (!BackgroundValue(Panel, Background)) Out.Problem = Tr("Sheet", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)");
+  if (!BackgroundValue(Panel, Background)) Out.Problem = Tr("Sheet", BackgroundNotANumber);
   std::string Refused;
   QualityOptions Options = QualityOptionsOf(KeptQualitySettings(Keep, Refused));
   if (Out.Problem.empty()) Out.Problem = Refused;
