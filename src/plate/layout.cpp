@@ -52,6 +52,7 @@ LayoutWell ReadWell(const TableOrigin& Origin, WellCells& Cells, int Row, int Co
   LayoutWell W;
   W.Row = Row;
   W.Column = Column;
+  W.Well = WellNameAt(Row, Column);
   W.Line = Cells.Place->Line;
   W.CellColumn = Cells.Place->Column;
   W.Sample = NameOf(Cells[PlateColumn::Sample]);

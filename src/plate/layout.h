@@ -32,20 +32,12 @@
 
 namespace quorvel {
 
-struct LayoutWell {
+// A well the layout names: what a plate file's row says of a well (its name, kind, sample, dose with its text
+// as the cell trimmed, dilution, exclusion, assigned potency, design labels) but its plate and response, its
+// place on the plate, and where the layout names it (Line, CellColumn: the well's cell, or its first value).
+struct LayoutWell : PlateWell {
   int Row = 0, Column = 0;  // 0-based place on the plate
-  WellKind Kind = WellKind::Unknown;
-  std::string Sample;
-  bool HasDose = false;
-  double Dose = 0;
-  std::string DoseText;  // the cell trimmed
-  double Dilution = 1;
-  bool Excluded = false;
-  bool HasAssigned = false;
-  double Assigned = 0;
-  std::string AssignedText;                // the cell trimmed
-  std::string Block, RowName, ColumnName;  // "" when not given
-  int Line = 0, CellColumn = 0;  // where the layout names the well (the well's cell, or its first value)
+  int CellColumn = 0;
 };
 
 struct PlateLayout {

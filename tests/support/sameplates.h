@@ -1,6 +1,7 @@
 // sameplates: the check that two readings give the same plates, well for well, whatever lines they stand on.
 #pragma once
 
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,11 @@
 #include "plate/plate.h"
 
 namespace quorvel::testing {
+
+// A potency assay's cells of a well: its assigned potency and the design's labels.
+inline auto PotencyCells(const PlateWell& W) {
+  return std::tie(W.HasAssigned, W.Assigned, W.AssignedText, W.Block, W.RowName, W.ColumnName);
+}
 
 // Every field a plate file gives a well (a potency assay's assigned potency and design labels too), but its
 // line. NumberCells: Actual's response texts are the shortest
@@ -32,12 +38,7 @@ inline void ExpectSamePlates(const std::vector<Plate>& Actual, const std::vector
       EXPECT_EQ(A.ResponseText, NumberCells ? ShortestNumberText(E.Response) : E.ResponseText) << E.Well;
       EXPECT_EQ(A.Dilution, E.Dilution) << E.Well;
       EXPECT_EQ(A.Excluded, E.Excluded) << E.Well;
-      EXPECT_EQ(A.HasAssigned, E.HasAssigned) << E.Well;
-      EXPECT_EQ(A.Assigned, E.Assigned) << E.Well;
-      EXPECT_EQ(A.AssignedText, E.AssignedText) << E.Well;
-      EXPECT_EQ(A.Block, E.Block) << E.Well;
-      EXPECT_EQ(A.RowName, E.RowName) << E.Well;
-      EXPECT_EQ(A.ColumnName, E.ColumnName) << E.Well;
+      EXPECT_EQ(PotencyCells(A), PotencyCells(E)) << E.Well;
     }
   }
 }
