@@ -9,7 +9,7 @@
 // Invariants: nothing but PlateReadError is thrown, its place never negative and its text its what(); blocks
 // have a standard plate's shape and one reading per well, numbers finite, marks with their reasons, names
 // unique and non-empty; a layout's wells are on its plate in well order, every standard and dose to predict
-// with a dose, dilutions above 0; combined plates hold wells in well order, every well that needs a response
+// with a dose, dilutions and assigned potencies above 0; combined plates hold wells in well order, every well that needs a response
 // has one or is excluded, a well without a number keeps none; and where every well has what a plate file
 // holds (a response, or none at a dose to predict), the plates written as a plate file read back as the same
 // wells.
@@ -61,6 +61,8 @@ void CheckLayout(const PlateLayout& L) {
     if (W.Kind == WellKind::Standard || W.Kind == WellKind::Predict) FUZZ_REQUIRE(W.HasDose);
     FUZZ_REQUIRE(W.HasDose == !W.DoseText.empty());
     FUZZ_REQUIRE(std::isfinite(W.Dose) && std::isfinite(W.Dilution) && W.Dilution > 0);
+    FUZZ_REQUIRE(W.HasAssigned == !W.AssignedText.empty());
+    if (W.HasAssigned) FUZZ_REQUIRE(std::isfinite(W.Assigned) && W.Assigned > 0);
   }
 }
 

@@ -1254,6 +1254,10 @@
         <source>, 回收率 </source>
         <translation>, recovery </translation>
     </message>
+    <message>
+        <source>质控不合格: </source>
+        <translation>QC rejected: </translation>
+    </message>
 </context>
 <context>
     <name>PlateFile</name>
@@ -1965,6 +1969,18 @@ Without it, each wavelength opens as a plate of its own.</translation>
     <message>
         <source>这个孔位有 %1 个孔, 显示的是第一个</source>
         <translation>%1 wells at this place, the first shown</translation>
+    </message>
+    <message>
+        <source>拟合以后, 板图按运行判定在不合格的标准品和质控、离群值和结果有标记的样品上加标记.</source>
+        <translation>After a fit, the plate view marks what the run acceptance flags: the rejected standards and QCs, the outliers and the samples whose results are flagged.</translation>
+    </message>
+    <message>
+        <source>按当前的拟合和运行判定, 没有孔带标记.</source>
+        <translation>With the current fit and its run acceptance, no well is flagged.</translation>
+    </message>
+    <message>
+        <source>按当前的拟合和运行判定, %1 个孔带标记 (右上角的橙红色三角).</source>
+        <translation>With the current fit and its run acceptance, %1 wells are flagged (the orange-red corner).</translation>
     </message>
 </context>
 <context>
@@ -2835,6 +2851,22 @@ Without it, each wavelength opens as a plate of its own.</translation>
     <message>
         <source>未能计算: </source>
         <translation>Not calculated: </translation>
+    </message>
+    <message>
+        <source>等效界限(&amp;Q)</source>
+        <translation>E&amp;quivalence</translation>
+    </message>
+    <message>
+        <source>不检验; 例如 0.8,1.25 或 slope=0.8,1.25</source>
+        <translation>none; e.g. 0.8,1.25 or slope=0.8,1.25</translation>
+    </message>
+    <message>
+        <source>文件中的设置行给出了以上的初始选择:</source>
+        <translation>The choices above start from the file&apos;s setting lines:</translation>
+    </message>
+    <message>
+        <source>等效界限: </source>
+        <translation>Equivalence bounds: </translation>
     </message>
 </context>
 <context>

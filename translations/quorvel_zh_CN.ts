@@ -361,6 +361,10 @@
         <source>, 回收率 </source>
         <translation>, 回收率 </translation>
     </message>
+    <message>
+        <source>质控不合格: </source>
+        <translation>质控不合格: </translation>
+    </message>
 </context>
 <context>
     <name>PlateFile</name>
@@ -739,13 +743,6 @@
     <message>
         <source>equivalence must be LOW,HIGH with 0 &lt; LOW &lt; HIGH (e.g. 0.8,1.25) for every ratio, or slope=, range= or asymmetry=LOW,HIGH for one, separated by &apos;;&apos;, not &apos;%1&apos;</source>
         <translation>equivalence 必须是 LOW,HIGH 且 0 &lt; LOW &lt; HIGH (例如 0.8,1.25), 用于所有比值, 或写作 slope=、range= 或 asymmetry=LOW,HIGH 只用于一个比值, 用 &apos;;&apos; 隔开, 不能是 &apos;%1&apos;</translation>
-    </message>
-</context>
-<context>
-    <name>Sheet</name>
-    <message>
-        <source>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)</source>
-        <translation>错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)</translation>
     </message>
 </context>
 <context>

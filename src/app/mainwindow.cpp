@@ -496,7 +496,8 @@ void MainWindow::showHelp() {
 
 void MainWindow::showPlateView() {
   if (!PlateMap) {
-    PlateMap = new PlateView(*this, W, *Files, [this] { return ReadPanel(); });
+    PlateMap = new PlateView(*this, W, *Files, [this] { return ReadPanel(); },
+                             [this] { return ShownFit{ui->statsCheck->isChecked(), FitConverged}; });
     connect(this, &MainWindow::workChanged, PlateMap, &PlateView::Refresh);
     connect(Files, &PlateFiles::plateChanged, PlateMap, &PlateView::Refresh);
   }
@@ -570,7 +571,8 @@ void MainWindow::showPotency() {
   std::string problem;
   if (!Files->FilePlates(plates, shown, problem)) plates.clear();
   if (!Potency) Potency = new PotencyDialog(this, ui->yTransformList->currentIndex());
-  Potency->SetPlates(Files->FilePath(), std::move(plates), shown, problem);
+  Potency->SetPlates(Files->SourcePath(), std::move(plates), shown, problem, Files->Kept().OtherSettings,
+                     ui->yTransformList->currentIndex());
   KeepFloatFlags keep;
   Potency->exec();
 }
@@ -584,6 +586,7 @@ void MainWindow::chooseModel(int Item) {
 void MainWindow::showStatistics(bool Checked) {
   KeepSetting(StatsSettingKey, Checked);
   MarkFlaggedRows();
+  if (PlateMap) PlateMap->Refresh();
   if (W.ViewState == 2) ShowCalculatorRows();
 }
 

@@ -493,7 +493,7 @@ bool PlateFiles::ReadExportAsking(const std::string& Bytes, const QString& File,
 }
 
 bool PlateFiles::ShownPlate(Plate& Out, PlateShape& Shape, std::string& Problem) const {
-  const QString File = Path.isEmpty() ? Export : Path;
+  const QString& File = SourcePath();
   const std::string Stem = File.isEmpty() ? Tr("PlateFiles", "未命名") : QFileInfo(File).completeBaseName().toStdString();
   std::vector<std::string> Skipped;
   Shape = this->Shape;
@@ -543,10 +543,10 @@ bool PlateFiles::WriteTo(const QString& File) {
 bool PlateFiles::FilePlates(std::vector<Plate>& Out, std::size_t& Shown, std::string& Problem) const {
   Out.clear();
   Shown = 0;
-  if (Path.isEmpty()) return true;
+  if (SourcePath().isEmpty()) return true;
   Plate This;
-  std::vector<std::string> Skipped;
-  if (!WindowToPlate(W, Keep, std::filesystem::path(SystemName(Path)).stem().string(), This, Problem, Skipped)) {
+  PlateShape Ignored;
+  if (!ShownPlate(This, Ignored, Problem)) {
     // The reason names the cell; what it adds about saving does not apply here.
     const std::string Saving = Tr("PlateFiles", ", 文件没有保存.");
     if (Problem.ends_with(Saving)) Problem.replace(Problem.size() - Saving.size(), Saving.size(), ".");

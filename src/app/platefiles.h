@@ -97,10 +97,12 @@ class PlateFiles final : public QObject {
 
   // The plate file of the work; empty while untitled (also after an export was opened).
   const QString& FilePath() const { return Path; }
+  // The file the work came from: the plate file, else the reader's export; empty while untitled.
+  const QString& SourcePath() const { return Path.isEmpty() ? Export : Path; }
   // The open file's plates as the window holds them now: the shown plate rebuilt from the work (the sheet,
-  // the calculator's entries and the wells kept aside, such as a potency assay's test wells), the file's other
-  // plates as read, in file order; Shown the shown plate's index. None (true) while the work has no file.
-  // False with the reason when a used sheet cell is not a number.
+  // the calculator's entries and the wells kept aside, such as a potency assay's test wells), the file's (or
+  // the export's) other plates as read, in file order; Shown the shown plate's index. None (true) while the
+  // work has no file. False with the reason when a used sheet cell is not a number.
   bool FilePlates(std::vector<Plate>& Out, std::size_t& Shown, std::string& Problem) const;
   // What the opened plate file holds beyond what the window shows (empty for typed work).
   const PlateKeep& Kept() const { return Keep; }

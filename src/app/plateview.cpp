@@ -58,12 +58,13 @@ QString ResponseText(const PlateWell& Well) {
 }  // namespace
 
 PlateView::PlateView(QWidget& Owner, const Workspace& W, const PlateFiles& Files,
-                     std::function<PanelInputs()> ReadPanel)
+                     std::function<PanelInputs()> ReadPanel, std::function<ShownFit()> ReadFit)
     : QDialog(&Owner),
       Owner(Owner),
       W(W),
       Files(Files),
       ReadPanel(std::move(ReadPanel)),
+      ReadFit(std::move(ReadFit)),
       Map(new QLabel(this)),
       WellText(new QLabel(this)),
       Note(new QLabel(this)) {
@@ -141,7 +142,18 @@ void PlateView::Draw() {
   Shape = Given.Wells() > 0 ? Given : AssayPlateHolding(P);
   // Flags belong to a fit in force: the sheet's view is where the next fit is prepared.
   Flags.clear();
-  if (W.ViewState != 0) Flags = FittedWellFlags(W, ReadPanel(), P);
+  Reviewed = false;
+  if (W.ViewState != 0) {
+    const PanelInputs panel = ReadPanel();
+    const ShownFit fit = ReadFit ? ReadFit() : ShownFit{};
+    // A fit that failed has nothing the review could mark (the tool draws its plate unmarked): the fit's flags.
+    if (fit.Statistics && fit.Converged) {
+      const PlateReview review = ReviewWindowPlate(W, panel, Files.Kept(), P);
+      Reviewed = review.Usable();
+      if (Reviewed) Flags = ReviewedWellFlags(W, panel, P, review.Places, review.Review);
+    }
+    if (!Reviewed) Flags = FittedWellFlags(W, panel, P);
+  }
   PlateMapOptions Options;
   Options.Shape = Shape;
   for (const WellFlag& Flag : Flags) Options.Flagged.push_back(Flag.Flagged);
@@ -158,11 +170,16 @@ void PlateView::Draw() {
   if (!P.Wells.empty() && Placed == 0)
     Note->setText(QCoreApplication::translate("PlateView", "数据表中键入的孔没有孔位, 不能画在板上. 打开板文件或读板仪导出文件, 板图就显示每个孔."));
   else if (W.ViewState == 0)
-    Note->setText(QCoreApplication::translate("PlateView", "拟合以后, 板图在不合格的标准品和结果有标记的样品上加标记."));
+    Note->setText(ReadFit && ReadFit().Statistics
+                      ? QCoreApplication::translate("PlateView", "拟合以后, 板图按运行判定在不合格的标准品和质控、离群值和结果有标记的样品上加标记.")
+                      : QCoreApplication::translate("PlateView", "拟合以后, 板图在不合格的标准品和结果有标记的样品上加标记."));
   else if (Flagged == 0)
-    Note->setText(QCoreApplication::translate("PlateView", "按当前的拟合, 没有孔带标记."));
+    Note->setText(Reviewed ? QCoreApplication::translate("PlateView", "按当前的拟合和运行判定, 没有孔带标记.")
+                           : QCoreApplication::translate("PlateView", "按当前的拟合, 没有孔带标记."));
   else
-    Note->setText(QCoreApplication::translate("PlateView", "按当前的拟合, %1 个孔带标记 (右上角的橙红色三角).").arg(Flagged));
+    Note->setText((Reviewed ? QCoreApplication::translate("PlateView", "按当前的拟合和运行判定, %1 个孔带标记 (右上角的橙红色三角).")
+                            : QCoreApplication::translate("PlateView", "按当前的拟合, %1 个孔带标记 (右上角的橙红色三角)."))
+                      .arg(Flagged));
   ShowPicture();
   Describe(PointedRow, PointedColumn);
 }

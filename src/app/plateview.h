@@ -1,5 +1,6 @@
 // plateview: the window "板图", the open plate as canvas/platemap.h draws it: responses as discs coloured on
-// one scale, kinds as rings, excluded wells crossed out, the wells that the fit in force flags marked. Pointing
+// one scale, kinds as rings, excluded wells crossed out, the wells that the fit in force flags marked (with the
+// statistics shown, the wells the run's review flags, as quorvel-fit's plate picture marks them). Pointing
 // at a well, clicking it or moving to it with the arrow keys tells its place, kind, sample, dose and response
 // below the picture. Not modal: while open it follows the work (Refresh); Esc closes it and gives the focus
 // back to the main window.
@@ -14,6 +15,7 @@
 #include "assay/workspace.h"
 #include "canvas/platemap.h"
 #include "plate/sheetplate.h"
+#include "plate/wellflags.h"
 
 class QLabel;
 
@@ -21,12 +23,20 @@ namespace quorvel {
 
 class PlateFiles;
 
+// What the main window says of the fit in force.
+struct ShownFit {
+  bool Statistics = false;  // the statistics are shown: the run's review marks the wells of a fit that converged
+  bool Converged = false;   // the fit ended without a message
+};
+
 class PlateView final : public QDialog {
   Q_OBJECT
  public:
-  // Owner is the main window, W its work, Files its plate files (the names of the wells), ReadPanel its panel
-  // (the background and transforms the flags are read with).
-  PlateView(QWidget& Owner, const Workspace& W, const PlateFiles& Files, std::function<PanelInputs()> ReadPanel);
+  // Owner is the main window, W its work, Files its plate files (the names of the wells and the file's kept
+  // setting lines), ReadPanel its panel (the background and transforms the flags are read with), ReadFit what
+  // it says of its fit (none: the statistics are not shown).
+  PlateView(QWidget& Owner, const Workspace& W, const PlateFiles& Files, std::function<PanelInputs()> ReadPanel,
+            std::function<ShownFit()> ReadFit = {});
 
   // Shows the window (or raises it) with the work as it is now.
   void Open();
@@ -59,6 +69,8 @@ class PlateView final : public QDialog {
   const Workspace& W;
   const PlateFiles& Files;
   std::function<PanelInputs()> ReadPanel;
+  std::function<ShownFit()> ReadFit;
+  bool Reviewed = false;  // the flags are the run's review's
   QLabel* Map;
   QLabel* WellText;
   QLabel* Note;

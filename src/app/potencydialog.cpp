@@ -16,10 +16,12 @@
 #include "app/appearance.h"
 #include "app/qtplatform.h"
 #include "app/sheetgrid.h"
+#include "assay/numtext.h"
 #include "assay/potencytext.h"
 #include "canvas/potencypicture.h"
 #include "models/texts.h"
 #include "plate/platepotency.h"
+#include "plate/settings.h"
 #include "ui_potencydialog.h"
 
 namespace quorvel {
@@ -29,6 +31,15 @@ namespace {
 // The source list's items: a plate's index, or one of these.
 constexpr int TypedSource = -1;
 constexpr int AllPlatesSource = -2;
+
+// The model and design lists' items.
+constexpr PotencyModel Models[] = {PotencyModel::ParallelLine, PotencyModel::Logistic4, PotencyModel::Logistic5};
+constexpr AssayDesign Designs[] = {AssayDesign::CompletelyRandomised, AssayDesign::RandomisedBlocks,
+                                   AssayDesign::LatinSquare};
+template <typename T, std::size_t N>
+int ItemOf(const T (&Items)[N], T Value) {
+  return static_cast<int>(std::find(std::begin(Items), std::end(Items), Value) - std::begin(Items));
+}
 
 constexpr int StartPairs = 3;
 constexpr int StartWellRows = 24;
@@ -87,6 +98,7 @@ PotencyDialog::PotencyDialog(QWidget* Owner, int YTransform)
   connect(ui->addPairButton, &QPushButton::clicked, this, &PotencyDialog::addPreparation);
   connect(ui->sourceList, &QComboBox::currentIndexChanged, this, &PotencyDialog::followChoices);
   connect(ui->modelList, &QComboBox::currentIndexChanged, this, &PotencyDialog::followChoices);
+  connect(ui->designList, &QComboBox::currentIndexChanged, this, [this](int Index) { ChosenDesign = Index; });
   ShowResult({}, {}, {}, false);
   SetPlates({}, {}, 0, {});
 }
@@ -94,8 +106,15 @@ PotencyDialog::PotencyDialog(QWidget* Owner, int YTransform)
 PotencyDialog::~PotencyDialog() = default;
 
 void PotencyDialog::SetPlates(const QString& File, std::vector<Plate> FilePlates, std::size_t Shown,
-                              const std::string& Problem) {
+                              const std::string& Problem, const SettingLines& FileSettings, int YTransform) {
   Plates = std::move(FilePlates);
+  SettingLines lines;
+  for (const auto& setting : FileSettings)
+    if (IsPotencyKey(setting.first)) lines.push_back(setting);
+  if (!File.isEmpty() && (File != ChoicesFile || lines != ChoicesLines)) ShowFileChoices(lines, YTransform);
+  ChoicesFile = File;
+  ChoicesLines = std::move(lines);
+  FileChoice = PotencyOptionsOf(ChoicesLines);
   QComboBox& list = *ui->sourceList;
   const QSignalBlocker quiet(list);
   list.clear();
@@ -116,30 +135,60 @@ void PotencyDialog::SetPlates(const QString& File, std::vector<Plate> FilePlates
   followChoices();
 }
 
+void PotencyDialog::ShowFileChoices(const SettingLines& Lines, int YTransform) {
+  const PotencyOptions choice = PotencyOptionsOf(Lines);
+  ui->modelList->setCurrentIndex(ItemOf(Models, choice.Model));
+  ChosenDesign = ItemOf(Designs, choice.Design);
+  ui->firstDoseSpin->setValue(choice.Doses.First);
+  ui->lastDoseSpin->setValue(choice.Doses.Last);
+  if (YTransform >= 0) ui->transformList->setCurrentIndex(std::clamp(YTransform, 0, TransformCount - 1));
+  // The margins as the file writes them: its last equivalence line holds them all.
+  QString margins;
+  for (const auto& [key, value] : Lines)
+    if (key == "equivalence") margins = FromUtf8(std::string(TrimControl(value)));
+  if (margins.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0) margins.clear();
+  ui->equivalenceEdit->setText(margins);
+  QStringList shown;
+  for (const auto& [key, value] : Lines) shown << FromUtf8("# " + key + ": " + std::string(TrimControl(value)));
+  if (!shown.isEmpty())
+    shown.prepend(QCoreApplication::translate("PotencyDialog", "文件中的设置行给出了以上的初始选择:"));
+  ui->fileChoiceLabel->setText(shown.join(QLatin1Char('\n')));
+}
+
 void PotencyDialog::followChoices() {
   const bool typed = ui->sourceList->currentData().toInt() == TypedSource;
   const bool line = ui->modelList->currentIndex() == 0;
   // Blocks, rows and columns come only with a plate's wells; the curves are fitted completely randomised.
-  if (typed || !line) ui->designList->setCurrentIndex(0);
-  ui->designList->setEnabled(!typed && line);
+  // The user's design comes back where one can be chosen again.
+  const bool designs = !typed && line;
+  {
+    const int chosen = ChosenDesign;
+    const QSignalBlocker quiet(ui->designList);
+    ui->designList->setCurrentIndex(designs ? chosen : 0);
+  }
+  ui->designList->setEnabled(designs);
+  ui->fileChoiceLabel->setVisible(!typed && !ui->fileChoiceLabel->text().isEmpty());
   // The sheet is read only when it is the source; pasting or adding a preparation makes it the source.
   ui->preparationSheet->setEnabled(typed);
   ui->firstDoseSpin->setEnabled(line);
   ui->lastDoseSpin->setEnabled(line);
 }
 
-PotencyOptions PotencyDialog::ReadOptions() const {
-  PotencyOptions options;
-  static constexpr PotencyModel Models[] = {PotencyModel::ParallelLine, PotencyModel::Logistic4,
-                                            PotencyModel::Logistic5};
-  static constexpr AssayDesign Designs[] = {AssayDesign::CompletelyRandomised, AssayDesign::RandomisedBlocks,
-                                            AssayDesign::LatinSquare};
-  options.Model = Models[std::clamp(ui->modelList->currentIndex(), 0, 2)];
-  options.Design = Designs[std::clamp(ui->designList->currentIndex(), 0, 2)];
-  options.Transform = ui->transformList->currentIndex();
-  options.Doses = {ui->firstDoseSpin->value(), ui->lastDoseSpin->value()};
-  options.Level = ui->levelSpin->value() / 100;
-  return options;
+bool PotencyDialog::ReadOptions(PotencyOptions& Options, std::string& Problem) const {
+  Options = PotencyOptions{};
+  Options.Model = Models[std::clamp(ui->modelList->currentIndex(), 0, 2)];
+  Options.Design = Designs[std::clamp(ui->designList->currentIndex(), 0, 2)];
+  Options.Transform = ui->transformList->currentIndex();
+  Options.Doses = {ui->firstDoseSpin->value(), ui->lastDoseSpin->value()};
+  // The file's doses per preparation go with its doses for all, as one setting line.
+  if (ui->sourceList->currentData().toInt() != TypedSource && Options.Doses.First == FileChoice.Doses.First &&
+      Options.Doses.Last == FileChoice.Doses.Last)
+    Options.DosesOf = FileChoice.DosesOf;
+  Options.Level = ui->levelSpin->value() / 100;
+  const std::string margins = ui->equivalenceEdit->text().toStdString();
+  const std::string why = ApplyPotencySetting(Options, "equivalence", margins);
+  if (!why.empty()) Problem = Tr("PotencyDialog", "等效界限: ") + why;
+  return why.empty();
 }
 
 PotencyCells PotencyDialog::ReadCells() const {
@@ -289,11 +338,12 @@ void PotencyDialog::Refuse(const std::string& Message) {
 }
 
 void PotencyDialog::calculate() {
-  const PotencyOptions options = ReadOptions();
+  PotencyOptions options;
+  std::string problem;
+  if (!ReadOptions(options, problem)) return Refuse(problem);
   const int source = ui->sourceList->currentData().toInt();
   if (source == TypedSource) {
     std::vector<Preparation> preps;
-    std::string problem;
     if (!PotencySheetPreparations(ReadCells(), preps, problem)) return Refuse(problem);
     const PotencyResult result = AnalysePotency(preps, options);
     PotencyPictureOptions look;

@@ -241,6 +241,12 @@ RunVerdict JudgeRun(const std::vector<StandardLevel>& Levels, const std::vector<
   return V;
 }
 
+void RejectForFailedFit(RunVerdict& Verdict) {
+  Verdict.Decided = true;
+  Verdict.Accepted = false;
+  Verdict.Reasons = {RunReason{AcceptReason::FitFailed, 0, 0, "", 0}};
+}
+
 std::string LevelCountText(const StandardsVerdict& Standards) {
   return std::to_string(Standards.Accepted) + " of " + std::to_string(Standards.Judged) + " levels";
 }

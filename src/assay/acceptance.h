@@ -176,7 +176,8 @@ struct RunVerdict {
   QcVerdict Qcs;
   bool Decided = false;   // false: no verdict (no QC wells, standards passed)
   bool Accepted = false;  // when Decided
-  std::vector<RunReason> Reasons;  // the standards' reasons, then the QCs'; empty when accepted or undecided
+  // The standards' reasons, then the QCs'; after a failed fit that alone; empty when accepted or undecided.
+  std::vector<RunReason> Reasons;
 };
 
 // The standards judged, the QCs judged against the judged standard range, the verdict with every reason.
@@ -185,6 +186,9 @@ struct RunVerdict {
 // their own.
 RunVerdict JudgeRun(const std::vector<StandardLevel>& Levels, const std::vector<QcWell>& Qcs,
                     const AcceptanceRules& Rules);
+// The verdict of a run whose curve could not be fitted: rejected for that alone, since nothing the rules judge
+// rests on a failed fit (the standards' and the QCs' sections stay as judged, the QCs listed).
+void RejectForFailedFit(RunVerdict& Verdict);
 
 // Counts in words for files: "7 of 8 levels"; "5 of 6 QCs; low 2/2, mid 1/2, high 2/2".
 std::string LevelCountText(const StandardsVerdict& Standards);

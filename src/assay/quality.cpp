@@ -84,8 +84,33 @@ UnknownStat Concentration(const Workspace& W, const QualityInputs& In, const Qua
   }
 }
 
+}  // namespace
+
+void JudgeFailedRun(const QualityInputs& In, const QualityOptions& O, QualityReview& R) {
+  R.QcStats.clear();
+  R.QcOfVerdict.clear();
+  std::vector<QcWell> Wells;
+  for (std::size_t I = 0; I < In.Qcs.size(); ++I) {
+    const QualityWell& Q = In.Qcs[I];
+    std::vector<double> Y;
+    double Response = 0;
+    if (!Q.Excluded && FittedResponse(Q.Response, In, Response)) Y.push_back(Response);
+    R.QcStats.push_back(UnfittedUnknown(Y, StatReason::NotFitted));
+    if (Q.Excluded) continue;
+    R.QcOfVerdict.push_back(static_cast<int>(I));
+    Wells.push_back({Q.Well, Q.Sample, Q.Dose, NaN, StatReason::NotFitted});
+  }
+  ClearArithmeticFlags();
+  R.Verdict = JudgeRun({}, Wells, O.Rules);
+  RejectForFailedFit(R.Verdict);
+}
+
+namespace {
+
 void JudgeTheRun(const Workspace& W, bool Converged, const QualityInputs& In, const QualityOptions& O,
                  QualityReview& R) {
+  // Nothing the rules judge rests on a fit that failed, though the window keeps its curve.
+  if (!Converged) return JudgeFailedRun(In, O, R);
   std::vector<QcWell> Wells;
   for (std::size_t I = 0; I < In.Qcs.size(); ++I) {
     const QualityWell& Q = In.Qcs[I];
@@ -109,11 +134,6 @@ void JudgeTheRun(const Workspace& W, bool Converged, const QualityInputs& In, co
     Wells.push_back(std::move(Well));
   }
   R.Verdict = JudgeRun(StandardLevelsOf(R.Stats, R.AnchorDoses), Wells, O.Rules);
-  if (!Converged) {
-    R.Verdict.Decided = true;
-    R.Verdict.Accepted = false;
-    R.Verdict.Reasons.insert(R.Verdict.Reasons.begin(), RunReason{AcceptReason::FitFailed, 0, 0, "", 0});
-  }
 }
 
 // The fitted parameters of Model as the catalogue set it up in W (0 when it did not get that far).

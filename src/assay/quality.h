@@ -99,6 +99,11 @@ struct QualityReview {
 QualityReview ReviewRun(const Workspace& W, bool Converged, const QualityInputs& Inputs, const QualityOptions& Options,
                         const QualityFit& Fit);
 
+// The verdict of a run whose fit failed (ReviewRun's when not Converged, and the batch tool's for a plate it
+// could not fit): its QCs without concentrations (StatReason::NotFitted; an excluded one without wells) in
+// QcStats and QcOfVerdict, no standard level judged, the run rejected for the failure alone.
+void JudgeFailedRun(const QualityInputs& Inputs, const QualityOptions& Options, QualityReview& Review);
+
 // The verdict's section when there is no review, saying why in Text.
 std::string BuildQualityProblemSection(const std::string& Text);
 // The report's sections: the run's verdict ("运行判定"), the model comparison when made ("模型比较") and the

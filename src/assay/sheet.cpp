@@ -155,7 +155,7 @@ bool ReadSheet(Workspace& W, const PanelInputs& Inputs, MessageSink& Messages) {
     }
     // The background is first needed here, so that is where its problem is reported.
     if (!BackgroundOk) {
-      Messages.ShowError(Tr("Sheet", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)"));
+      Messages.ShowError(Tr("Sheet", BackgroundNotANumber));
       return false;
     }
     W.StdY[K] = W.StdY[K] - Background;

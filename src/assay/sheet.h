@@ -34,6 +34,7 @@ bool UndoTransform(double& V, int Code);
 // The value to subtract from every response: 0 when the box is unchecked or the background box is empty or still the
 // prompt "请输入本底"; false when the box is checked and the text is not a number.
 bool BackgroundValue(const PanelInputs& Inputs, double& Value);
+inline constexpr const char* BackgroundNotANumber = QUORVEL_TRANSLATE_NOOP("Sheet", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)");
 
 inline constexpr const char* TooFewStandards = QUORVEL_TRANSLATE_NOOP("Sheet", "必须有两对以上数据才能进行回归计算.");
 // The message of a value in row Row of column Letter ('X' or 'Y') that its transform cannot take.

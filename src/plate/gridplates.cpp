@@ -251,17 +251,9 @@ GridPlates CombineGrid(const GridFile& Grid, const PlateLayout& Layout, const st
         if (Block.Wells[I].State != ReadingState::Empty) Unnamed.emplace_back(Row, Column);
         continue;
       }
-      PlateWell W;
+      PlateWell W = *L;  // the layout's well as a plate file's, without its place in the layout
       W.Line = Reading.Line;
       W.Plate = P.Name;
-      W.Well = WellNameAt(Row, Column);
-      W.Sample = L->Sample;
-      W.Kind = L->Kind;
-      W.HasDose = L->HasDose;
-      W.Dose = L->Dose;
-      W.DoseText = L->DoseText;
-      W.Dilution = L->Dilution;
-      W.Excluded = L->Excluded;
       switch (Reading.State) {
         case ReadingState::Number:
           W.HasResponse = true;

@@ -13,18 +13,20 @@ namespace quorvel {
 
 namespace {
 
-constexpr const char* VariableList = "kind, sample, dose, dilution or exclude";
+constexpr const char* VariableList = "kind, sample, dose, dilution, exclude, assigned, block, row or column";
 
+// Every column of a plate file but the plate, the well and the response.
 bool IsVariable(PlateColumn Column) {
-  return Column == PlateColumn::Kind || Column == PlateColumn::Sample || Column == PlateColumn::Dose ||
-         Column == PlateColumn::Dilution || Column == PlateColumn::Exclude;
+  return Column != PlateColumn::Plate && Column != PlateColumn::Well && Column != PlateColumn::Response;
 }
+
+constexpr std::size_t ColumnCount = static_cast<std::size_t>(PlateColumn::Column) + 1;
 
 bool IsBlank(const TableCell& Cell) { return TrimControl(Cell.Text).empty(); }
 
 // One well's cells, variable by variable, before they are read.
 struct WellCells {
-  std::array<const TableCell*, 8> Of{};
+  std::array<const TableCell*, ColumnCount> Of{};
   const TableCell* Place = nullptr;
   const TableCell*& operator[](PlateColumn C) { return Of[static_cast<std::size_t>(C)]; }
 };
@@ -40,14 +42,30 @@ double NumberOf(const TableOrigin& Origin, const TableCell& Cell) {
   return Value;
 }
 
+// A name as the plate files keep it: what was quoted, blanks included; a bare cell trimmed.
+std::string NameOf(const TableCell* Cell) {
+  if (!Cell) return {};
+  return Cell->Quoted ? Cell->Text : std::string(TrimControl(Cell->Text));
+}
+
 LayoutWell ReadWell(const TableOrigin& Origin, WellCells& Cells, int Row, int Column) {
   LayoutWell W;
   W.Row = Row;
   W.Column = Column;
+  W.Well = WellNameAt(Row, Column);
   W.Line = Cells.Place->Line;
   W.CellColumn = Cells.Place->Column;
-  if (const TableCell* C = Cells[PlateColumn::Sample])
-    W.Sample = C->Quoted ? C->Text : std::string(TrimControl(C->Text));
+  W.Sample = NameOf(Cells[PlateColumn::Sample]);
+  W.Block = NameOf(Cells[PlateColumn::Block]);
+  W.RowName = NameOf(Cells[PlateColumn::Row]);
+  W.ColumnName = NameOf(Cells[PlateColumn::Column]);
+  if (const TableCell* C = Cells[PlateColumn::Assigned]) {
+    W.HasAssigned = true;
+    W.Assigned = NumberOf(Origin, *C);
+    W.AssignedText = TrimControl(C->Text);
+    if (!(W.Assigned > 0))
+      ThrowAt(Origin, *C, Args(Tr("PlateFile", "assigned potency not above 0: %1"), {QuotedCell(C->Text)}));
+  }
   if (const TableCell* C = Cells[PlateColumn::Dose]) {
     W.HasDose = true;
     W.Dose = NumberOf(Origin, *C);
@@ -83,7 +101,7 @@ PlateLayout ReadBlocks(const CellTable& Table, BlockScan& Scan) {
     ThrowAt(Table.Origin, Line, Args(Tr("PlateFile", "text outside the layout's blocks: %1"), {QuotedCell(Line.Text)}));
   };
   std::vector<WellCells> Wells(static_cast<std::size_t>(Layout.Shape.Wells()));
-  std::array<bool, 8> Seen{};
+  std::array<bool, ColumnCount> Seen{};
   for (const WellBlock& Block : Scan.Blocks) {
     if (!Block.Labels.empty()) Outside(Block.Labels.front());
     const TableCell& Corner = Block.Corner;

@@ -8,17 +8,19 @@
 //     B,std,std,blank,...     D,S1,S1,S2,...          ...
 //
 // The variables are those of the plate files' columns, in English or Chinese: kind/类型, sample/样品名,
-// dose/剂量/浓度, dilution/稀释倍数, exclude/排除. An empty cell has no value; a well with no value in any
-// block is not in the layout.
+// dose/剂量/浓度, dilution/稀释倍数, exclude/排除, and a potency assay's assigned/标示效价 (the preparation's
+// assigned or assumed potency), block/区组, row/行 and column/列 (the design's labels). An empty cell has no
+// value; a well with no value in any block is not in the layout.
 //
 // Or the plate files' long form without responses: a header naming the columns (well/孔位 required, then any
-// of kind, sample, dose, dilution, exclude), one row per well.
+// of the variables), one row per well.
 //
-// Values read as in the plate files: kinds std/standard/标准, unk/unknown/样品, blank/空白, predict/预测; a
-// well without a kind is a standard when it has a dose, else an unknown; numbers with "." as the decimal
-// point; a dilution above 0. An exclude cell says yes unless it is empty or says no (FALSE, no, 0, 否), since
-// a spreadsheet's FALSE must not leave a well out. "# key: value" lines before the first block or the header
-// are settings ("# reference: 630 nm", "# model: 4pl").
+// Values read as in the plate files: kinds std/standard/标准, unk/unknown/样品, blank/空白, predict/预测, and
+// the others of the plate files (qc, anchor, test); a well without a kind is a standard when it has a dose,
+// else an unknown; numbers with "." as the decimal point; a dilution and an assigned potency above 0; the
+// design's labels as names (quoted ones as written). An exclude cell says yes unless it is empty or says no
+// (FALSE, no, 0, 否), since a spreadsheet's FALSE must not leave a well out. "# key: value" lines before the
+// first block or the header are settings ("# reference: 630 nm", "# model: 4pl", "# design: blocks").
 #pragma once
 
 #include <string>
@@ -30,16 +32,12 @@
 
 namespace quorvel {
 
-struct LayoutWell {
+// A well the layout names: what a plate file's row says of a well (its name, kind, sample, dose with its text
+// as the cell trimmed, dilution, exclusion, assigned potency, design labels) but its plate and response, its
+// place on the plate, and where the layout names it (Line, CellColumn: the well's cell, or its first value).
+struct LayoutWell : PlateWell {
   int Row = 0, Column = 0;  // 0-based place on the plate
-  WellKind Kind = WellKind::Unknown;
-  std::string Sample;
-  bool HasDose = false;
-  double Dose = 0;
-  std::string DoseText;  // the cell trimmed
-  double Dilution = 1;
-  bool Excluded = false;
-  int Line = 0, CellColumn = 0;  // where the layout names the well (the well's cell, or its first value)
+  int CellColumn = 0;
 };
 
 struct PlateLayout {
@@ -54,7 +52,7 @@ struct PlateLayout {
 // a header with an unknown, empty or repeated column, a 'response' or 'plate' column, no 'well' column, a
 // row without a well or with a name that is no well, a well named twice, more cells than columns; and in
 // both forms an unknown kind, a number that does not parse, a dilution not above 0, a standard or a dose to
-// predict without a dose; a layout that names no well.
+// predict without a dose, an assigned potency not above 0; a layout that names no well.
 PlateLayout ReadLayout(const CellTable& Table);
 
 // The layout file at Path (xlsx or text, as ReadCellTable reads it).

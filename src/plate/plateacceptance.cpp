@@ -159,17 +159,26 @@ QualityOptions QualityOptionsOf(const QualitySettings& S) {
   return O;
 }
 
+QualitySettings KeptQualitySettings(const PlateKeep& Keep, std::string& Problem) {
+  QualitySettings S;
+  Problem.clear();
+  for (const auto& [Key, Value] : Keep.OtherSettings) {
+    if (!IsQualityKey(Key)) continue;
+    const std::string Why = ApplyQualitySetting(S, Key, Value);
+    if (!Why.empty() && Problem.empty()) Problem = "# " + Key + ": " + Why;
+  }
+  return S;
+}
+
 WindowQuality WindowQualityInputs(const Workspace& W, const PanelInputs& Panel, const PlateKeep& Keep) {
   WindowQuality Out;
   QualityInputs& In = Out.Inputs;
   In.XTransform = Panel.XTransform;
   In.YTransform = Panel.YTransform;
-  if (!BackgroundValue(Panel, In.Background)) Out.Problem = Tr("Sheet", "错误: 本底输入框中的内容不是有效的数字格式 (扣除本底)");
-  for (const auto& [Key, Value] : Keep.OtherSettings) {
-    if (!IsQualityKey(Key)) continue;
-    const std::string Why = ApplyQualitySetting(Out.Settings, Key, Value);
-    if (!Why.empty() && Out.Problem.empty()) Out.Problem = "# " + Key + ": " + Why;
-  }
+  if (!BackgroundValue(Panel, In.Background)) Out.Problem = Tr("Sheet", BackgroundNotANumber);
+  std::string Refused;
+  Out.Settings = KeptQualitySettings(Keep, Refused);
+  if (Out.Problem.empty()) Out.Problem = Refused;
 
   const std::vector<const PlateWell*> Rows = KeptStandardsOfRows(W.Grid, Keep);
   for (int Row = 1; Row < static_cast<int>(Rows.size()); ++Row) {

@@ -74,6 +74,10 @@ struct WindowQuality {
   std::string Problem;              // a kept setting line refused, or a background that is no number
 };
 
+// The quality settings of the opened file's lines the window keeps; Problem the first line refused ("" when
+// none; the lines after it still apply).
+QualitySettings KeptQualitySettings(const PlateKeep& Keep, std::string& Problem);
+
 // The window's work for the review: the sheet's used rows as the standards (a row that is not a pair of
 // numbers is left out; names, anchors from the opened file's kept wells, else "第N行" after the row), the
 // kept QC wells, the X-from-Y entries that are numbers as the unknowns (names, samples and dilutions from the

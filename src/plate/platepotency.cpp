@@ -128,10 +128,23 @@ bool AssignPotency(std::vector<Preparation>& Preparations, const std::string& Na
   return true;
 }
 
+PotencyOptions DoseChoicesFor(const std::vector<Preparation>& Preparations, const PotencyOptions& Options,
+                              std::map<std::string, bool>* Found) {
+  PotencyOptions Out = Options;
+  Out.DosesOf.clear();
+  for (const auto& [Name, Ranks] : Options.DosesOf) {
+    const int I = PreparationIndex(Preparations, Name);
+    if (I >= 0) Out.DosesOf[Preparations[static_cast<std::size_t>(I)].Name] = Ranks;
+    if (Found) (*Found)[Name] = I >= 0;
+  }
+  return Out;
+}
+
 PlateAssay AnalysePlate(const Plate& P, const PotencyOptions& Options) {
   PlateAssay A;
   A.Plate = P.Name;
-  if (PlatePreparations(P, A.Input, A.Problem)) A.Result = AnalysePotency(A.Input.Preparations, Options);
+  if (PlatePreparations(P, A.Input, A.Problem))
+    A.Result = AnalysePotency(A.Input.Preparations, DoseChoicesFor(A.Input.Preparations, Options));
   return A;
 }
 
@@ -245,6 +258,13 @@ std::string MarginText(const Margin& M) { return ShortestNumberText(M.Lo) + "," 
 
 bool IsPotencyKey(std::string_view Key) {
   return std::find(PotencyKeys.begin(), PotencyKeys.end(), Key) != PotencyKeys.end();
+}
+
+PotencyOptions PotencyOptionsOf(const SettingLines& Lines) {
+  PotencyOptions O;
+  for (const auto& [Key, Value] : Lines)
+    if (IsPotencyKey(Key)) ApplyPotencySetting(O, Key, Value);
+  return O;
 }
 
 std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::string_view Value) {

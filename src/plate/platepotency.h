@@ -5,6 +5,7 @@
 // potency dialog and the batch tool read plates through this one adapter.
 #pragma once
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,7 +53,13 @@ struct PlateAssay {
   PotencyResult Result;
 };
 
-// PlatePreparations, then AnalysePotency with the options.
+// Options with their per-preparation dose choices under the names of Preparations, as PreparationIndex finds
+// them (the standard also as std): a choice for a name no preparation has is left out, since the plates of a
+// run need not hold the same tests. Found, when given, tells for each choice's name whether it was found.
+PotencyOptions DoseChoicesFor(const std::vector<Preparation>& Preparations, const PotencyOptions& Options,
+                              std::map<std::string, bool>* Found = nullptr);
+
+// PlatePreparations, then AnalysePotency with the options (DoseChoicesFor its preparations).
 PlateAssay AnalysePlate(const Plate& P, const PotencyOptions& Options);
 
 // The plate's report: a line naming the plate, then PlateAssayBody; CR LF line ends.
@@ -83,6 +90,10 @@ std::vector<TestCombination> CombinePlateAssays(const std::vector<PlateAssay>& A
 // Each line replaces what an earlier one of its key set.
 
 bool IsPotencyKey(std::string_view Key);
+// The choices the potency keys among Lines make, applied in order over the defaults; other lines and values
+// refused are left out (the readers refuse those at their place). What the window's potency dialog starts from
+// for the plates of a file.
+PotencyOptions PotencyOptionsOf(const SettingLines& Lines);
 // Applies one setting (Key lower case, Value trimmed here): "" when applied or when Key is not a potency key,
 // else why the value is refused (O then unchanged).
 std::string ApplyPotencySetting(PotencyOptions& O, std::string_view Key, std::string_view Value);

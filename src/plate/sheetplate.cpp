@@ -1,17 +1,11 @@
 #include "plate/sheetplate.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
-#include <map>
 
-#include "assay/acceptance.h"
 #include "assay/numtext.h"
 #include "assay/sheet.h"
-#include "assay/stats.h"
-#include "assay/statstext.h"
 #include "models/texts.h"
-#include "numeric/fpguard.h"
 
 namespace quorvel {
 
@@ -239,58 +233,6 @@ bool WindowToPlateText(const Workspace& W, const PanelInputs& Inputs, const Plat
   Plates.insert(Plates.begin() + static_cast<std::ptrdiff_t>(std::min(Keep.Position, Plates.size())), std::move(This));
   Text = WritePlateText(Settings, Plates);
   return true;
-}
-
-std::vector<WellFlag> FittedWellFlags(const Workspace& W, const PanelInputs& Inputs, const Plate& P) {
-  std::vector<WellFlag> Flags(P.Wells.size());
-  const StatOptions Options;
-  CurveStats Stats;
-  if (!RunGuarded([&] { Stats = ComputeCurveStats(W, Inputs.XTransform, Options); })) return Flags;
-  double Background = 0;
-  if (!BackgroundValue(Inputs, Background)) Background = 0;
-
-  // Unknowns: the fitted responses of each sample, named as the batch tool names it.
-  struct Sample {
-    std::vector<std::size_t> Wells;
-    std::vector<double> Responses;
-  };
-  std::map<std::pair<std::string, double>, Sample> Samples;
-  for (std::size_t I = 0; I < P.Wells.size(); ++I) {
-    const PlateWell& Well = P.Wells[I];
-    if (Well.Excluded) continue;
-    if (Well.Kind == WellKind::Standard && Well.HasDose && Well.HasResponse) {
-      for (const LevelStat& Level : Stats.Levels) {
-        if (!SameDose(Level.Dose, Well.Dose)) continue;
-        if (!Level.Accepted && Level.Reason != StatReason::ZeroDose) {
-          std::string Why = ReasonTextChinese(Level.Reason);
-          if (std::isfinite(Level.Recovery)) Why += Tr("Plate", ", 回收率 ") + FormatFixed(Level.Recovery, 0, 1) + "%";
-          if (std::isfinite(Level.Cv)) Why += ", CV " + FormatFixed(Level.Cv, 0, 1) + "%";
-          Flags[I] = {true, Why};
-        }
-        break;
-      }
-    } else if (Well.Kind == WellKind::Unknown && Well.HasResponse) {
-      std::string Name = Well.Sample.empty() ? Well.Well : Well.Sample;
-      if (Name.empty()) Name.append("#").append(std::to_string(I));
-      Sample& S = Samples[{Name, Well.Dilution}];
-      S.Wells.push_back(I);
-      double Y = Well.Response - Background;
-      if (std::isfinite(Y) && ApplyTransform(Y, Inputs.YTransform)) S.Responses.push_back(Y);
-    }
-  }
-  constexpr unsigned Judged = FlagBelowRange | FlagAboveRange | FlagNoResult | FlagHighCv;
-  for (const auto& Entry : Samples) {
-    const Sample& S = Entry.second;
-    const double Dilution = Entry.first.second;
-    unsigned Found = FlagNoResult;
-    if (!S.Responses.empty())
-      RunGuarded([&] {
-        Found = EstimateConcentration(W, Inputs.XTransform, Stats, Options, S.Responses, Dilution).Flags;
-      });
-    if ((Found & Judged) == 0) continue;
-    for (std::size_t I : S.Wells) Flags[I] = {true, FlagTextChinese(Found & Judged)};
-  }
-  return Flags;
 }
 
 }  // namespace quorvel

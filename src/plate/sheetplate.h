@@ -74,18 +74,4 @@ bool WindowToPlateText(const Workspace& W, const PanelInputs& Inputs, const Plat
                        const std::string& Stem, std::string& Text, std::string& Problem,
                        std::vector<std::string>& Skipped);
 
-// What the window's fit says about one well of the window's plate, for the picture of the plate.
-struct WellFlag {
-  bool Flagged = false;
-  std::string Reason;  // why, in Chinese; "" when not flagged
-};
-
-// The flags of P's wells (the window's plate, WindowToPlate) from the fit W holds, read with the panel's
-// background and transforms as the calculator reads responses: a standard whose level the statistics do not
-// accept (recovery or CV outside the level's limits, no back-calculated dose); an unknown whose sample (its
-// wells of one name and dilution, as the batch tool groups them) is below or above the quantification range,
-// has no result or a CV above the limit. Excluded wells are not judged. One entry per well; call only while
-// W holds a fit (a view state other than the sheet's).
-std::vector<WellFlag> FittedWellFlags(const Workspace& W, const PanelInputs& Inputs, const Plate& P);
-
 }  // namespace quorvel

@@ -18,6 +18,7 @@
 #include "numeric/fmath.h"
 #include "numeric/fpguard.h"
 #include "plate/sheetplate.h"
+#include "plate/wellflags.h"
 #include "tool/review.h"
 
 namespace quorvel {
@@ -337,7 +338,7 @@ PlateOutcome FitPlate(const std::string& File, Plate Source, const PlateSettings
     W.ViewState = 1;  // the flags are the fitted curve's
     std::vector<bool> Flagged;
     if (Quality && Quality->Review.Problem.empty()) {
-      Flagged = ReviewedWellMarks(*Quality, Out);  // from the review's statistics: anchors are not judged
+      Flagged = ReviewedWellMarks(W, Inputs, *Quality, Out);  // from the review's statistics: anchors are not judged
     } else {
       for (const WellFlag& Flag : FittedWellFlags(W, Inputs, Out.Source)) Flagged.push_back(Flag.Flagged);
     }

@@ -97,7 +97,6 @@ PotencyOutcome AnalysePotencyPlate(const std::string& File, const Plate& Source,
   Out.Options = Settings.Potency;
   Out.Options.Transform = Settings.YTransform;
   Out.Options.Level = Options.Stats.Level;
-  Out.Options.DosesOf.clear();
   if (const std::string Left = LeftOutWells(Source); !Left.empty()) Out.Notes.push_back(Left);
   DesignNotes(Source, Out.Options.Design, Out.Notes);
   if (PlatePreparations(Source, Out.Assay.Input, Out.Assay.Problem)) {
@@ -106,13 +105,13 @@ PotencyOutcome AnalysePotencyPlate(const std::string& File, const Plate& Source,
       const bool Found = AssignPotency(Preps, Name, Value);
       if (Use) Use->Assigned[Name] = Use->Assigned[Name] || Found;
     }
-    // A run's plates need not hold the same tests: a choice for a name this plate lacks is not its concern.
-    for (const auto& [Name, Ranks] : Settings.Potency.DosesOf) {
-      const int I = PreparationIndex(Preps, Name);
-      if (I >= 0) Out.Options.DosesOf[Preps[static_cast<std::size_t>(I)].Name] = Ranks;
-      if (Use) Use->Doses[Name] = Use->Doses[Name] || I >= 0;
-    }
+    std::map<std::string, bool> Found;
+    Out.Options = DoseChoicesFor(Preps, Out.Options, &Found);
+    if (Use)
+      for (const auto& [Name, Here] : Found) Use->Doses[Name] = Use->Doses[Name] || Here;
     Out.Assay.Result = AnalysePotency(Preps, Out.Options);
+  } else {
+    Out.Options.DosesOf.clear();  // no preparation to name them
   }
   if (Picture != nullptr && *Picture && Out.Assay.Problem.empty()) {
     Out.Png = (*Picture)(Out.Assay);

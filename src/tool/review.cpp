@@ -11,6 +11,7 @@
 #include "models/modeltable.h"
 #include "plate/settings.h"
 #include "plate/sheetplate.h"
+#include "plate/wellflags.h"
 
 namespace quorvel {
 
@@ -122,21 +123,7 @@ std::shared_ptr<PlateQuality> ReviewUnfittedPlate(const PlateOutcome& Out, const
   std::shared_ptr<PlateQuality> Q = Begin(Out, Request);
   QualityReview& R = Q->Review;
   R.Auto = Request.Options.Auto;
-  std::vector<QcWell> Wells;
-  for (std::size_t K = 0; K < Q->Inputs.Qcs.size(); ++K) {
-    const QualityWell& Qc = Q->Inputs.Qcs[K];
-    std::vector<double> Y;
-    double Response = Qc.Response - Q->Inputs.Background;
-    if (!Qc.Excluded && std::isfinite(Response) && ApplyTransform(Response, Q->Inputs.YTransform)) Y.push_back(Response);
-    R.QcStats.push_back(UnfittedUnknown(Y, StatReason::NotFitted));
-    if (Qc.Excluded) continue;
-    R.QcOfVerdict.push_back(static_cast<int>(K));
-    Wells.push_back({Qc.Well, Qc.Sample, Qc.Dose, std::numeric_limits<double>::quiet_NaN(), StatReason::NotFitted});
-  }
-  R.Verdict = JudgeRun({}, Wells, Q->Options.Rules);
-  R.Verdict.Decided = true;
-  R.Verdict.Accepted = false;
-  R.Verdict.Reasons.insert(R.Verdict.Reasons.begin(), RunReason{AcceptReason::FitFailed, 0, 0, "", 0});
+  JudgeFailedRun(Q->Inputs, Q->Options, R);
   IndexWells(*Q, Out.Source.Wells.size());
   return Q;
 }
@@ -150,32 +137,13 @@ void FlagReviewedSamples(const PlateQuality& Q, PlateOutcome& Out) {
   }
 }
 
-std::vector<bool> ReviewedWellMarks(const PlateQuality& Q, const PlateOutcome& Out) {
-  const Plate& P = Out.Source;
-  std::vector<bool> Flagged(P.Wells.size(), false);
-  constexpr unsigned WellOwn = FlagOutlier | FlagReplicateOutlier;
-  constexpr unsigned SampleJudged = FlagBelowRange | FlagAboveRange | FlagNoResult | FlagHighCv;
-  for (std::size_t I = 0; I < P.Wells.size(); ++I) {
-    if ((I < Q.WellFlags.size() && (Q.WellFlags[I] & WellOwn) != 0) || Q.ExclusionOf(I) != nullptr) Flagged[I] = true;
-    if (I < Q.QcVerdict.size() && Q.QcVerdict[I] >= 0 &&
-        !Q.Review.Verdict.Qcs.Wells[static_cast<std::size_t>(Q.QcVerdict[I])].Accepted)
-      Flagged[I] = true;
-    const int Sample = I < Out.Wells.size() ? Out.Wells[I].Sample : -1;
-    if (Sample >= 0 && (Out.Samples[static_cast<std::size_t>(Sample)].Row.Stat.Flags & SampleJudged) != 0)
-      Flagged[I] = true;
-  }
-  // Standards of the levels the rules do not accept; under a hook, those of the highest level.
-  double Highest = -std::numeric_limits<double>::infinity();
-  for (std::size_t I : Q.Places.Standards)
-    if (!P.Wells[I].Excluded) Highest = std::max(Highest, P.Wells[I].Dose);
-  for (std::size_t I : Q.Places.Standards) {
-    const PlateWell& Well = P.Wells[I];
-    if (Well.Excluded) continue;
-    if ((Q.Review.PlateFlags & FlagHook) != 0 && Well.Dose == Highest) Flagged[I] = true;
-    for (const JudgedLevel& L : Q.Review.Verdict.Standards.Levels)
-      if (L.Judged && !L.Accepted && Well.Kind == WellKind::Standard && SameDose(L.Level.Dose, Well.Dose))
-        Flagged[I] = true;
-  }
+std::vector<bool> ReviewedWellMarks(const Workspace& W, const PanelInputs& Inputs, const PlateQuality& Q,
+                                    const PlateOutcome& Out) {
+  std::vector<bool> Flagged;
+  for (const WellFlag& Flag : ReviewedWellFlags(W, Inputs, Out.Source, Q.Places, Q.Review))
+    Flagged.push_back(Flag.Flagged);
+  for (std::size_t I = 0; I < Flagged.size(); ++I)
+    if (Q.ExclusionOf(I) != nullptr) Flagged[I] = true;
   return Flagged;
 }
 

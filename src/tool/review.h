@@ -73,11 +73,10 @@ std::shared_ptr<PlateQuality> ReviewFittedPlate(const Workspace& W, const PanelI
 std::shared_ptr<PlateQuality> ReviewUnfittedPlate(const PlateOutcome& Out, const PlateReviewRequest& Request);
 // The review's flags on the unknowns' samples: a replicate outlier among a sample's wells, the plate's hook.
 void FlagReviewedSamples(const PlateQuality& Q, PlateOutcome& Out);
-// The wells the plate's picture marks (one entry per well of Out's plate), from the review's statistics rather
-// than the window's (anchors not judged, the rules' limits): the standards of a level the rules do not accept,
-// the unknowns whose sample is out of range, without result or of high CV, the outliers, the QCs not accepted,
-// the highest level under a hook, the wells the refit left out.
-std::vector<bool> ReviewedWellMarks(const PlateQuality& Q, const PlateOutcome& Out);
+// The wells the plate's picture marks (one entry per well of Out's plate): the review's (ReviewedWellFlags of
+// W's fit with the panel Inputs), and the wells the refit left out.
+std::vector<bool> ReviewedWellMarks(const Workspace& W, const PanelInputs& Inputs, const PlateQuality& Q,
+                                    const PlateOutcome& Out);
 
 // One plate of the run: FitPlate alone when the plate is not reviewed. Reviewed: with --model auto the 4PL and
 // the 5PL fitted and the kept one fitted again with the review; with the refit asked for and made, the plate

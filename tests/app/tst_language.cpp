@@ -246,9 +246,10 @@ class LanguageTest : public QObject {
     UseLanguage(InterfaceLanguage::English);
     FileForm f;
     f.OpenWith(QString::fromStdString(SourceFile("samples/potency-blocks.csv")));
-    QString report, flags;
+    QString report, flags, design, note;
     OnModal<PotencyDialog> calculate([&](PotencyDialog& Dialog) {
-      Control<QComboBox>(Dialog, "designList").setCurrentIndex(1);  // randomised blocks
+      design = Control<QComboBox>(Dialog, "designList").currentText();  // the file's "# design: blocks"
+      note = Control<QLabel>(Dialog, "fileChoiceLabel").text();
       Control<QPushButton>(Dialog, "calculateButton").click();
       report = QString::fromStdString(Dialog.ReportText());
       flags = Control<QLabel>(Dialog, "flagLabel").text();
@@ -257,6 +258,8 @@ class LanguageTest : public QObject {
     f.Button("potencyButton").click();
     QTRY_COMPARE(calculate.Count(), 1);
     QCOMPARE(flags, QStringLiteral("No flags in this assay"));
+    QCOMPARE(design, QStringLiteral("Randomised blocks (block column)"));
+    QCOMPARE(note, QStringLiteral("The choices above start from the file's setting lines:\n# design: blocks"));
     const QString guide = EnglishGuide();
     for (const char* quoted : {"Source              df    Sum of sq.   Mean square          F          P",
                                "Preparations         1       2.58727       2.58727     15.374     0.0014",

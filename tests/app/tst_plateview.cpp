@@ -184,6 +184,30 @@ class PlateViewTest : public QObject {
     view.close();
   }
 
+  // With the statistics shown the view marks what the run's review flags, as quorvel-fit's plate picture does
+  // on samples/qc-run.csv (tests/tool/review_test.cpp, from review_expected.py's independent review): A8 a curve
+  // outlier (studentized residual 6.07 > 3.62), C4 a QC at 69.99 % of its nominal, D8 Grubbs' outlier of S3
+  // (G 1.497 > 1.481), D9 and D10 (S4 at 407.8) above the standards' range up to 200, the anchors at 800 not
+  // judged. Without them, the fit's own flags: a QC is none of theirs.
+  void withTheStatisticsTheRunsReviewMarksTheWells() {
+    FileForm f;
+    f.OpenWith(QString::fromStdString(SourceFile("samples/qc-run.csv")));
+    PlateView& view = OpenView(f);
+    Control<QCheckBox>(f.Form, "statsCheck").setChecked(true);
+    QCOMPARE(Note(view), QStringLiteral("拟合以后, 板图按运行判定在不合格的标准品和质控、离群值和结果有标记的样品上加标记."));
+    f.Button("fitButton").click();
+    QCOMPARE(f.W().ViewState, 1);
+    QCOMPARE(Flagged(view), (QStringList{QStringLiteral("A8: 离群值"),
+                                         QStringLiteral("C4: 质控不合格: 回收率超出范围, 回收率 69.99%"),
+                                         QStringLiteral("D8: 重复孔离群值"), QStringLiteral("D9: 高于定量上限"),
+                                         QStringLiteral("D10: 高于定量上限")}));
+    QCOMPARE(Note(view), QStringLiteral("按当前的拟合和运行判定, 5 个孔带标记 (右上角的橙红色三角)."));
+    Control<QCheckBox>(f.Form, "statsCheck").setChecked(false);
+    QVERIFY(!Flagged(view).join(' ').contains(QStringLiteral("C4:")));
+    QVERIFY(Note(view).startsWith(QStringLiteral("按当前的拟合, ")));
+    view.close();
+  }
+
   void typedWorkHasNoPlacesOnThePlate() {
     FileForm f;
     f.TypeStandards({{"1", "0.1"}, {"2", "0.2"}});

@@ -8,6 +8,7 @@
 
 #include <QMimeData>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -25,6 +26,7 @@ using namespace quorvel::testing;
 namespace {
 
 const std::string SamplePath = SourceFile("samples/potency.csv");
+const std::string BlocksPath = SourceFile("samples/potency-blocks.csv");
 
 // Answers the window's file dialogs: the sample, its first plate.
 QTableWidget& SheetOf(const QWidget& Dialog) { return Control<QTableWidget>(Dialog, "preparationSheet"); }
@@ -408,6 +410,140 @@ class PotencyDialogTest : public QObject {
       QVERIFY2(guide.contains(QString::fromUtf8(quoted)), quoted);
       QVERIFY2(combined.contains(QString::fromUtf8(quoted)), quoted);
     }
+  }
+
+  // samples/potency-blocks.csv chooses its design in a "# design: blocks" line: the dialog opens on it as a
+  // randomised-blocks assay, whose numbers are the pharmacopoeia's contrasts computed by hand in python
+  // (tests/tool/potency_test.cpp): blocks SS 2.80555 on 3 df, F 5.557, P 0.0091, T1's potency 44.82747489700058.
+  // The user's change stays for that file; another file's lines choose again.
+  void theFilesSettingLinesAreTheFirstChoicesForItsPlates() {
+    FileForm f;
+    f.OpenWith(QString::fromStdString(BlocksPath));
+    QString design, report, note;
+    bool noteShown = false;
+    OnModal<PotencyDialog> first([&](PotencyDialog& Dialog) {
+      QCOMPARE(List(Dialog, "sourceList").currentText(), QStringLiteral("potency-blocks.csv: 板 B1"));
+      design = List(Dialog, "designList").currentText();
+      QVERIFY(List(Dialog, "designList").isEnabled());
+      note = Control<QLabel>(Dialog, "fileChoiceLabel").text();
+      noteShown = Control<QLabel>(Dialog, "fileChoiceLabel").isVisible();
+      ButtonOf(Dialog, "calculateButton").click();
+      report = QString::fromStdString(Dialog.ReportText());
+      List(Dialog, "designList").setCurrentIndex(0);  // the user's own choice
+      Dialog.reject();
+    });
+    f.Button("potencyButton").click();
+    QTRY_COMPARE(first.Count(), 1);
+    QCOMPARE(design, QStringLiteral("随机区组设计 (区组列)"));
+    QVERIFY2(report.contains(QStringLiteral("区组间         3       2.80555       0.93518      5.557     0.0091")),
+             qPrintable(report));
+    const std::string text = report.toStdString();
+    QVERIFY(std::fabs(NumberIn(LineOf(text, "T1", "估计效价 "), "估计效价") / 44.82747489700058 - 1) < 5e-6);
+    QVERIFY(noteShown);
+    QCOMPARE(note, QStringLiteral("文件中的设置行给出了以上的初始选择:\n# design: blocks"));
+
+    int kept = -1;
+    OnModal<PotencyDialog> again([&](PotencyDialog& Dialog) {
+      kept = List(Dialog, "designList").currentIndex();
+      Dialog.reject();
+    });
+    f.Button("potencyButton").click();
+    QTRY_COMPARE(again.Count(), 1);
+    QCOMPARE(kept, 0);
+
+    QTemporaryDir dir;
+    const QString curves = dir.filePath(QStringLiteral("curves.csv"));
+    QFile file(curves);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("# potency-model: 5pl\n" + QByteArray::fromStdString(SourceBytes("samples/potency.csv")));
+    file.close();
+    f.Dialogs.PlateAnswers << 0;
+    f.OpenWith(curves);
+    int model = -1;
+    OnModal<PotencyDialog> other([&](PotencyDialog& Dialog) {
+      model = List(Dialog, "modelList").currentIndex();
+      QVERIFY(!List(Dialog, "designList").isEnabled());
+      Dialog.reject();
+    });
+    f.Button("potencyButton").click();
+    QTRY_COMPARE(other.Count(), 1);
+    QCOMPARE(model, 2);
+  }
+
+  // The doses and the margins of the lines: the doses per preparation go with the file's doses for all, and a
+  // change of those is the user's choice for every preparation (as --doses replaces the file's line); margins
+  // the setting refuses are refused with the setting's reason.
+  void theFilesDosesAndMarginsAreTheDialogsUntilChanged() {
+    ShownDialog d;
+    // The curve fit's model line is no choice of the potency's.
+    const SettingLines lines{{"model", "4pl"}, {"doses", "2-4; T-A=3-"}, {"equivalence", "slope=0.8,1.25"}};
+    d.Dialog.SetPlates(QStringLiteral("potency.csv"), SamplePlates(), 0, {}, lines);
+    QCOMPARE(Control<QSpinBox>(d.Dialog, "firstDoseSpin").value(), 2);
+    QCOMPARE(Control<QSpinBox>(d.Dialog, "lastDoseSpin").value(), 4);
+    QCOMPARE(Control<QLineEdit>(d.Dialog, "equivalenceEdit").text(), QStringLiteral("slope=0.8,1.25"));
+    ButtonOf(d.Dialog, "calculateButton").click();
+    PotencyOptions options;
+    options.Doses = {2, 4};
+    options.DosesOf["T-A"] = {3, 0};
+    options.Margins.Slope = {0.8, 1.25};
+    QCOMPARE(QString::fromStdString(d.Dialog.ReportText()),
+             QString::fromStdString("板 P1\r\n" + BuildPotencyReport(AnalysePotency(PlateP1(), options))));
+    QVERIFY(d.Dialog.ReportText().find("等效") != std::string::npos);
+
+    Control<QSpinBox>(d.Dialog, "lastDoseSpin").setValue(5);
+    ButtonOf(d.Dialog, "calculateButton").click();
+    options.Doses = {2, 5};
+    options.DosesOf.clear();
+    QCOMPARE(QString::fromStdString(d.Dialog.ReportText()),
+             QString::fromStdString("板 P1\r\n" + BuildPotencyReport(AnalysePotency(PlateP1(), options))));
+
+    TypeOver(Control<QLineEdit>(d.Dialog, "equivalenceEdit"), QStringLiteral("1.25,0.8"));
+    BoxAnswerer boxes;
+    ButtonOf(d.Dialog, "calculateButton").click();
+    QTRY_COMPARE(boxes.Seen.size(), 1);
+    // The setting's own reason (English here: the test installs no translation).
+    QCOMPARE(boxes.Seen[0].Text, QStringLiteral("等效界限: equivalence must be LOW,HIGH with 0 < LOW < HIGH (e.g. "
+                                                "0.8,1.25) for every ratio, or slope=, range= or asymmetry=LOW,HIGH "
+                                                "for one, separated by ';', not '1.25,0.8'"));
+    QCOMPARE(FlagText(d.Dialog), QStringLiteral("未能计算"));
+  }
+
+  // The blocks assay as a reader's export with its layout (tests/plate/exports: the same wells, the assigned
+  // potencies, blocks and the design line in the layout): its plate is the dialog's as the plate file's is,
+  // as a randomised-blocks assay, with the plate file's report (the same wells analysed the same way).
+  void anExportsPlateWithItsLayoutIsAnAssayToo() {
+    QTemporaryDir dir;
+    const auto Copy = [&](const char* Name) {
+      return Write(dir, QString::fromLatin1(Name),
+                   ReadAll(QString::fromStdString(SourceFile(std::string("tests/plate/exports/") + Name))));
+    };
+    const QString exported = Copy("potency-blocks-export.csv"), layout = Copy("potency-blocks-layout.csv");
+    FileForm f;
+    {
+      LayoutAnswerer layouts{{layout}};
+      BoxAnswerer boxes;  // the readings the layout does not name
+      f.OpenWith(exported);
+      QTRY_COMPARE(boxes.Seen.size(), 1);
+    }
+    QString source;
+    int design = -1;
+    std::string report;
+    OnModal<PotencyDialog> calculate([&](PotencyDialog& Dialog) {
+      source = List(Dialog, "sourceList").currentText();
+      design = List(Dialog, "designList").currentIndex();
+      ButtonOf(Dialog, "calculateButton").click();
+      report = Dialog.ReportText();
+      Dialog.reject();
+    });
+    f.Button("potencyButton").click();
+    QTRY_COMPARE(calculate.Count(), 1);
+    QCOMPARE(source, QStringLiteral("potency-blocks-export.csv: 板 B1"));
+    QCOMPARE(design, 1);
+    PotencyOptions blocks;
+    blocks.Design = AssayDesign::RandomisedBlocks;
+    const PlateAssay expected = AnalysePlate(ReadPlateFile(BlocksPath).Plates.at(0), blocks);
+    QVERIFY(expected.Result.Ok);
+    QCOMPARE(QString::fromStdString(report), QString::fromStdString(PlateAssayReport(expected)));
   }
 
   void aSheetCellTheWindowCannotReadKeepsTheFilesPlatesOut() {

@@ -43,6 +43,21 @@ QualityWell Qc(const char* Well, const char* Sample, double Nominal, double Resp
   return W;
 }
 
+// W as a fit of the inputs' standards (not excluded, background and transforms applied) leaves it, with Model
+// and Params fitted.
+void SetFittedInputs(Workspace& W, const QualityInputs& In, int Model, const TVector& Params) {
+  std::vector<StandardPoint> Points;
+  std::vector<int> Index;
+  ASSERT_TRUE(FittedStandards(In, Points, Index));
+  std::vector<double> X, Y;
+  for (const StandardPoint& P : Points) {
+    X.push_back(P.X);
+    Y.push_back(P.Y);
+  }
+  SetStandards(W, X, Y);
+  SetFit(W, Model, Params);
+}
+
 // Six levels 1..32 in duplicate on y = x within 2 %.
 class LinePlate : public ::testing::Test {
  protected:
@@ -56,18 +71,7 @@ class LinePlate : public ::testing::Test {
     Fit();
   }
   // The workspace as the fit leaves it for the inputs' standards (not excluded), the line y = x.
-  void Fit() {
-    std::vector<StandardPoint> Points;
-    std::vector<int> Index;
-    ASSERT_TRUE(FittedStandards(In, Points, Index));
-    std::vector<double> X, Y;
-    for (const StandardPoint& P : Points) {
-      X.push_back(P.X);
-      Y.push_back(P.Y);
-    }
-    SetStandards(W, X, Y);
-    SetFit(W, LineModel, {0, 1});
-  }
+  void Fit() { ASSERT_NO_FATAL_FAILURE(SetFittedInputs(W, In, LineModel, {0, 1})); }
   QualityReview Review(bool Converged = true, const QualityOptions& Options = {}) {
     return ReviewRun(W, Converged, In, Options, nullptr);
   }
@@ -87,14 +91,27 @@ TEST_F(LinePlate, WithoutQcsThereIsNoVerdict) {
   EXPECT_EQ(Text.find("模型比较"), std::string::npos);  // a straight line: nothing to compare
 }
 
-TEST_F(LinePlate, AFailedFitRejectsTheRunFirstOfAll) {
-  In.Qcs = {Qc("E1", "QC", 4, 4), Qc("E2", "QC", 4, 4.1)};
+// Nothing the rules judge rests on a failed fit, though the window keeps its curve: the failure is the run's one
+// reason, though E2 (found 9 for a nominal 4 on y = x) would fail the QCs' shares on its own; the QCs are still
+// listed, without concentrations, and no level is judged (as the batch tool reviews a plate it could not fit).
+TEST_F(LinePlate, AFailedFitRejectsTheRunForThatAlone) {
+  In.Qcs = {Qc("E1", "QC", 4, 4), Qc("E2", "QC", 4, 9)};
   const QualityReview R = Review(false);
   EXPECT_TRUE(R.Verdict.Decided);
   EXPECT_FALSE(R.Verdict.Accepted);
   ASSERT_EQ(R.Verdict.Reasons.size(), 1u);
   EXPECT_EQ(R.Verdict.Reasons[0].Key, AcceptReason::FitFailed);
-  EXPECT_NE(BuildQualitySections(R, {}).find("  原因: 标准曲线拟合没有收敛\r\n"), std::string::npos);
+  ASSERT_EQ(R.Verdict.Qcs.Wells.size(), 2u);
+  for (const JudgedQc& Q : R.Verdict.Qcs.Wells) {
+    EXPECT_TRUE(std::isnan(Q.Qc.Found)) << Q.Qc.Well;
+    EXPECT_EQ(Q.Qc.Reason, StatReason::NotFitted) << Q.Qc.Well;
+  }
+  EXPECT_EQ(R.Verdict.Standards.Judged, 0);
+  const std::string Text = BuildQualitySections(R, {});
+  const std::size_t Reason = Text.find("  原因: ");
+  EXPECT_EQ(Text.substr(Reason, Text.find("\r\n", Reason) - Reason), "  原因: 标准曲线拟合没有收敛");
+  EXPECT_EQ(Text.find("原因", Text.find("\r\n", Reason)), std::string::npos);
+  EXPECT_NE(Text.find("\r\nQC          E2 "), std::string::npos);
 }
 
 TEST_F(LinePlate, BackgroundTransformAndDilutionReachTheQcs) {
@@ -188,18 +205,9 @@ TEST(QualityHook, IsFlaggedOnThePlateAgainstTheDoseEvenOnAReciprocalAxis) {
       In.Standards.push_back(Std("", L[0], L[1]));
       In.Standards.push_back(Std("", L[0], L[2]));
     }
-    std::vector<StandardPoint> Points;
-    std::vector<int> Index;
-    ASSERT_TRUE(FittedStandards(In, Points, Index));
     Workspace W;
-    std::vector<double> X, Y;
-    for (const StandardPoint& P : Points) {
-      X.push_back(P.X);
-      Y.push_back(P.Y);
-    }
-    SetStandards(W, X, Y);
     // Rising with the dose: y = x, or y = 5 - 4 / dose on the reciprocal axis (falling along that axis).
-    SetFit(W, LineModel, Transform == 0 ? TVector{0, 1} : TVector{5, -4});
+    ASSERT_NO_FATAL_FAILURE(SetFittedInputs(W, In, LineModel, Transform == 0 ? TVector{0, 1} : TVector{5, -4}));
     const QualityReview R = ReviewRun(W, true, In, {}, nullptr);
     EXPECT_TRUE(R.Outliers.Hook.Flagged) << Transform;
     EXPECT_NEAR(R.Outliers.Hook.Drop, 1.01, 1e-12);
@@ -217,17 +225,8 @@ TEST(QualityComparison, TheOtherModelByTheCallersFitAndOnlyThen) {
     In.Standards.push_back(Std("", D, Y * 1.02));
     In.Standards.push_back(Std("", D, Y * 0.98));
   }
-  std::vector<StandardPoint> Points;
-  std::vector<int> Index;
-  ASSERT_TRUE(FittedStandards(In, Points, Index));
   Workspace W;
-  std::vector<double> X, Y;
-  for (const StandardPoint& P : Points) {
-    X.push_back(P.X);
-    Y.push_back(P.Y);
-  }
-  SetStandards(W, X, Y);
-  SetFit(W, Logistic4Model, {0.1, -1.2, 6, 2.0});
+  ASSERT_NO_FATAL_FAILURE(SetFittedInputs(W, In, Logistic4Model, {0.1, -1.2, 6, 2.0}));
   int Fits = 0;
   const QualityFit Failing = [&Fits](Workspace& Other) {
     ++Fits;

@@ -100,6 +100,21 @@ TEST(Exports, TwoWavelengthsTheReferenceSubtractedWellByWell) {
   EXPECT_EQ(CombineGrid(Overridden, Layout("# reference: 630 nm\n" + LayoutText)).File.Plates.at(0).Name, "630 nm");
 }
 
+// A potency assay's export (make_exports.py from samples/potency-blocks.csv), with its layout in either form,
+// reads as the long plate file of the same wells: the assigned potencies, the blocks, the rows and columns
+// (the blocks layout names them in Chinese); the layout's design line is the plate's setting.
+TEST(Exports, APotencyAssaysLayoutCarriesItsPotenciesAndDesign) {
+  const std::vector<Plate> Expected = ReadPlateFile(Fixture("potency-blocks-expected.csv")).Plates;
+  ASSERT_EQ(Expected.at(0).Wells.size(), 24u);
+  for (const char* L : {"potency-blocks-layout.csv", "potency-blocks-layout-long.csv"}) {
+    SCOPED_TRACE(L);
+    const GridPlates G =
+        ReadExportFile(Fixture("potency-blocks-export.csv"), {Fixture(L), "", "", TextEncoding::Auto});
+    ExpectSamePlates(G.File.Plates, Expected, false);
+    EXPECT_EQ(G.File.Settings, (SettingLines{{"design", "blocks"}}));
+  }
+}
+
 TEST(Exports, SaturationMarksAreExcludedWellsWithTheirTexts) {
   const GridPlates G = ReadExportFile(Fixture("dnase-marks.csv"), {Fixture("dnase-layout.csv"), "", "", TextEncoding::Auto});
   std::vector<Plate> Expected = SamplePlates();

@@ -107,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(Cells, ExcludeCells,
 
 class LayoutErrors : public ::testing::TestWithParam<testing::ReadErrorCase> {};
 
+const std::string Variables = "(kind, sample, dose, dilution, exclude, assigned, block, row or column)";
+
 TEST_P(LayoutErrors, StopAtTheExactPlace) {
   testing::ExpectReadError([](const std::string& Text) { Layout(Text); }, GetParam(), "layout.csv");
 }
@@ -114,13 +116,13 @@ TEST_P(LayoutErrors, StopAtTheExactPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutErrors,
     ::testing::Values(
-        testing::ReadErrorCase{"doze,1,2,3\nA,1,2,3\nB,,,\n", 1, 1,
-                  "'doze' is no layout variable (kind, sample, dose, dilution or exclude)"},
-        testing::ReadErrorCase{"response,1,2,3\nA,1,2,3\nB,,,\n", 1, 1,
-                  "'response' is no layout variable (kind, sample, dose, dilution or exclude)"},
+        testing::ReadErrorCase{"doze,1,2,3\nA,1,2,3\nB,,,\n", 1, 1, "'doze' is no layout variable " + Variables},
+        testing::ReadErrorCase{"response,1,2,3\nA,1,2,3\nB,,,\n", 1, 1, "'response' is no layout variable " + Variables},
         testing::ReadErrorCase{",1,2,3\nA,std,,\nB,,,\n", 1, 1,
-                  "a layout block without its variable's name (kind, sample, dose, dilution or exclude) in its "
-                  "top-left cell"},
+                               "a layout block without its variable's name " + Variables + " in its top-left cell"},
+        // A potency assay's assigned potency is a number above 0, in either form.
+        testing::ReadErrorCase{"assigned,1,2,3\nA,500,0,\nB,,,\n", 2, 7, "assigned potency not above 0: '0'"},
+        testing::ReadErrorCase{"well,kind,标示效价\nA1,test,5OO\n", 2, 9, "not a number: '5OO'"},
         testing::ReadErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\n类型,1,2,3\nA,,,\nB,,,\n", 5, 1, "a second 'kind' block"},
         testing::ReadErrorCase{"kind,1,2,3\nA,,,\nB,,,\n\ndose,1,2,3,4\nA,,,,\nB,,,,\nC,,,,\n", 5, 1,
                   "a 12-well block in a 6-well layout"},

@@ -10,7 +10,6 @@
 #include "assay/sheet.h"
 #include "models/modeltable.h"
 #include "plate/sheetplate.h"
-#include "support/fitted.h"
 #include "support/separator.h"
 
 namespace quorvel {
@@ -396,34 +395,6 @@ TEST(SheetPlateSeparator, CommaInTheWindowPointInTheFile) {
   const std::string Text = SaveText(W, P.Inputs, P.Keep);
   EXPECT_NE(Text.find("# background: 0.1\r\n"), std::string::npos);
   EXPECT_NE(Text.find(",std,,0.5,1.25,,\r\n"), std::string::npos);
-}
-
-// The line y = x as the fit, standards at 1, 2 and 4 read on it and at 8 read 12 (recovery 150 %, beyond the edge
-// level's 25 %): the quantification range is 1 to 4. Unknowns read on the line: S at dilution 1 (2, 2) inside it;
-// S at dilution 10 (6, 6: dose 6 before the dilution) above it; T (2, 4: CV 100 * sqrt(2) / 3 = 47 %) too variable;
-// an excluded well is not judged.
-TEST(FittedWellFlags, StandardsByTheirLevelUnknownsBySampleAndDilution) {
-  Workspace W;
-  testing::SetStandards(W, {1, 1, 2, 2, 4, 4, 8, 8}, {1, 1, 2, 2, 4, 4, 12, 12});
-  testing::SetFit(W, LineModel, {0, 1});
-  const PlateFile File = ReadPlateText(
-      "well,kind,sample,dose,response,dilution,exclude\n"
-      "A1,std,,1,1,,\nA2,std,,1,1,,\nB1,std,,2,2,,\nB2,std,,2,2,,\nC1,std,,4,4,,\nC2,std,,4,4,,\n"
-      "D1,std,,8,12,,\nD2,std,,8,12,,\n"
-      "E1,unk,S,,2,1,\nE2,unk,S,,2,1,\nF1,unk,S,,6,10,\nF2,unk,S,,6,10,\nG1,unk,T,,2,,\nG2,unk,T,,4,,\n"
-      "H1,unk,U,,100,,x\n",
-      "flags.csv");
-  const Plate& P = File.Plates.at(0);
-  const std::vector<WellFlag> Flags = FittedWellFlags(W, PanelInputs{}, P);
-  ASSERT_EQ(Flags.size(), P.Wells.size());
-  std::vector<std::string> Flagged;
-  for (std::size_t I = 0; I < Flags.size(); ++I) {
-    EXPECT_EQ(Flags[I].Flagged, !Flags[I].Reason.empty()) << P.Wells[I].Well;
-    if (Flags[I].Flagged) Flagged.push_back(P.Wells[I].Well + ": " + Flags[I].Reason);
-  }
-  EXPECT_EQ(Flagged, (std::vector<std::string>{"D1: 回收率超出范围, 回收率 150.0%, CV 0.0%",
-                                                "D2: 回收率超出范围, 回收率 150.0%, CV 0.0%", "F1: 高于定量上限",
-                                                "F2: 高于定量上限", "G1: CV过高", "G2: CV过高"}));
 }
 
 }  // namespace

@@ -101,6 +101,23 @@ TEST_P(StrictReading, StopsAtThePlace) {
   testing::ExpectReadError([&](const std::string& Text) { Drain(*FromText(Text, Options)); }, GetParam(), "<stdin>");
 }
 
+// A file of setting lines above one standard well, refused at the setting.
+ReadErrorCase Setting(const std::string& Lines, int Line, int Column, const std::string& Message) {
+  return {Lines + "dose,response\n1,2\n", Line, Column, Message};
+}
+// A misspelt key on the first line, at the key, with the nearest one suggested.
+ReadErrorCase Misspelt(const std::string& Line, const std::string& Key, const std::string& Meant) {
+  return Setting(Line + "\n", 1, 3, "unknown setting '" + Key + "' (did you mean '" + Meant + "'?)");
+}
+// A dose the model cannot take, at the dose cell.
+ReadErrorCase NegativeDose(const std::string& Input, int Line, int Column, const std::string& Dose,
+                           const std::string& Model) {
+  const bool Logarithm = Model == "logit-log";
+  return {Input, Line, Column,
+          "negative dose '" + Dose + "': the " + Model + " model takes " +
+              (Logarithm ? "the logarithm" : "a power") + " of the dose, no dose below 0"};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, StrictReading,
     ::testing::Values(
@@ -108,37 +125,28 @@ INSTANTIATE_TEST_SUITE_P(
         ReadErrorCase{"\n\r\n", 0, 0, "empty file"},
         ReadErrorCase{"# model: 4pl\nplate,dose,response\n\n", 0, 0, "no wells: the header has no rows below it"},
         ReadErrorCase{"x\ty\n", 0, 0, "no wells: the header has no rows below it"},
-        // A misspelt key, at the key: the nearest one suggested.
-        ReadErrorCase{"# modle: 5pl\ndose,response\n1,2\n", 1, 3, "unknown setting 'modle' (did you mean 'model'?)"},
-        ReadErrorCase{"# X_Transform: log10\ndose,response\n1,2\n", 1, 3,
-                      "unknown setting 'x_transform' (did you mean 'x-transform'?)"},
-        ReadErrorCase{"# weight: 1/y\ndose,response\n1,2\n", 1, 3, "unknown setting 'weight' (did you mean 'weights'?)"},
-        ReadErrorCase{"# const: no\ndose,response\n1,2\n", 1, 3, "unknown setting 'const' (did you mean 'const-term'?)"},
-        ReadErrorCase{"# operator: Zhang\ndose,response\n1,2\n", 1, 3,
-                      "unknown setting 'operator' (the settings: model const-term general x-transform y-transform "
-                      "background x-title y-title engine weights guideline qc qc-fraction recovery cv compare "
-                      "exclude-outliers potency-model design doses equivalence; a comment line has no colon after "
-                      "its first word)"},
+        Misspelt("# modle: 5pl", "modle", "model"),
+        Misspelt("# X_Transform: log10", "x_transform", "x-transform"),
+        Misspelt("# weight: 1/y", "weight", "weights"),
+        Misspelt("# const: no", "const", "const-term"),
+        Setting("# operator: Zhang\n", 1, 3,
+                "unknown setting 'operator' (the settings: model const-term general x-transform y-transform "
+                "background x-title y-title engine weights guideline qc qc-fraction recovery cv compare "
+                "exclude-outliers potency-model design doses equivalence; a comment line has no colon after "
+                "its first word)"),
         // The quality review's keys are settings too: a misspelt one suggested, a bad value at the value.
-        ReadErrorCase{"# qc-fractoin: 67\ndose,response\n1,2\n", 1, 3,
-                      "unknown setting 'qc-fractoin' (did you mean 'qc-fraction'?)"},
-        ReadErrorCase{"# qc: 120\ndose,response\n1,2\n", 1, 7,
-                      "qc must be one or two percentages 0..100, e.g. 20,25, not '120'"},
-        ReadErrorCase{"# reference: 630 nm\ndose,response\n1,2\n", 1, 3,
-                      "'reference' is a setting of reader exports, not of plate files"},
+        Misspelt("# qc-fractoin: 67", "qc-fractoin", "qc-fraction"),
+        Setting("# qc: 120\n", 1, 7, "qc must be one or two percentages 0..100, e.g. 20,25, not '120'"),
+        Setting("# reference: 630 nm\n", 1, 3, "'reference' is a setting of reader exports, not of plate files"),
         // A value the setting refuses, at the value; padding a spreadsheet added is no part of it.
-        ReadErrorCase{"# model: 4pl\n#model:6pl,,\ndose,response\n1,2\n", 2, 8, "unknown model '6pl'"},
-        ReadErrorCase{"# 模型说明 还有: x\n# engine : fast\ndose,response\n1,2\n", 2, 12,
-                      "engine must be precise or window, not 'fast'"},
-        // A dose the model cannot take, at the dose cell: the default model is the 4PL.
-        ReadErrorCase{"kind,dose,response\nstd,0,1\nstd,-0.5,2\n", 3, 5,
-                      "negative dose '-0.5': the 4pl model takes a power of the dose, no dose below 0"},
-        ReadErrorCase{"# model: logit-log\nplate,kind,dose,response\nP,std,0,2\nQ,predict,-1e-9,\n", 4, 11,
-                      "negative dose '-1e-9': the logit-log model takes the logarithm of the dose, no dose below 0"},
-        ReadErrorCase{"x\ty\n1\t2\n-2\t3\n", 3, 1,
-                      "negative dose '-2': the 4pl model takes a power of the dose, no dose below 0"},
-        ReadErrorCase{"# model: hill\nkind,dose,response\nstd,-2,3\n", 3, 5,
-                      "negative dose '-2': the hill model takes a power of the dose, no dose below 0"},
+        Setting("# model: 4pl\n#model:6pl,,\n", 2, 8, "unknown model '6pl'"),
+        Setting("# 模型说明 还有: x\n# engine : fast\n", 2, 12, "engine must be precise or window, not 'fast'"),
+        // The default model is the 4PL.
+        NegativeDose("kind,dose,response\nstd,0,1\nstd,-0.5,2\n", 3, 5, "-0.5", "4pl"),
+        NegativeDose("# model: logit-log\nplate,kind,dose,response\nP,std,0,2\nQ,predict,-1e-9,\n", 4, 11, "-1e-9",
+                     "logit-log"),
+        NegativeDose("x\ty\n1\t2\n-2\t3\n", 3, 1, "-2", "4pl"),
+        NegativeDose("# model: hill\nkind,dose,response\nstd,-2,3\n", 3, 5, "-2", "hill"),
         // The dose as the model sees it, in the window's 15 digits (log10 0.01 is -1.9999999999999996 there).
         ReadErrorCase{"# model: 5pl\n# x-transform: log10\nkind,dose,response\nanchor,0.01,2\n", 4, 8,
                       "dose '0.01' is -2 after the log10 X transform: the 5pl model takes a power of the dose, no dose "
@@ -296,7 +304,7 @@ TEST_F(LargeInput, StreamsThroughPlateByPlate) {
     for (Plate P; Source->Next(P);) {
       ++Count;
       Wells += P.Wells.size();
-      ASSERT_EQ(P.Name, "P" + std::to_string(Count));
+      ASSERT_EQ(P.Name, std::string("P").append(std::to_string(Count)));  // not "P" + ...: a false -Wrestrict of GCC 12
       ASSERT_EQ(P.Wells.size(), std::size_t{WellsEach});
     }
     EXPECT_EQ(Count, Plates);

@@ -1,6 +1,7 @@
 // sameplates: the check that two readings give the same plates, well for well, whatever lines they stand on.
 #pragma once
 
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,7 +10,13 @@
 
 namespace quorvel::testing {
 
-// Every field a plate file gives a well, but its line. NumberCells: Actual's response texts are the shortest
+// A potency assay's cells of a well: its assigned potency and the design's labels.
+inline auto PotencyCells(const PlateWell& W) {
+  return std::tie(W.HasAssigned, W.Assigned, W.AssignedText, W.Block, W.RowName, W.ColumnName);
+}
+
+// Every field a plate file gives a well (a potency assay's assigned potency and design labels too), but its
+// line. NumberCells: Actual's response texts are the shortest
 // texts of Expected's numbers (a worksheet's number cell has no text of its own).
 inline void ExpectSamePlates(const std::vector<Plate>& Actual, const std::vector<Plate>& Expected, bool NumberCells) {
   ASSERT_EQ(Actual.size(), Expected.size());
@@ -31,6 +38,7 @@ inline void ExpectSamePlates(const std::vector<Plate>& Actual, const std::vector
       EXPECT_EQ(A.ResponseText, NumberCells ? ShortestNumberText(E.Response) : E.ResponseText) << E.Well;
       EXPECT_EQ(A.Dilution, E.Dilution) << E.Well;
       EXPECT_EQ(A.Excluded, E.Excluded) << E.Well;
+      EXPECT_EQ(PotencyCells(A), PotencyCells(E)) << E.Well;
     }
   }
 }

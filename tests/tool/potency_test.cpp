@@ -128,6 +128,27 @@ TEST(ToolPotency, ABalancedBlocksAssayGivesTheClosedFormContrasts) {
   EXPECT_EQ(A["flags"], json::array());
 }
 
+// The blocks assay read from a reader's export through its layout (tests/plate/exports, the same wells with
+// the assigned potencies, blocks and the design's line in the layout) is the same assay as the plate file: the
+// same JSON but for the file's name.
+TEST(ToolPotency, AnExportWithItsLayoutIsTheSameAssayAsThePlateFile) {
+  const std::string Exports = testing::SourceFile("tests/plate/exports");
+  const ToolRun Plate = Tool({"--potency", "--format", "json", Blocks});
+  ASSERT_EQ(Plate.Status, ExitFitted) << Plate.Err;
+  for (const char* Layout : {"potency-blocks-layout.csv", "potency-blocks-layout-long.csv"}) {
+    SCOPED_TRACE(Layout);
+    const ToolRun Export = Tool({"--potency", "--format", "json", "--layout", Exports + "/" + Layout,
+                                 Exports + "/potency-blocks-export.csv"});
+    ASSERT_EQ(Export.Status, ExitFitted) << Export.Err;
+    json A = Export.Json()["assays"], B = Plate.Json()["assays"];
+    ASSERT_EQ(A.size(), 1u);
+    A[0].erase("file");
+    B[0].erase("file");
+    EXPECT_EQ(A, B);
+    EXPECT_EQ(A[0]["settings"]["design"], "blocks");
+  }
+}
+
 // The tool reports what the core computes from the same plates (the core's numbers are checked against
 // independent computations in tests/assay): bit for bit, as JSON numbers read back exactly.
 TEST(ToolPotency, TheToolsNumbersAreTheCoresOnTheSamePlates) {

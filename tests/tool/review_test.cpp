@@ -346,6 +346,8 @@ TEST_F(ToolReviewFiles, APlateThatFailsIsRejectedWithItsQcs) {
   EXPECT_EQ(R.Status, ExitSomePlateFailed);
   const json Q = json::parse(R.Out)["plates"][0]["quality"];
   EXPECT_EQ(Q["verdict"]["result"], "rejected");
+  // The failure alone: no standards judged and no QC accepted follow from it.
+  ASSERT_EQ(Q["verdict"]["reasons"].size(), 1u);
   EXPECT_EQ(Q["verdict"]["reasons"][0]["key"], "fit-not-converged");
   ASSERT_EQ(Q["qcs"]["wells"].size(), 2u);
   EXPECT_EQ(Q["qcs"]["wells"][0]["found"], nullptr);
@@ -355,6 +357,8 @@ TEST_F(ToolReviewFiles, APlateThatFailsIsRejectedWithItsQcs) {
   const std::string Text = RunCli({File}).Out;
   EXPECT_LT(Text.find("拟合失败: 标准品只有 3 个, 少于模型的 4 个参数\r\n"), Text.find("结论: 拒绝\r\n"));
   EXPECT_NE(Text.find("  原因: 标准曲线拟合没有收敛\r\n"), std::string::npos);
+  EXPECT_EQ(Text.find("  原因: ", Text.find("  原因: ") + 1), std::string::npos);
+  EXPECT_NE(Text.find("\r\nHQC         B2 "), std::string::npos);
 }
 
 TEST(ToolReview, BadQualityOptionsAreUsageErrors) {

@@ -3,15 +3,17 @@
 reader exports it (grids as CSV, TSV, semicolon CSV, UTF-16 "Unicode text" and xlsx; two wavelengths; two
 plates in one file; a 384-well plate; saturation marks), its layout in both forms, and the long plate files
 the exports must read as. Differences of readings are computed with Python's decimal module, independently
-of the reader. Run it from anywhere; it rewrites the files beside it. The xlsx files carry openpyxl's
-timestamps, so a new run changes their bytes but not their cells.
+of the reader. From samples/potency-blocks.csv likewise a potency assay's export, its layout in both forms
+with the assigned potencies and the design's labels, and the long plate file it must read as.
+Run it from anywhere; it rewrites the files beside it (with the argument "potency" only the potency
+assay's, which need no openpyxl). The xlsx files carry openpyxl's timestamps, so a new run changes their
+bytes but not their cells.
 """
 import csv
+import sys
 import zipfile
 from decimal import Decimal
 from pathlib import Path
-
-import openpyxl
 
 HERE = Path(__file__).resolve().parent
 SAMPLE = HERE.parent.parent.parent / "samples" / "dnase.csv"
@@ -91,7 +93,40 @@ def sample_responses(shift=Decimal(0)):
     return {well_place(r["well"]): str(Decimal(r["response"]) + shift) if shift else r["response"] for r in SAMPLE_ROWS}
 
 
+def potency():
+    """The blocks assay read at 450 nm on a 96-well plate (its wells A1-D6, the rest read too), its layout as
+    blocks (the potency variables under their Chinese names) and in the long form, each with the design's line,
+    the rows and columns labelled 1-4 and 1-6 besides; the expected plate file holds the same wells."""
+    with open(SAMPLE.parent / "potency-blocks.csv", newline="", encoding="utf-8") as f:
+        rows = list(csv.DictReader(line for line in f if not line.startswith("#")))
+    by_place = {well_place(r["well"]): r for r in rows}
+    for r in rows:
+        place = well_place(r["well"])
+        r["row"], r["column"] = str(place[0] + 1), str(place[1] + 1)
+    plate = rows[0]["plate"]
+    reading = lambda r, c: by_place[(r, c)]["response"] if (r, c) in by_place else filler(r, c)
+    write_text("potency-blocks-export.csv", [["Reader export", "2024-05-07"], [], [plate]] + grid_lines(8, 12, reading))
+    variables = [("kind", "kind"), ("sample", "sample"), ("dose", "dose"), ("assigned", "标示效价"),
+                 ("block", "区组"), ("row", "行"), ("column", "列")]
+    blocks = [["# design: blocks"]]
+    for field, name in variables:
+        block = grid_lines(8, 12, lambda r, c: by_place[(r, c)][field] if (r, c) in by_place else "")
+        block[0][0] = name
+        blocks += [[]] + block
+    write_text("potency-blocks-layout.csv", blocks)
+    fields = [field for field, _ in variables]
+    write_text("potency-blocks-layout-long.csv",
+               [["# design: blocks"], ["well"] + fields] + [[r["well"]] + [r[f] for f in fields] for r in rows])
+    columns = ["plate", "well", "kind", "sample", "dose", "response", "assigned", "block", "row", "column"]
+    write_text("potency-blocks-expected.csv", [columns] + [[r[c] for c in columns] for r in rows])
+
+
 def main():
+    if sys.argv[1:] == ["potency"]:
+        potency()
+        return
+    import openpyxl
+
     # One 96-well plate in every text form.
     lines = export_96()
     write_text("dnase-96.csv", lines)
@@ -180,6 +215,7 @@ def main():
     write_text("dnase-marks.csv", [[PLATE]] + grid_lines(8, 12, lambda r, c: marks.get((r, c)) or sample_reading(r, c)))
 
     handmade()
+    potency()
 
 
 def write_zip(name, parts):
